@@ -1,0 +1,354 @@
+#include "Mainform.h"
+
+#include "packet/IniFile.h"
+#include "packet/OldConfiguration.h"
+#include "packet/ProgramState.h"
+#include "packet/UserSettings.h"
+#include "platform/Desktop.h"
+#include "platform/Files.h"
+#include "platform/Units.h"
+#include "platform/WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+namespace {
+
+struct MenuEntry {
+    const char* name;
+    const char* caption; // "-" is a separator
+    const char* shortcut;
+};
+
+struct MenuDefinition {
+    const char* name;
+    const char* caption;
+    QList<MenuEntry> entries;
+};
+
+// The menu bar: a submenu entry is introduced by ">" and closed by "<".
+const QList<MenuDefinition>& menuDefinitions() {
+    static const QList<MenuDefinition> menus = {
+        {"bbs",
+         "&Tiedostot",
+         {{"opennewsession", "&Lue viestit", "Ctrl+L"},
+          {"opennew", "&Avaa uusi paketti", "Ctrl+A"},
+          {"väli1", "-", ""},
+          {"finsession", "Lopeta &istunto", "Ctrl+I"},
+          {"delsession", "&Tuhoa istunto", "Ctrl+T"},
+          {"väli2", "-", ""},
+          {"arkisto", ">Ar&kisto", ""},
+          {"arkavaa", "&Avaa arkisto", ""},
+          {"arkkopioi", "&Kopioi istunto arkistoon", ""},
+          {"", "<", ""},
+          {"väli5", "-", ""},
+          {"prgexit", "&Poistu ohjelmasta", "Ctrl+P"}}},
+        {"terminal", "&Pääteohjelma", {{"call", "&Soita", ""}}},
+        {"config",
+         "&Alustukset",
+         {{"upconfig", "&Lähtevät viestit", ""},
+          {"downcfg", "&Tulevat viestit", ""},
+          {"väli4", "-", ""},
+          {"unpackersname", "&Purkaja", ""},
+          {"packersname", "P&akkaaja", ""},
+          {"väli3", "-", ""},
+          {"charsset", "AS&CII-määritykset", ""},
+          {"väli9", "-", ""},
+          {"currentvalues", "&Oletusarvot", ""}}},
+        {"about", "&Ohjelma", {{"showhelp", "&Apua", ""}, {"Version", "&Palvex", ""}}},
+    };
+    return menus;
+}
+
+QLabel* makePanel(QWidget* parent, const QString& name, const QString& caption) {
+    auto panel = new QLabel(caption, parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    return panel;
+}
+
+} // namespace
+
+Mainform::Mainform(ProgramState& state, Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_desktop(desktop) {
+    setObjectName(QStringLiteral("Mainform"));
+    setWindowTitle(ProgramTitle + QStringLiteral(" v.") + VersionText);
+    buildPanels();
+    buildMenus();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, [this] { tick(QDateTime::currentDateTime()); });
+}
+
+Mainform::~Mainform() = default;
+
+IniFile Mainform::settings() const { return settingsFile(m_state.BaseDir); }
+
+void Mainform::buildPanels() {
+    const double dpi = logicalDpi();
+    auto tw = [dpi](int twips) { return twipsToPixels(twips, dpi); };
+    resize(tw(6720), tw(3330));
+
+    auto central = new QWidget(this);
+    auto column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_banner = new QFrame(central);
+    m_banner->setObjectName(QStringLiteral("Panel3D1"));
+    m_banner->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto bannerLayout = new QVBoxLayout(m_banner);
+    auto title = new QLabel(QStringLiteral("P a l v e x"), m_banner);
+    title->setObjectName(QStringLiteral("BannerTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(QFont(QStringLiteral("Arial"), 28, QFont::Bold));
+    bannerLayout->addWidget(title);
+
+    auto boxes = new QHBoxLayout;
+    auto leftBox = new QFrame(m_banner);
+    leftBox->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto leftLayout = new QVBoxLayout(leftBox);
+    m_userName = makePanel(leftBox, QStringLiteral("Panel3D4"), QString());
+    m_userName->setMinimumSize(tw(3015), tw(465));
+    leftLayout->addWidget(m_userName);
+
+    auto rightBox = new QFrame(m_banner);
+    rightBox->setObjectName(QStringLiteral("Panel3D5"));
+    rightBox->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto rightLayout = new QVBoxLayout(rightBox);
+    m_elapsed = makePanel(rightBox, QStringLiteral("Panel3D6"), QStringLiteral("00:00:00"));
+    m_date = makePanel(rightBox, QStringLiteral("Panel3D7"),
+                       datePanelText(QDateTime::currentDateTime()));
+    m_elapsed->setMinimumSize(tw(2415), tw(495));
+    m_date->setMinimumSize(tw(2415), tw(495));
+    for (QLabel* panel : {m_elapsed, m_date}) {
+        panel->setMouseTracking(true);
+        panel->installEventFilter(this);
+        rightLayout->addWidget(panel);
+    }
+    boxes->addWidget(leftBox);
+    boxes->addWidget(rightBox);
+    bannerLayout->addLayout(boxes);
+    column->addWidget(m_banner, 1);
+
+    m_statusLine = makePanel(central, QStringLiteral("Panel3D2"), QString());
+    m_statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_statusLine->setMinimumHeight(tw(375));
+    column->addWidget(m_statusLine);
+    setCentralWidget(central);
+}
+
+void Mainform::buildMenus() {
+    for (const MenuDefinition& def : menuDefinitions()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.caption));
+        menu->setObjectName(QString::fromUtf8(def.name));
+        QMenu* target = menu;
+        for (const MenuEntry& entry : def.entries) {
+            const QString caption = QString::fromUtf8(entry.caption);
+            if (caption == QLatin1String("<")) {
+                target = menu;
+                continue;
+            }
+            if (caption.startsWith(QLatin1Char('>'))) {
+                target = menu->addMenu(caption.mid(1));
+                target->setObjectName(QString::fromUtf8(entry.name));
+                continue;
+            }
+            QAction* action = caption == QLatin1String("-") ? target->addSeparator()
+                                                             : target->addAction(caption);
+            action->setObjectName(QString::fromUtf8(entry.name));
+            if (*entry.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+            // A command stays disabled until its window is built.
+            if (caption != QLatin1String("-"))
+                action->setEnabled(false);
+        }
+    }
+    auto enable = [this](const char* name, auto slot) {
+        QAction* action = command(QLatin1String(name));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    enable("prgexit", [this] { exitProgram(); });
+    enable("unpackersname", [this] { chooseProgram(false); });
+    enable("packersname", [this] { chooseProgram(true); });
+    enable("Version", [this] { showAbout(); });
+}
+
+QAction* Mainform::command(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+bool Mainform::startUp() {
+    m_state.BaseDir = QDir::currentPath();
+    if (hasOldConfiguration(m_state.BaseDir) && !convertOldConfiguration())
+        return false;
+
+    m_clock = ElapsedClock(ElapsedClock::secondsSinceMidnight(QTime::currentTime()));
+
+    IniFile ini = settings();
+    const int top = static_cast<int>(parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("top"), QStringLiteral("0"))));
+    const int left = static_cast<int>(parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("Left"), QStringLiteral("0"))));
+    moveWindowTwips(this, left, top);
+    m_state.AutoArchive = static_cast<int>(
+        parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("autoark"), QStringLiteral("0"))));
+
+    m_state.BaseDir = QDir::currentPath();
+    if (!fileExistsIn(m_state.BaseDir, QStringLiteral("palvex.ini"))) {
+        IniFile fresh = settings();
+        if (!writeFirstRunSettings(fresh, m_state.BaseDir, m_state.ProgramDir))
+            m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
+                                 MsgIcon::Stop);
+    }
+    reloadUserSettings();
+    setWindowTitle(ProgramTitle + QStringLiteral(" v.") + VersionText);
+    m_timer->start();
+    return true;
+}
+
+bool Mainform::convertOldConfiguration() {
+    const MsgAnswer answer = m_desktop.messageBox(
+        QStringLiteral("Nykyinen Palvex-versio käyttää Windows-standardin mukaista INI-tiedostoa. "
+                       "Sinun aloitustiedostosi on vielä vanhassa muodossa.") +
+            QStringLiteral("Päivitys on tehtävä ennen ohjelman aloittamista. Päivitysohjelma luo "
+                           "uuden INI-tiedoston, jos painat Enteriä tai valitset hiirellä OK. "
+                           "Mikäli valitset Cancel, ohjelman ajo keskeytetään."),
+        MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("PALVEX.INI -tiedoston luominen"));
+    if (answer != MsgAnswer::Ok)
+        return false;
+    BusyPointer busy(m_desktop);
+    if (!palvex::convertOldConfiguration(m_state.BaseDir))
+        m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
+                             MsgIcon::Stop);
+    return true;
+}
+
+void Mainform::reloadUserSettings() {
+    const UserSettingsLoad load = loadUserSettings(settings());
+    m_state.User = load.settings;
+    if (load.failed)
+        m_desktop.messageBox(QStringLiteral("Fataali virhe PALVEX.INI -tiedostoa luettaessa!"),
+                             MsgIcon::Stop);
+    m_userName->setText(m_state.User.name);
+}
+
+void Mainform::tick(const QDateTime& now) {
+    m_clock.tick(ElapsedClock::secondsSinceMidnight(now.time()));
+    m_elapsed->setText(m_clock.text());
+    m_date->setText(datePanelText(now));
+}
+
+bool Mainform::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (watched == m_elapsed)
+            m_statusLine->setText(QStringLiteral("Kulunut aika ohjelman käynnistyksestä"));
+        else if (watched == m_date)
+            m_statusLine->setText(dateHoverText(QDateTime::currentDateTime()));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Mainform::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Mainform::chooseProgram(bool packer) {
+    FileDialogRequest request;
+    request.title = packer ? QStringLiteral("Select Packer for Palvex")
+                           : QStringLiteral("Select Unpacker for Palvex");
+    request.filter = QStringLiteral("EXE -Files |*.EXE");
+    request.mustExist = true;
+    request.directory = m_state.ProgramDir;
+    const QString chosen = m_desktop.openFileName(request);
+    QDir::setCurrent(m_state.BaseDir);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    IniFile ini = settings();
+    ini.write(QStringLiteral("USER"), packer ? QStringLiteral("PkZip") : QStringLiteral("PkUnZip"),
+              path);
+    reloadUserSettings();
+}
+
+void Mainform::showAbout() {
+    auto box = new QDialog(this);
+    box->setObjectName(QStringLiteral("AboutZUV"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(ProgramTitle + QStringLiteral(" v.") + VersionText);
+    box->move(pos());
+    auto layout = new QVBoxLayout(box);
+    auto name = makePanel(box, QStringLiteral("Panel3D1"), QStringLiteral("Palvex"));
+    name->setFont(QFont(QStringLiteral("Arial"), 20, QFont::Bold));
+    layout->addWidget(name);
+    auto version = new QLabel(QStringLiteral("Versio ") + VersionText, box);
+    version->setObjectName(QStringLiteral("VersionLabel"));
+    layout->addWidget(version);
+
+    const QString lastRun = settings().read(QStringLiteral("USER"), QStringLiteral("lastrun"));
+    QString lastText = QStringLiteral("Ei tietoa.");
+    if (!lastRun.isEmpty()) {
+        const QDateTime when = fromDateSerial(parseNumber(lastRun));
+        const QLocale locale;
+        lastText = locale.dayName(when.date().dayOfWeek(), QLocale::ShortFormat) +
+                   QStringLiteral("  ") + locale.toString(when.date(), QLocale::ShortFormat) +
+                   QStringLiteral("   klo ") + locale.toString(when.time(), QLocale::ShortFormat);
+    }
+    auto last = new QLabel(QStringLiteral("Ajettu viimeksi: ") + lastText, box);
+    last->setObjectName(QStringLiteral("LastRunLabel"));
+    layout->addWidget(last);
+    auto ok = new QPushButton(QStringLiteral("&OK"), box);
+    ok->setObjectName(QStringLiteral("Command1"));
+    connect(ok, &QPushButton::clicked, box, &QDialog::close);
+    layout->addWidget(ok);
+    box->show();
+}
+
+void Mainform::exitProgram() {
+    const QRect twips = windowGeometryTwips(this);
+    IniFile ini = settings();
+    ini.write(QStringLiteral("USER"), {{QStringLiteral("Top"), numberText(qint64(twips.y()))},
+                                       {QStringLiteral("Left"), numberText(qint64(twips.x()))}});
+    close();
+}
+
+void Mainform::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+void Mainform::shutDown() {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    IniFile ini = settings();
+    ini.write(QStringLiteral("USER"), QStringLiteral("LastRun"),
+              dateSerialText(QDateTime::currentDateTime()));
+    m_timer->stop();
+    // Every other window closes with the main window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this)
+            window->close();
+    }
+}
+
+} // namespace palvex

@@ -1,0 +1,106 @@
+#include "OldConfiguration.h"
+
+#include "IniFile.h"
+#include "platform/Files.h"
+#include "platform/Units.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+namespace palvex {
+
+bool hasOldConfiguration(const QString& baseDir) {
+    return fileExistsIn(baseDir, QStringLiteral("zuvost.cfg"));
+}
+
+static QList<QByteArray> readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Numbers written as comma-separated numeric input: separated by commas
+// or line ends.
+static QList<double> readNumbers(const QString& path, int count) {
+    QList<double> numbers;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray text = file.readAll();
+        text.replace('\r', '\n');
+        text.replace(',', '\n');
+        for (const QByteArray& piece : text.split('\n')) {
+            if (piece.trimmed().isEmpty())
+                continue;
+            numbers << parseNumber(QString::fromLatin1(piece));
+            if (numbers.size() == count)
+                break;
+        }
+    }
+    while (numbers.size() < count)
+        numbers << 0.0;
+    return numbers;
+}
+
+static QString numberAsText(double value) {
+    return value == static_cast<qint64>(value) ? numberText(static_cast<qint64>(value))
+                                               : numberText(value);
+}
+
+bool convertOldConfiguration(const QString& baseDir) {
+    const QString oldFile = resolvePath(baseDir, QStringLiteral("zuvost.cfg"));
+    const QList<QByteArray> lines = readLines(oldFile);
+    auto line = [&](int number) {
+        return number <= lines.size() ? QString::fromLatin1(lines[number - 1]) : QString();
+    };
+
+    IniFile ini = settingsFile(baseDir);
+    if (!ini.write(QStringLiteral("USER"), {{QStringLiteral("Name"), line(2)},
+                                            {QStringLiteral("Upload"), line(4)},
+                                            {QStringLiteral("Download"), line(5)},
+                                            {QStringLiteral("PkZip"), line(6)},
+                                            {QStringLiteral("PkUnZip"), line(7)}}))
+        return false;
+
+    const QString editorFile = findPath(baseDir, QStringLiteral("pvxedit.ini"));
+    if (!editorFile.isEmpty()) {
+        const QList<double> n = readNumbers(editorFile, 5);
+        const char* keys[] = {"Top", "Height", "Width", "WindowState", "Left"};
+        QList<QPair<QString, QString>> values;
+        for (int i = 0; i < 5; ++i)
+            values.append({QLatin1String(keys[i]), numberAsText(n[i])});
+        if (!ini.write(QStringLiteral("Editor"), values))
+            return false;
+    }
+    const QString paletteFile = findPath(baseDir, QStringLiteral("pakki.cfg"));
+    if (!paletteFile.isEmpty()) {
+        const QList<double> n = readNumbers(paletteFile, 2);
+        if (!ini.write(QStringLiteral("Pakki"), {{QStringLiteral("Top"), numberAsText(n[0])},
+                                                 {QStringLiteral("Left"), numberAsText(n[1])}}))
+            return false;
+    }
+
+    // The work files of the old version.
+    QStringList obsolete{QStringLiteral("78bit.pvx")};
+    for (const char* pattern : {"stat??.*", "quote??.*", "svemsg??.*", "inddat??.*", "cfgbc??.*",
+                                "cfgfon??.*"})
+        obsolete << findFiles(baseDir, QLatin1String(pattern));
+    obsolete << QStringLiteral("pvxedit.ini") << QStringLiteral("pakki.cfg");
+    for (const QString& name : obsolete) {
+        const QString path = findPath(baseDir, name);
+        if (!path.isEmpty())
+            deleteFile(path);
+    }
+    clearAttributes(oldFile);
+    deleteFile(oldFile);
+    return true;
+}
+
+} // namespace palvex

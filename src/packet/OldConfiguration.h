@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace palvex {
+
+// The older configuration "zuvost.cfg" with its companions "pvxedit.ini"
+// and "pakki.cfg", converted once into PALVEX.INI.
+bool hasOldConfiguration(const QString& baseDir);
+
+// Writes the old values into PALVEX.INI, deletes the old files and the
+// work files of the old version. False when PALVEX.INI could not be
+// written; then the old files are all kept.
+bool convertOldConfiguration(const QString& baseDir);
+
+} // namespace palvex

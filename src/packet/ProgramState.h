@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AreaRecord.h"
+#include "UserSettings.h"
+
+#include <QString>
+
+namespace palvex {
+
+// The character set of the current BBS: exactly one is set once known.
+struct CharsetFlags {
+    bool set7 = false; // 7-bit Scandinavian
+    bool set8 = false; // PC 8-bit
+    bool set9 = false; // ISO, the display set
+};
+
+// The program-wide state, owned by the main window and handed by reference
+// to the windows that need it.
+struct ProgramState {
+    static inline const QString ArchiveSubdir = QStringLiteral("ARKISTO");
+    static inline const QString QwkSubdir = QStringLiteral("QWK");
+
+    QString BaseDir;      // the working directory at start-up
+    QString ProgramDir;   // where the executable and its helper programs stand
+    UserSettings User;    // the loaded [USER] values
+    int AutoArchive = 0;  // [USER] autoark
+
+    // The current session; empty SessionId when none is selected.
+    QString SessionId;
+    QString BbsName;
+    QString SystemFileName;
+    bool QwkMode = false;
+    CharsetFlags Charset;
+    AreaList AreaTable;
+
+    void clearSession() {
+        SessionId.clear();
+        BbsName.clear();
+        SystemFileName.clear();
+        QwkMode = false;
+        Charset = CharsetFlags();
+        AreaTable.clear();
+    }
+};
+
+} // namespace palvex

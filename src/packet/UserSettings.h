@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace palvex {
+
+class IniFile;
+
+// The [USER] values that stay in memory while the program runs.
+struct UserSettings {
+    QString name;         // in proper case
+    QString uploadDir;    // [USER] upload
+    QString downloadDir;  // [USER] download
+    QString packerPath;   // [USER] pkzip, with one blank appended
+    QString unpackerPath; // [USER] pkunzip
+};
+
+struct UserSettingsLoad {
+    UserSettings settings;
+    bool failed = false; // the file could not be read: the values read so far stand
+};
+
+// Reads name, upload, download, pkzip and pkunzip in this order.
+UserSettingsLoad loadUserSettings(const IniFile& ini);
+
+// The first character and each character after a blank keep their case;
+// every other capital (A-Z and the accented Latin-1 capitals) becomes small.
+QString properCase(const QString& name);
+
+// The [USER] section of a first start: Upload and Download hold the working
+// directory; PkZip and PkUnZip name our archiver programs when they stand in
+// programDir, or else hold the working directory too.
+bool writeFirstRunSettings(IniFile& ini, const QString& baseDir, const QString& programDir);
+
+// The file names of our archiver programs on this platform.
+QString packerProgramName();
+QString unpackerProgramName();
+
+} // namespace palvex

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace palvex {
+
+// The program title shown by every message box that has no title of its own.
+inline const QString ProgramTitle = QStringLiteral("Windows Omen & QWK -etälukija");
+inline const QString VersionText = QStringLiteral("3.07.00");
+
+enum class MsgIcon { None, Stop, Exclamation, Information, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;    // "EXE -Files |*.EXE": pairs of description | pattern
+    QString directory; // where the dialog opens; empty: the current directory
+    QString fileName;  // proposed name
+    bool mustExist = false;
+    bool overwritePrompt = false;
+};
+
+// The one seam between the program and the desktop's standard dialogs and
+// services. QtDesktop shows the real dialogs; tests use ScriptedDesktop,
+// which records every call and answers from a script.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // An empty title means the program title.
+    virtual MsgAnswer messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
+                                 MsgButtons buttons = MsgButtons::Ok,
+                                 const QString& title = QString()) = 0;
+
+    // The one-line input box. Cancel gives no value.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
+                                            const QString& defaultText = QString()) = 0;
+
+    // File dialogs; cancel is reported as an empty name.
+    virtual QString openFileName(const FileDialogRequest& request) = 0;
+    virtual QString saveFileName(const FileDialogRequest& request) = 0;
+
+    // The hourglass pointer; calls nest.
+    virtual void setBusy(bool busy) = 0;
+
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+
+    // Plays a WAV file without waiting for it to end.
+    virtual void playSound(const QString& wavPath) = 0;
+};
+
+// Shows the hourglass pointer for the lifetime of the object.
+class BusyPointer {
+public:
+    explicit BusyPointer(Desktop& desktop) : m_desktop(desktop) { m_desktop.setBusy(true); }
+    ~BusyPointer() { m_desktop.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Desktop& m_desktop;
+};
+
+} // namespace palvex

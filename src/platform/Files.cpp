@@ -1,0 +1,144 @@
+#include "Files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace palvex {
+
+QString findPath(const QString& dir, const QString& name) {
+    if (name.isEmpty())
+        return QString();
+    QDir d(dir);
+    // A name with a directory part resolves its last component only.
+    const QFileInfo info(name);
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return findPath(d.filePath(info.path()), info.fileName());
+    const QString direct = d.filePath(name);
+    if (QFileInfo::exists(direct))
+        return direct;
+    const QStringList entries =
+        d.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return d.filePath(entry);
+    }
+    return QString();
+}
+
+QString resolvePath(const QString& dir, const QString& name) {
+    const QString found = findPath(dir, name);
+    return found.isEmpty() ? QDir(dir).filePath(name) : found;
+}
+
+static bool matchPart(QStringView name, QStringView pattern) {
+    int n = 0;
+    for (int p = 0; p < pattern.size(); ++p) {
+        const QChar c = pattern[p];
+        if (c == QLatin1Char('*'))
+            return true;
+        if (c == QLatin1Char('?')) {
+            if (n < name.size())
+                ++n;
+            continue;
+        }
+        if (n >= name.size() || name[n].toCaseFolded() != c.toCaseFolded())
+            return false;
+        ++n;
+    }
+    return n == name.size();
+}
+
+bool matchesDosPattern(const QString& fileName, const QString& pattern) {
+    const qsizetype patternDot = pattern.lastIndexOf(QLatin1Char('.'));
+    if (patternDot < 0)
+        return matchPart(fileName, pattern);
+    const qsizetype nameDot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QStringView name(fileName);
+    const QStringView base = nameDot < 0 ? name : name.left(nameDot);
+    const QStringView ext = nameDot < 0 ? QStringView() : name.mid(nameDot + 1);
+    const QStringView pat(pattern);
+    return matchPart(base, pat.left(patternDot)) && matchPart(ext, pat.mid(patternDot + 1));
+}
+
+QStringList findFiles(const QString& dir, const QString& pattern) {
+    QStringList result;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                    QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
+        if (matchesDosPattern(entry, pattern))
+            result << entry;
+    }
+    // QDir's order with IgnoreCase is locale-aware; fix a plain case-folded
+    // order so that every platform lists the same way.
+    std::stable_sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return result;
+}
+
+bool fileExistsIn(const QString& dir, const QString& name) {
+    const QString path = findPath(dir, name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool fileExists(const QString& path) {
+    const QFileInfo info(path);
+    return fileExistsIn(info.absolutePath(), info.fileName());
+}
+
+bool directoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+bool copyFileKeepTime(const QString& from, const QString& to) {
+    const QFileInfo source(from);
+    if (!source.isFile())
+        return false;
+    if (QFileInfo::exists(to)) {
+        clearAttributes(to);
+        if (!QFile::remove(to))
+            return false;
+    }
+    if (!QFile::copy(from, to))
+        return false;
+    QFile target(to);
+    if (!target.open(QIODevice::ReadWrite))
+        return false;
+    return target.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+}
+
+bool deleteFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    return QFile::remove(path);
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    if (!QFileInfo::exists(from))
+        return false;
+    if (QFileInfo::exists(to) && QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
+        QFile::remove(to);
+    return QFile::rename(from, to);
+}
+
+bool makeDirectory(const QString& path) { return QDir().mkpath(path); }
+
+bool clearAttributes(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    return file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+}
+
+QString fileStamp(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    return info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+} // namespace palvex

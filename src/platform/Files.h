@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace palvex {
+
+// The system's file names are matched without regard to letter case.
+// Returns the full path of the entry of dir whose name equals name in any
+// letter case; when none exists, dir joined with name as given, so that a
+// new file takes the spelling the caller chose.
+QString resolvePath(const QString& dir, const QString& name);
+// Like resolvePath, but empty when no such entry exists.
+QString findPath(const QString& dir, const QString& name);
+
+// A DOS-style "?" and "*" match of one file name, letter case ignored.
+// With a "." in the pattern, the name part and the extension part match
+// separately ("stat??.*"); "*" covers the rest of its part and "?" one
+// character or none at the end of its part. Without a "." in the pattern
+// the whole name matches as one part, so "*" alone matches every file.
+bool matchesDosPattern(const QString& fileName, const QString& pattern);
+
+// The files (not directories) of dir matching pattern, in name order with
+// letter case ignored: the stable "directory order" of the system.
+QStringList findFiles(const QString& dir, const QString& pattern);
+
+bool fileExistsIn(const QString& dir, const QString& name);
+bool fileExists(const QString& path);
+bool directoryExists(const QString& path);
+
+// Copies a file over any existing target, keeping the modification time.
+bool copyFileKeepTime(const QString& from, const QString& to);
+bool deleteFile(const QString& path);
+// Renames over an existing target.
+bool renameFile(const QString& from, const QString& to);
+bool makeDirectory(const QString& path);
+// Makes the file writable by its owner: the counterpart of clearing the
+// read-only, hidden and system attributes.
+bool clearAttributes(const QString& path);
+
+// The modification date and time of a file as one stable display text
+// ("dd.MM.yyyy hh:mm:ss"); empty when the file does not exist.
+QString fileStamp(const QString& path);
+
+} // namespace palvex

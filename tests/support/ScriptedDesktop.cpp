@@ -1,0 +1,82 @@
+#include "ScriptedDesktop.h"
+
+namespace palvex::test {
+
+QStringList ScriptedDesktop::messages() const {
+    QStringList texts;
+    for (const Call& call : m_calls) {
+        if (call.kind == QLatin1String("message"))
+            texts << call.text;
+    }
+    return texts;
+}
+
+static MsgAnswer firstButton(MsgButtons buttons) {
+    return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
+                                                                         : MsgAnswer::Yes;
+}
+
+MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                                      const QString& title) {
+    Call call;
+    call.kind = QStringLiteral("message");
+    call.text = text;
+    call.title = title.isEmpty() ? ProgramTitle : title;
+    call.icon = icon;
+    call.buttons = buttons;
+    m_calls << call;
+    if (m_messageAnswers.empty())
+        return firstButton(buttons);
+    const MsgAnswer answer = m_messageAnswers.front();
+    m_messageAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDesktop::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
+    Call call;
+    call.kind = QStringLiteral("input");
+    call.text = prompt;
+    call.title = title.isEmpty() ? ProgramTitle : title;
+    call.defaultText = defaultText;
+    m_calls << call;
+    if (m_inputAnswers.empty())
+        return defaultText;
+    std::optional<QString> answer = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDesktop::openFileName(const FileDialogRequest& request) {
+    Call call;
+    call.kind = QStringLiteral("open");
+    call.text = request.title;
+    call.file = request;
+    m_calls << call;
+    if (m_fileAnswers.empty())
+        return QString();
+    const QString answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDesktop::saveFileName(const FileDialogRequest& request) {
+    Call call;
+    call.kind = QStringLiteral("save");
+    call.text = request.title;
+    call.file = request;
+    m_calls << call;
+    if (m_fileAnswers.empty())
+        return QString();
+    const QString answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedDesktop::setBusy(bool busy) {
+    m_busy += busy ? 1 : -1;
+    if (busy)
+        ++m_busyCalls;
+}
+
+} // namespace palvex::test
