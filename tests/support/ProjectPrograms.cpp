@@ -1,0 +1,30 @@
+#include "ProjectPrograms.h"
+
+#include "packet/UserSettings.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace palvex::test {
+
+QString programDir() { return QStringLiteral(PALVEX_PROGRAM_DIR); }
+QString packerProgram() { return QDir(programDir()).filePath(packerProgramName()); }
+QString unpackerProgram() { return QDir(programDir()).filePath(unpackerProgramName()); }
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QString& workDir) {
+    ProgramRun run;
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    run.started = process.waitForStarted(10000);
+    if (!run.started)
+        return run;
+    process.waitForFinished(60000);
+    run.output = QString::fromLocal8Bit(process.readAll());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+} // namespace palvex::test
