@@ -67,6 +67,7 @@ const QList<MenuDefinition>& menuDefinitions() {
           {"packersname", "P&akkaaja", ""},
           {"väli3", "-", ""},
           {"charsset", "AS&CII-määritykset", ""},
+          {"username", "&Käyttäjän nimi", ""},
           {"väli9", "-", ""},
           {"currentvalues", "&Oletusarvot", ""}}},
         {"about", "&Ohjelma", {{"showhelp", "&Apua", ""}, {"Version", "&Palvex", ""}}},
@@ -189,6 +190,7 @@ void Mainform::buildMenus() {
     enable("unpackersname", [this] { chooseProgram(false); });
     enable("packersname", [this] { chooseProgram(true); });
     enable("Version", [this] { showAbout(); });
+    enable("username", [this] { askUserName(); });
 }
 
 QAction* Mainform::command(const QString& objectName) const {
@@ -217,6 +219,9 @@ bool Mainform::startUp() {
                                  MsgIcon::Stop);
     }
     reloadUserSettings();
+    // The name marks personal mail and signs QWK replies: ask for it once.
+    if (m_state.User.name.isEmpty())
+        askUserName();
     setWindowTitle(ProgramTitle + QStringLiteral(" v.") + VersionText);
     m_timer->start();
     return true;
@@ -246,6 +251,20 @@ void Mainform::reloadUserSettings() {
         m_desktop.messageBox(QStringLiteral("Fataali virhe PALVEX.INI -tiedostoa luettaessa!"),
                              MsgIcon::Stop);
     m_userName->setText(m_state.User.name);
+}
+
+void Mainform::askUserName() {
+    const std::optional<QString> answer = m_desktop.inputBox(
+        QStringLiteral("Anna nimesi sellaisena kuin se on BBS:illä. Nimellä tunnistetaan sinulle "
+                       "tulleet viestit ja allekirjoitetaan QWK-vastauksesi."),
+        QStringLiteral("Käyttäjän nimi"), m_state.User.name);
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    IniFile ini = settings();
+    if (!ini.write(QStringLiteral("USER"), QStringLiteral("Name"), answer->trimmed()))
+        m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
+                             MsgIcon::Stop);
+    reloadUserSettings();
 }
 
 void Mainform::tick(const QDateTime& now) {

@@ -54,6 +54,7 @@ private:
     bool convertOldConfiguration();
     void chooseProgram(bool packer);
     void showAbout();
+    void askUserName();
     void shutDown();
 
     ProgramState& m_state;

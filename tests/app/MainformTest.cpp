@@ -1,0 +1,231 @@
+#include "app/Mainform.h"
+#include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "platform/Units.h"
+#include "platform/WindowPlacement.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace palvex;
+using palvex::test::ScriptedDesktop;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A main window started in a working directory of its own.
+struct MainformFixture : ::testing::Test {
+    QTemporaryDir work;
+    ProgramState state;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Mainform> window;
+    QString previousDir = QDir::currentPath();
+
+    void SetUp() override { QDir::setCurrent(work.path()); }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& name) const { return QDir(work.path()).filePath(name); }
+    IniFile ini() const { return settingsFile(work.path()); }
+    bool start() {
+        window = std::make_unique<Mainform>(state, desktop);
+        return window->startUp();
+    }
+};
+
+} // namespace
+
+TEST_F(MainformFixture, FirstStartWritesTheSettingsAndAsksTheName) {
+    desktop.answerInput(QString::fromUtf8("ÅKE ÖHMAN"));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(ini().read("USER", "Upload"), QDir::toNativeSeparators(work.path()));
+    EXPECT_EQ(ini().read("USER", "Download"), QDir::toNativeSeparators(work.path()));
+    EXPECT_EQ(ini().read("USER", "Name"), QString::fromUtf8("ÅKE ÖHMAN"));
+    EXPECT_EQ(state.User.name, QString::fromUtf8("Åke Öhman"));
+    EXPECT_EQ(window->findChild<QLabel*>("Panel3D4")->text(), QString::fromUtf8("Åke Öhman"));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Windows Omen & QWK -etälukija v.3.07.00"));
+    EXPECT_EQ(state.BaseDir, QDir::currentPath());
+}
+
+TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    const double dpi = logicalDpi();
+    EXPECT_EQ(window->pos(), QPoint(twipsToPixels(720, dpi), twipsToPixels(1215, dpi)));
+    EXPECT_EQ(state.AutoArchive, -1);
+}
+
+TEST_F(MainformFixture, MenuBarHoldsEveryCommandWithItsCaptionAndShortcut) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    const Entry entries[] = {
+        {"opennewsession", "&Lue viestit", "Ctrl+L"},
+        {"opennew", "&Avaa uusi paketti", "Ctrl+A"},
+        {"finsession", "Lopeta &istunto", "Ctrl+I"},
+        {"delsession", "&Tuhoa istunto", "Ctrl+T"},
+        {"arkavaa", "&Avaa arkisto", ""},
+        {"arkkopioi", "&Kopioi istunto arkistoon", ""},
+        {"prgexit", "&Poistu ohjelmasta", "Ctrl+P"},
+        {"call", "&Soita", ""},
+        {"upconfig", "&Lähtevät viestit", ""},
+        {"downcfg", "&Tulevat viestit", ""},
+        {"unpackersname", "&Purkaja", ""},
+        {"packersname", "P&akkaaja", ""},
+        {"charsset", "AS&CII-määritykset", ""},
+        {"currentvalues", "&Oletusarvot", ""},
+        {"showhelp", "&Apua", ""},
+        {"Version", "&Palvex", ""},
+    };
+    for (const Entry& e : entries) {
+        QAction* action = window->command(QString::fromUtf8(e.name));
+        ASSERT_NE(action, nullptr) << e.name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(e.caption)) << e.name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut))) << e.name;
+    }
+    for (const char* name : {"väli1", "väli2", "väli5", "väli4", "väli3", "väli9"})
+        EXPECT_TRUE(window->command(QString::fromUtf8(name))->isSeparator()) << name;
+    const char* menus[][2] = {{"bbs", "&Tiedostot"},
+                              {"arkisto", "Ar&kisto"},
+                              {"terminal", "&Pääteohjelma"},
+                              {"config", "&Alustukset"},
+                              {"about", "&Ohjelma"}};
+    for (const auto& m : menus)
+        EXPECT_EQ(window->findChild<QMenu*>(QString::fromUtf8(m[0]))->title(),
+                  QString::fromUtf8(m[1]));
+    EXPECT_TRUE(window->command("prgexit")->isEnabled());
+    EXPECT_TRUE(window->command("packersname")->isEnabled());
+}
+
+TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\nTop=100\r\nLeft=200\r\n");
+    ASSERT_TRUE(start());
+    window->move(50, 60);
+    window->show();
+    const double before = toDateSerial(QDateTime::currentDateTime());
+    window->close();
+    EXPECT_EQ(ini().read("USER", "Top"), "100");
+    EXPECT_EQ(ini().read("USER", "Left"), "200");
+    const double lastRun = parseNumber(ini().read("USER", "LastRun"));
+    EXPECT_GE(lastRun, before - 1.0 / 86400);
+    EXPECT_FALSE(ini().read("USER", "LastRun").contains(','));
+
+    ASSERT_TRUE(start());
+    window->show();
+    window->move(50, 60);
+    QApplication::processEvents();
+    const QRect twips = windowGeometryTwips(window.get());
+    window->command("prgexit")->trigger();
+    EXPECT_EQ(ini().read("USER", "Top"), QString::number(twips.y()));
+    EXPECT_EQ(ini().read("USER", "Left"), QString::number(twips.x()));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
+}
+
+TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
+    ASSERT_TRUE(start());
+    writeAll(path("unzipper"), "");
+    desktop.answerFile(path("unzipper"));
+    window->command("unpackersname")->trigger();
+    EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
+    EXPECT_EQ(state.User.unpackerPath, QDir::toNativeSeparators(path("unzipper")));
+
+    window->command("packersname")->trigger(); // no answer scripted: cancelled
+    EXPECT_EQ(ini().read("USER", "PkZip"), "/old/zip");
+    EXPECT_EQ(state.User.packerPath, "/old/zip ");
+    const auto& open = desktop.calls().constLast();
+    EXPECT_EQ(open.kind, "open");
+    EXPECT_EQ(open.file.title, "Select Packer for Palvex");
+    EXPECT_EQ(open.file.filter, "EXE -Files |*.EXE");
+    EXPECT_TRUE(open.file.mustExist);
+    EXPECT_EQ(QDir::currentPath(), work.path());
+}
+
+TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
+    writeAll(path("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+    desktop.answerMessage(MsgAnswer::Cancel);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].title, "PALVEX.INI -tiedoston luominen");
+    EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::OkCancel);
+    EXPECT_TRUE(desktop.calls()[0].text.endsWith(
+        QString::fromUtf8("muodossa.Päivitys on tehtävä ennen ohjelman aloittamista. "
+                          "Päivitysohjelma luo uuden INI-tiedoston, jos painat Enteriä tai "
+                          "valitset hiirellä OK. Mikäli valitset Cancel, ohjelman ajo "
+                          "keskeytetään.")));
+    EXPECT_TRUE(QFile::exists(path("zuvost.cfg")));
+    EXPECT_FALSE(QFile::exists(path("palvex.ini")));
+}
+
+TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile) {
+    writeAll(path("zuvost.cfg"), "1\nNIMI NIMINEN\n3\n/up\n/down\n/zip\n/unzip\n");
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(QFile::exists(path("zuvost.cfg")));
+    EXPECT_EQ(ini().read("USER", "Upload"), "/up");
+    EXPECT_EQ(state.User.name, "Nimi Niminen");
+    EXPECT_EQ(state.User.packerPath, "/zip ");
+}
+
+TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    window->command("Version")->trigger();
+    auto about = window->findChild<QDialog*>("AboutZUV");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->findChild<QLabel*>("VersionLabel")->text(), "Versio 3.07.00");
+    EXPECT_EQ(about->findChild<QLabel*>("LastRunLabel")->text(), "Ajettu viimeksi: Ei tietoa.");
+    about->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ini().write("USER", "LastRun", "46378.5");
+    window->command("Version")->trigger();
+    about = window->findChild<QDialog*>("AboutZUV");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->findChild<QLabel*>("LastRunLabel")->text().contains("klo "));
+}
+
+TEST_F(MainformFixture, HoverOverTheElapsedPanelShowsItsHelp) {
+    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    window->show();
+    auto elapsed = window->findChild<QLabel*>("Panel3D6");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(elapsed, &enter);
+    EXPECT_EQ(window->findChild<QLabel*>("Panel3D2")->text(),
+              QString::fromUtf8("Kulunut aika ohjelman käynnistyksestä"));
+    QApplication::sendEvent(window->findChild<QLabel*>("Panel3D7"), &enter);
+    EXPECT_TRUE(window->findChild<QLabel*>("Panel3D2")->text().contains(". vko, "));
+}

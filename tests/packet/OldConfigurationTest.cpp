@@ -1,0 +1,70 @@
+#include "packet/IniFile.h"
+#include "packet/OldConfiguration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    writeAll(d.filePath("ZUVOST.CFG"),
+             "versio 2\r\nMATTI MEIKALAINEN\r\nohitettu\r\nC:\\UP\r\nC:\\DOWN\r\nC:\\PKZIP.EXE\r\n"
+             "C:\\PKUNZIP.EXE\r\n");
+    writeAll(d.filePath("pvxedit.ini"), "100,2000,3000\r\n0,400\r\n");
+    writeAll(d.filePath("pakki.cfg"), "15, 45\r\n");
+    const QStringList obsolete{"78bit.pvx", "stat05.zuv", "QUOTE05.X",  "svemsg05.txt",
+                               "inddat05.d", "cfgbc05.c", "cfgfon05.f"};
+    for (const QString& name : obsolete)
+        writeAll(d.filePath(name), "x");
+    writeAll(d.filePath("newmsg05.txt"), "kept");
+
+    ASSERT_TRUE(hasOldConfiguration(dir.path()));
+    ASSERT_TRUE(convertOldConfiguration(dir.path()));
+
+    IniFile ini = settingsFile(dir.path());
+    EXPECT_EQ(ini.read("USER", "Name"), "MATTI MEIKALAINEN");
+    EXPECT_EQ(ini.read("USER", "Upload"), "C:\\UP");
+    EXPECT_EQ(ini.read("USER", "Download"), "C:\\DOWN");
+    EXPECT_EQ(ini.read("USER", "PkZip"), "C:\\PKZIP.EXE");
+    EXPECT_EQ(ini.read("USER", "PkUnZip"), "C:\\PKUNZIP.EXE");
+    EXPECT_EQ(ini.read("Editor", "Top"), "100");
+    EXPECT_EQ(ini.read("Editor", "Height"), "2000");
+    EXPECT_EQ(ini.read("Editor", "Width"), "3000");
+    EXPECT_EQ(ini.read("Editor", "WindowState"), "0");
+    EXPECT_EQ(ini.read("Editor", "Left"), "400");
+    EXPECT_EQ(ini.read("Pakki", "Top"), "15");
+    EXPECT_EQ(ini.read("Pakki", "Left"), "45");
+
+    for (const QString& name : obsolete)
+        EXPECT_FALSE(QFile::exists(d.filePath(name))) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(d.filePath("ZUVOST.CFG")));
+    EXPECT_FALSE(QFile::exists(d.filePath("pvxedit.ini")));
+    EXPECT_FALSE(QFile::exists(d.filePath("pakki.cfg")));
+    EXPECT_TRUE(QFile::exists(d.filePath("newmsg05.txt")));
+    EXPECT_FALSE(hasOldConfiguration(dir.path()));
+}
+
+TEST(OldConfiguration, WithoutCompanionsOnlyUserIsWritten) {
+    QTemporaryDir dir;
+    writeAll(QDir(dir.path()).filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+    ASSERT_TRUE(convertOldConfiguration(dir.path()));
+    IniFile ini = settingsFile(dir.path());
+    EXPECT_EQ(ini.read("USER", "name"), "Nimi");
+    EXPECT_EQ(ini.read("Editor", "Top", "none"), "none");
+    EXPECT_EQ(ini.read("Pakki", "Top", "none"), "none");
+}

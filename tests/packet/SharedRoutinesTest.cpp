@@ -1,0 +1,63 @@
+#include "packet/IniFile.h"
+#include "packet/SharedRoutines.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(CrLfToQwk, EachCrLfPairBecomes227) {
+    const QByteArray sep(1, char(227));
+    EXPECT_EQ(crLfToQwk("A\r\nB\r\n"), "A" + sep + "B" + sep);
+    EXPECT_EQ(crLfToQwk("no line ends"), "no line ends");
+    EXPECT_EQ(crLfToQwk("a\rb\nc"), "a\rb\nc");
+    EXPECT_EQ(crLfToQwk("\r\r\n\n"), "\r" + sep + "\n");
+}
+
+TEST(ReplyText, IsReadWholeByTwoDigitNumber) {
+    QTemporaryDir dir;
+    writeAll(QDir(dir.path()).filePath("MSG0503.TXT"), "Hei\r\nvaan\r\n");
+    writeAll(QDir(dir.path()).filePath("msg0512.txt"), "kaksitoista");
+    EXPECT_EQ(readReplyText(dir.path(), "05", 3), "Hei\r\nvaan\r\n");
+    EXPECT_EQ(readReplyText(dir.path(), "05", 12), "kaksitoista");
+    EXPECT_EQ(readReplyText(dir.path(), "05", 7), "");
+}
+
+TEST(QwkWorkFile, AppendsWholeBlocks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("QWK"));
+    const QByteArray block(128, 'x');
+    ASSERT_TRUE(appendToQwkFile(dir.path(), "BOKSI.MSG", block));
+    ASSERT_TRUE(appendToQwkFile(dir.path(), "BOKSI.MSG", block));
+    EXPECT_EQ(QFileInfo(QDir(dir.path()).filePath("QWK/BOKSI.MSG")).size(), 256);
+}
+
+TEST(IndexStamp, StoredStampDecidesWhetherTheIndexIsCurrent) {
+    QTemporaryDir dir;
+    const QString messages = QDir(dir.path()).filePath("NEWMSG05.TXT");
+    writeAll(messages, "\x01#1 1:Yleinen\r\n");
+    const QString stamp = fileStamp(messages);
+    ASSERT_FALSE(stamp.isEmpty());
+
+    EXPECT_TRUE(indexIsCurrent(messages, stamp));
+    EXPECT_TRUE(indexIsCurrent(messages, stamp + " and more"));
+    EXPECT_FALSE(indexIsCurrent(messages, ""));
+    EXPECT_FALSE(indexIsCurrent(messages, "01.01.1990 00:00:00"));
+
+    ASSERT_TRUE(storeIndexDate(dir.path(), "Kotiboksi", messages));
+    EXPECT_EQ(settingsFile(dir.path()).read("kotiboksi", "inddat"), stamp);
+}

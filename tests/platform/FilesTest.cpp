@@ -1,0 +1,122 @@
+#include "platform/Files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = "x") {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(DosPattern, MatchesLikeDos) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"SYSTEM12.BBS", "system??.bbs", true},
+        {"system1.bbs", "system??.bbs", true}, // "?" also matches nothing at the end
+        {"system123.bbs", "system??.bbs", false},
+        {"stat05.zuv", "stat??.*", true},
+        {"stat05", "stat??.*", true},
+        {"msg0501.txt", "MSG05??.TXT", true},
+        {"msg05.txt", "MSG05??.TXT", true},
+        {"msg0601.txt", "MSG05??.TXT", false},
+        {"readme", "*", true},
+        {"a.b.c", "*.c", true},
+        {"abc.txt", "*.*", true},
+        {"abc", "*.*", true},
+        {"abc.txt", "a?c.t?t", true},
+        {"abc.txt", "abd.txt", false},
+        {"ÄLY.TXT", "äly.txt", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesDosPattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)),
+                  c.matches)
+            << c.name << " ~ " << c.pattern;
+}
+
+TEST(FileNames, ResolveIgnoresLetterCaseAndKeepsTheExistingSpelling) {
+    QTemporaryDir dir;
+    touch(dir.filePath("NewMsg05.Txt"));
+    EXPECT_EQ(resolvePath(dir.path(), "NEWMSG05.TXT"), dir.filePath("NewMsg05.Txt"));
+    EXPECT_EQ(findPath(dir.path(), "newmsg05.txt"), dir.filePath("NewMsg05.Txt"));
+    // A new file takes the spelling the caller gives.
+    EXPECT_EQ(resolvePath(dir.path(), "INDEX05.ZUV"), dir.filePath("INDEX05.ZUV"));
+    EXPECT_TRUE(findPath(dir.path(), "INDEX05.ZUV").isEmpty());
+    EXPECT_TRUE(fileExistsIn(dir.path(), "newmsg05.TXT"));
+    EXPECT_TRUE(fileExists(dir.filePath("NEWMSG05.TXT")));
+    EXPECT_FALSE(fileExists(dir.filePath("NEWMSG06.TXT")));
+}
+
+TEST(FileNames, ResolvesTheLastComponentOfARelativePath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("QWK"));
+    touch(dir.filePath("QWK/CONTROL.DAT"));
+    EXPECT_EQ(findPath(dir.path(), "QWK/control.dat"), dir.filePath("QWK/CONTROL.DAT"));
+}
+
+TEST(FileSearch, ListsMatchesInNameOrderIgnoringCase) {
+    QTemporaryDir dir;
+    for (const char* name : {"system0B.bbs", "SYSTEM0a.BBS", "system01.bbs", "newmsg01.txt"})
+        touch(dir.filePath(name));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("system02.bbs")); // a directory is not a file
+    const QStringList expected{"system01.bbs", "SYSTEM0a.BBS", "system0B.bbs"};
+    EXPECT_EQ(findFiles(dir.path(), "SYSTEM??.BBS"), expected);
+    EXPECT_TRUE(findFiles(dir.path(), "*.zip").isEmpty());
+}
+
+TEST(FileOperations, CopyKeepsModificationTimeAndOverwrites) {
+    QTemporaryDir dir;
+    const QString from = dir.filePath("a.txt");
+    const QString to = dir.filePath("b.txt");
+    touch(from, "new");
+    touch(to, "old");
+    const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(copyFileKeepTime(from, to));
+    QFile copy(to);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "new");
+    EXPECT_EQ(fileStamp(to), fileStamp(from));
+    EXPECT_EQ(fileStamp(to), past.toString("dd.MM.yyyy hh:mm:ss"));
+}
+
+TEST(FileOperations, DeleteRenameMakeDirectoryAndAttributes) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt");
+    touch(a);
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
+    EXPECT_TRUE(clearAttributes(a));
+    EXPECT_TRUE(QFileInfo(a).isWritable());
+
+    EXPECT_TRUE(renameFile(a, dir.filePath("b.txt")));
+    EXPECT_FALSE(fileExists(a));
+    EXPECT_TRUE(fileExists(dir.filePath("b.txt")));
+    EXPECT_FALSE(renameFile(a, dir.filePath("c.txt")));
+
+    EXPECT_TRUE(deleteFile(dir.filePath("b.txt")));
+    EXPECT_FALSE(deleteFile(dir.filePath("b.txt")));
+
+    EXPECT_TRUE(makeDirectory(dir.filePath("ARKISTO")));
+    EXPECT_TRUE(directoryExists(dir.filePath("ARKISTO")));
+    EXPECT_FALSE(directoryExists(dir.filePath("missing")));
+    EXPECT_TRUE(fileStamp(dir.filePath("missing")).isEmpty());
+}
