@@ -1,0 +1,24 @@
+#include "InfoFile.h"
+
+#include "SessionFiles.h"
+
+#include <QFile>
+
+namespace palvex {
+
+QByteArray infoLine(const QString& baseDir, const QString& sessionId, const QByteArray& key) {
+    QFile file(infoFilePath(baseDir, sessionId));
+    if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray wanted = key.toUpper();
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.toUpper().contains(wanted))
+            return line;
+    }
+    return QByteArray();
+}
+
+} // namespace palvex

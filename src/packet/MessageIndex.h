@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ProgramState.h"
+#include "SessionFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace palvex {
+
+// INDEX<id>.ZUV: one 11-byte record per message of NEWMSG<id>.TXT, in file
+// order, no separators:
+//   0..7  1-based byte position of the message's "#" (the byte after its
+//         Chr$(1)), 8 upper-case hexadecimal digits
+//   8     status byte
+//   9..10 area number, 2 upper-case hexadecimal digits
+// Records are numbered from 1.
+enum StatusBit : quint8 {
+    StatusRead = 1,
+    StatusReplied = 2,
+    StatusMoved = 4,
+    StatusDeleted = 8,
+    StatusPersonal = 16, // the user's name is on the address line
+};
+
+constexpr int IndexRecordSize = 11;
+// At most this much of an index is held in memory: 2978 whole records.
+constexpr int MaxIndexBytes = 32767;
+
+// The index of the current session as held in memory.
+struct MessageIndex {
+    QByteArray IndexText; // the loaded bytes of the index file
+    int MessageCount = 0; // the whole records in IndexText
+
+    // Record r (1 ... MessageCount): its 11 bytes.
+    QByteArray record(int r) const;
+    // The 1-based byte position of the message's "#" in the message file.
+    qint64 position(int r) const;
+    quint8 status(int r) const;
+    // The area field read as a hexadecimal number (0-255).
+    int area(int r) const;
+};
+
+// The area field of a record for an area number: two digits for 0-255; for
+// a larger number the first and the last digit of its hexadecimal form.
+QByteArray indexAreaField(int areaNumber);
+
+using ProgressCallback = std::function<void(int percent)>;
+
+// Builds the index file from a message file, streaming. The status byte is
+// 16 when userName (letter case ignored) occurs on the message's address
+// line converted from the BBS's set. progress, when given, is called with
+// 0, 25, 50, 75 and 100 as the file is consumed, each once.
+// The index is written through QSaveFile: when the message file cannot be
+// read, an error is returned and an existing index stays as it was.
+FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
+                      const CharsetFlags& charset, const QString& userName,
+                      const ProgressCallback& progress = {});
+
+struct IndexLoad {
+    MessageIndex index;
+    // "File too large." (the loaded part is usable) or
+    // "Error reading indexfile." (nothing loaded); empty when all went well.
+    QString message;
+    bool failed = false;
+};
+
+// Reads the index file: at most its first 32767 bytes.
+IndexLoad loadIndex(const QString& indexFilePath);
+
+// Sets one of the status bits 1, 2, 4, 8 of record r. The four are
+// exclusive: the new status is the bit, plus 16 when the record had it.
+// Nothing happens when the record already has the bit. The whole index text
+// is written back to the file; when that fails the record is left as it
+// was and the error is returned.
+FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
+
+// What the reader's start needs from the session files.
+struct SessionIndexLoad {
+    MessageIndex index;
+    QByteArray users;        // the user list text
+    bool rebuilt = false;    // the index was built anew (LastRead was set to "1")
+    QStringList messages;    // to be shown in this order
+    bool failed = false;     // the session cannot be read
+};
+
+// The index validity check of a session start: the existing index is used
+// while the BBS section's IndDat begins with the message file's stamp;
+// otherwise it is rebuilt, LastRead becomes "1" and IndDat the new stamp.
+// A failed build leaves the index, LastRead and IndDat as they were.
+SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
+                                  const QString& bbsName, const CharsetFlags& charset,
+                                  const QString& userName,
+                                  const ProgressCallback& progress = {});
+
+} // namespace palvex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace palvex {
+
+// One session of the working directory, as the session picker lists it.
+struct SessionEntry {
+    QString bbsName;        // from the header of the SYSTEM file (Latin-1 bytes)
+    QString systemFileName; // the file's name as it stands in the directory
+    QString sessionId;      // the two characters in front of its first "."
+};
+
+// Every file of baseDir matching "system??.bbs" in any letter case, in the
+// stable directory order of findFiles.
+QList<SessionEntry> listSessions(const QString& baseDir);
+
+// The length-prefixed BBS name at the start of a SYSTEM file; empty when
+// the file cannot be read.
+QString readBbsName(const QString& systemFilePath);
+
+// The session id of a file name: the two characters in front of its first
+// "." (fewer when the name is shorter).
+QString sessionIdOf(const QString& fileName);
+
+} // namespace palvex
