@@ -1,0 +1,140 @@
+#include "UserList.h"
+
+#include "Charsets.h"
+#include "MessageIndex.h"
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace palvex {
+
+namespace {
+
+QString cannotUse(const QString& path) {
+    return QStringLiteral("Käyttäjätiedostoa %1 ei voi käyttää.").arg(QFileInfo(path).fileName());
+}
+
+// Capitals of the display set byte for byte, so that offsets stay the same.
+QByteArray upper(QByteArray latin1) {
+    for (char& c : latin1) {
+        const quint8 b = quint8(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+            c = char(b - 0x20);
+    }
+    return latin1;
+}
+
+} // namespace
+
+UserListLoad loadUsers(const QString& baseDir, const QString& sessionId) {
+    const QString path = usersFilePath(baseDir, sessionId);
+    QFile file(path);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly))
+            return {QByteArray(), cannotUse(path)};
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {QByteArray(), cannotUse(path)};
+    const QByteArray users = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {QByteArray(), cannotUse(path)};
+    return {users, QString()};
+}
+
+std::optional<QList<QByteArray>> userNames(const QByteArray& users) {
+    QList<QByteArray> names;
+    qsizetype at = 0;
+    while (at < users.size()) {
+        const int length = quint8(users[at]);
+        if (at + 1 + length > users.size())
+            return std::nullopt;
+        names << users.mid(at + 1, length);
+        at += 1 + length;
+    }
+    return names;
+}
+
+qsizetype findUser(const QByteArray& users, const QByteArray& name) {
+    // Entry by entry: the length byte makes only the exact name match, never
+    // the beginning of a longer one or bytes across two entries.
+    const QByteArray wanted = upper(name);
+    qsizetype at = 0;
+    while (at < users.size()) {
+        const int length = quint8(users[at]);
+        if (at + 1 + length > users.size())
+            break;
+        if (length == wanted.size() && upper(users.mid(at + 1, length)) == wanted)
+            return at;
+        at += 1 + length;
+    }
+    return -1;
+}
+
+QByteArray removeUser(const QByteArray& users, const QByteArray& name) {
+    const qsizetype at = findUser(users, name);
+    if (at < 0)
+        return users;
+    QByteArray rest = users;
+    rest.remove(at, 1 + name.size());
+    return rest;
+}
+
+QByteArray addUser(const QByteArray& users, const QByteArray& name) {
+    if (name.isEmpty() || name.size() > 255 || name.contains('"') || findUser(users, name) >= 0)
+        return users;
+    return users + char(quint8(name.size())) + name;
+}
+
+FileResult writeUsers(const QString& baseDir, const QString& sessionId, const QByteArray& users) {
+    const QString path = usersFilePath(baseDir, sessionId);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(users) != users.size() || !file.commit())
+        return {cannotUse(path)};
+    return {};
+}
+
+UserUpdate updateUsers(const QString& baseDir, const QString& sessionId,
+                       const CharsetFlags& charset) {
+    UserUpdate update;
+    UserListLoad list = loadUsers(baseDir, sessionId);
+    if (!list.error.isEmpty())
+        return {QByteArray(), list.error};
+    IndexLoad index = loadIndex(indexFilePath(baseDir, sessionId));
+    if (index.failed)
+        return {list.users, index.message};
+
+    const QString messagePath = messageFilePath(baseDir, sessionId);
+    QFile messages(messagePath);
+    if (!messages.open(QIODevice::ReadOnly))
+        return {list.users,
+                QStringLiteral("Viestitiedostoa %1 ei voi lukea.").arg(QFileInfo(messagePath).fileName())};
+    const QString damaged = QStringLiteral("Viestitiedosto %1 ei vastaa hakemistoa.")
+                                .arg(QFileInfo(messagePath).fileName());
+
+    QByteArray users = list.users;
+    for (int r = 1; r <= index.index.MessageCount; ++r) {
+        const qint64 position = index.index.position(r);
+        if (position < 1 || position > messages.size() || !messages.seek(position - 1))
+            return {list.users, damaged};
+        messages.readLine(); // the header line
+        QByteArray address = messages.readLine();
+        while (address.endsWith('\n') || address.endsWith('\r'))
+            address.chop(1);
+        const qsizetype arrow = address.indexOf(" =");
+        const QByteArray sender = arrow >= 0 ? address.left(arrow) : address;
+        users = addUser(users, fromBbsCharset(charset, sender));
+    }
+    if (messages.error() != QFileDevice::NoError)
+        return {list.users, damaged};
+
+    const FileResult written = writeUsers(baseDir, sessionId, users);
+    if (!written.ok())
+        return {list.users, written.error};
+    update.users = users;
+    return update;
+}
+
+} // namespace palvex
