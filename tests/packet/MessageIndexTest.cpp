@@ -1,0 +1,238 @@
+#include "packet/IniFile.h"
+#include "packet/MessageIndex.h"
+#include "packet/SessionFiles.h"
+#include "platform/Files.h"
+#include "support/PacketBuilder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using palvex::test::OmenPacket;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+OmenPacket threeMessages() {
+    OmenPacket packet;
+    packet.area(1, "YLEINEN").area(261, "ISO").area(16, "KUUSITOISTA");
+    packet.message(101, 1, "Matti Meikäläinen", "Kaikki", "Hei", "Ensimmäinen\nrivi");
+    packet.message(102, 261, "Liisa", "Åke Testaaja", "Re: Hei", "Toinen");
+    packet.message(103, 16, "ÅKE TESTAAJA", "Liisa", "Vastaus", "");
+    return packet;
+}
+
+struct IndexFixture : ::testing::Test {
+    QTemporaryDir dir;
+    CharsetFlags iso = {false, false, true};
+    QString messages() const { return messageFilePath(dir.path(), "01"); }
+    QString index() const { return indexFilePath(dir.path(), "01"); }
+};
+
+} // namespace
+
+TEST_F(IndexFixture, EachRecordPointsAtItsHeaderLine) {
+    for (bool leadingText : {false, true}) {
+        OmenPacket packet = threeMessages();
+        if (leadingText)
+            packet.preamble = "Paketin alku\r\n";
+        packet.write(dir.path());
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
+        IndexLoad load = loadIndex(index());
+        ASSERT_FALSE(load.failed);
+        ASSERT_EQ(load.index.MessageCount, 3);
+        EXPECT_EQ(load.index.IndexText.size(), 33);
+
+        QFile file(messages());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<qint64> offsets = packet.messageOffsets();
+        for (int r = 1; r <= 3; ++r) {
+            const qint64 position = load.index.position(r);
+            EXPECT_EQ(position, offsets[r - 1] + 2);
+            ASSERT_TRUE(file.seek(position - 1));
+            const QByteArray line = file.readLine();
+            EXPECT_TRUE(line.startsWith("#" + QByteArray::number(100 + r) + " ")) << line.data();
+        }
+        if (!leadingText) {
+            EXPECT_EQ(load.index.position(1), 2);
+            EXPECT_EQ(load.index.record(1), QByteArray("00000002") + char(0) + "01");
+        }
+    }
+}
+
+TEST_F(IndexFixture, StatusAndAreaFields) {
+    threeMessages().write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "åke testaaja").ok());
+    const MessageIndex mi = loadIndex(index()).index;
+    // The user's name on the address line, in any case, as recipient or sender.
+    EXPECT_EQ(mi.status(1), 0);
+    EXPECT_EQ(mi.status(2), StatusPersonal);
+    EXPECT_EQ(mi.status(3), StatusPersonal);
+    // 261 is 105 in hexadecimal: its first and last digit.
+    EXPECT_EQ(mi.record(2).mid(9), QByteArray("15"));
+    EXPECT_EQ(mi.record(3).mid(9), QByteArray("10"));
+    EXPECT_EQ(indexAreaField(0), QByteArray("00"));
+    EXPECT_EQ(indexAreaField(255), QByteArray("FF"));
+    EXPECT_EQ(indexAreaField(4660), QByteArray("14"));
+}
+
+TEST_F(IndexFixture, UserNameIsMatchedInTheBbsCharacterSet) {
+    OmenPacket packet = threeMessages();
+    packet.charset = 7;
+    packet.write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), {true, false, false}, "Åke Testaaja").ok());
+    EXPECT_EQ(loadIndex(index()).index.status(2), StatusPersonal);
+    // Read as ISO the 7-bit name does not match.
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
+    EXPECT_EQ(loadIndex(index()).index.status(2), 0);
+}
+
+TEST_F(IndexFixture, AnEmptyUserNameMarksNothingPersonal) {
+    threeMessages().write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, QString()).ok());
+    const MessageIndex mi = loadIndex(index()).index;
+    for (int r = 1; r <= mi.MessageCount; ++r)
+        EXPECT_EQ(mi.status(r), 0);
+}
+
+TEST_F(IndexFixture, FileWithoutMessageStartsGivesEmptyIndex) {
+    writeAll(messages(), "Pelkkää tekstiä\r\nilman viestejä\r\n\x1a");
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
+    IndexLoad load = loadIndex(index());
+    EXPECT_FALSE(load.failed);
+    EXPECT_EQ(load.index.MessageCount, 0);
+    EXPECT_TRUE(QFile::exists(index()));
+}
+
+TEST_F(IndexFixture, ProgressReachesEachQuarterOnce) {
+    OmenPacket packet;
+    packet.area(1, "A");
+    for (int i = 0; i < 200; ++i)
+        packet.message(i + 1, 1, "Lähettäjä", "Vastaanottaja", "Aihe", "Teksti");
+    packet.write(dir.path());
+    QList<int> shown;
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x", [&](int p) { shown << p; }).ok());
+    EXPECT_EQ(shown, QList<int>({0, 25, 50, 75, 100}));
+    EXPECT_EQ(loadIndex(index()).index.MessageCount, 200);
+}
+
+TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
+    // Long texts put message starts on either side of the 1 MB read blocks.
+    OmenPacket packet;
+    packet.area(2, "B");
+    const QString longText = QString(70, QLatin1Char('x')) + QStringLiteral("\n");
+    for (int i = 0; i < 60; ++i)
+        packet.message(i + 1, 2, "L", "V", "A", longText.repeated(300 + i));
+    packet.write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
+    const MessageIndex mi = loadIndex(index()).index;
+    ASSERT_EQ(mi.MessageCount, 60);
+    const QList<qint64> offsets = packet.messageOffsets();
+    for (int r = 1; r <= 60; ++r)
+        EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
+}
+
+TEST_F(IndexFixture, UnreadableMessageFileLeavesTheIndexAsItWas) {
+    writeAll(index(), "OLD");
+    const FileResult result = buildIndex(messages(), index(), iso, "x");
+    EXPECT_EQ(result.error, QStringLiteral("Viestitiedostoa NEWMSG01.TXT ei voi lukea."));
+    EXPECT_EQ(readAll(index()), QByteArray("OLD"));
+}
+
+TEST_F(IndexFixture, LargeIndexIsCutToWholeRecords) {
+    for (int size : {32767, 32768, 40000}) {
+        writeAll(index(), QByteArray(size, 'A'));
+        IndexLoad load = loadIndex(index());
+        EXPECT_FALSE(load.failed);
+        EXPECT_EQ(load.index.MessageCount, 2978) << size;
+        EXPECT_EQ(load.index.IndexText.size(), 32767);
+        EXPECT_EQ(load.message, size > 32767 ? QString("File too large.") : QString()) << size;
+    }
+    IndexLoad missing = loadIndex(indexFilePath(dir.path(), "99"));
+    EXPECT_TRUE(missing.failed);
+    EXPECT_EQ(missing.message, QString("Error reading indexfile."));
+}
+
+TEST_F(IndexFixture, StatusBitsAreExclusiveAndKeepThePersonalBit) {
+    struct Case {
+        quint8 before;
+        quint8 bit;
+        quint8 after;
+    };
+    const Case cases[] = {{17, 2, 18}, {18, 1, 17}, {18, 2, 18}, {0, 8, 8},
+                          {1, 4, 4},   {16, 1, 17}, {24, 2, 18}};
+    for (const Case& c : cases) {
+        QByteArray text = QByteArray("00000002") + char(0) + "01" + QByteArray("0000000A") +
+                          char(c.before) + "FF";
+        writeAll(index(), text);
+        MessageIndex mi = loadIndex(index()).index;
+        ASSERT_TRUE(setStatus(mi, 2, c.bit, index()).ok());
+        EXPECT_EQ(mi.status(2), c.after) << int(c.before) << " + " << int(c.bit);
+        EXPECT_EQ(mi.status(1), 0);
+        EXPECT_EQ(readAll(index()), mi.IndexText);
+        EXPECT_EQ(readAll(index()).mid(11, 8), QByteArray("0000000A"));
+        EXPECT_EQ(readAll(index()).mid(20), QByteArray("FF"));
+    }
+}
+
+TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
+    const QString base = dir.path();
+    OmenPacket packet = threeMessages();
+    packet.write(base);
+    IniFile ini = settingsFile(base);
+    ini.write("Testi-BBS", "LastRead", " 7");
+
+    SessionIndexLoad first = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+    ASSERT_FALSE(first.failed);
+    EXPECT_TRUE(first.rebuilt);
+    EXPECT_EQ(first.index.MessageCount, 3);
+    EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "1");
+    EXPECT_EQ(ini.read("Testi-BBS", "inddat"), fileStamp(messageFilePath(base, "01")));
+    EXPECT_TRUE(QFile::exists(usersFilePath(base, "01")));
+
+    // The index of a message file that has not changed is loaded as it is.
+    MessageIndex mi = first.index;
+    ASSERT_TRUE(setStatus(mi, 2, StatusRead, index()).ok());
+    ini.write("Testi-BBS", "LastRead", " 3");
+    SessionIndexLoad second = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+    EXPECT_FALSE(second.rebuilt);
+    EXPECT_EQ(second.index.status(2), StatusRead | StatusPersonal);
+    EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "3");
+
+    // A new message file (another date) gets a new index.
+    QFile file(messages());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    SessionIndexLoad third = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+    EXPECT_TRUE(third.rebuilt);
+    EXPECT_EQ(third.index.status(2), StatusPersonal);
+}
+
+TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {
+    const QString base = dir.path();
+    writeAll(index(), "OLD");
+    IniFile ini = settingsFile(base);
+    ini.write("Testi-BBS", {{"LastRead", " 5"}, {"IndDat", "01.01.2000 00:00:00"}});
+    SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "x");
+    EXPECT_TRUE(load.failed);
+    EXPECT_EQ(load.messages, QStringList{"Viestitiedostoa NEWMSG01.TXT ei voi lukea."});
+    EXPECT_EQ(readAll(index()), QByteArray("OLD"));
+    EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "5");
+    EXPECT_EQ(ini.read("Testi-BBS", "inddat"), "01.01.2000 00:00:00");
+}

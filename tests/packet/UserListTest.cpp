@@ -1,0 +1,122 @@
+#include "packet/MessageIndex.h"
+#include "packet/SessionFiles.h"
+#include "packet/UserList.h"
+#include "support/PacketBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using palvex::test::OmenPacket;
+
+namespace {
+
+QByteArray entry(const QByteArray& name) { return char(name.size()) + name; }
+QByteArray latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(UserList, LoadCreatesAnEmptyFile) {
+    QTemporaryDir dir;
+    UserListLoad load = loadUsers(dir.path(), "01");
+    EXPECT_TRUE(load.error.isEmpty());
+    EXPECT_TRUE(load.users.isEmpty());
+    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), QByteArray());
+    writeAll(usersFilePath(dir.path(), "01"), entry("Liisa"));
+    EXPECT_EQ(loadUsers(dir.path(), "01").users, entry("Liisa"));
+}
+
+TEST(UserList, EntriesAreExactNamesBehindTheirLengthByte) {
+    const QByteArray list = entry(latin1("Matti Meikäläinen")) + entry("Matti") + entry("Liisa");
+    EXPECT_EQ(findUser(list, "MATTI"), 18);
+    EXPECT_EQ(findUser(list, "Matt"), -1);
+    // The beginning of a longer name is not the name.
+    EXPECT_EQ(removeUser(entry(latin1("Matti Meikäläinen")) + entry("Liisa"), "Matti"),
+              entry(latin1("Matti Meikäläinen")) + entry("Liisa"));
+    EXPECT_EQ(removeUser(list, "matti"), entry(latin1("Matti Meikäläinen")) + entry("Liisa"));
+    // A length byte that equals a character of another name does not match across entries.
+    const QByteArray name32(32, 'N');
+    const QByteArray tricky = entry("Mr" + QByteArray(" ") + name32);
+    EXPECT_EQ(findUser(tricky, name32), -1);
+    EXPECT_EQ(findUser(latin1("\x04ÅSA X"), latin1("åsa x")), -1);
+    EXPECT_EQ(findUser(entry(latin1("ÅSA X")), latin1("åsa x")), 0);
+}
+
+TEST(UserList, AddSkipsDuplicatesInOtherCaseAndQuotes) {
+    QByteArray list;
+    struct Case {
+        QByteArray name;
+        bool added;
+    };
+    const Case cases[] = {
+        {latin1("Åke Testaaja"), true}, {latin1("åKE TESTAAJA"), false}, {"Ville \"V\" Vee", false},
+        {"", false},                    {"Ake", true},                    {QByteArray(256, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = list;
+        list = addUser(list, c.name);
+        EXPECT_EQ(list != before, c.added) << c.name.data();
+    }
+    EXPECT_EQ(list, entry(latin1("Åke Testaaja")) + entry("Ake"));
+}
+
+TEST(UserList, NamesOfADamagedList) {
+    EXPECT_EQ(userNames(entry("A") + entry("Bee")), (QList<QByteArray>{"A", "Bee"}));
+    EXPECT_EQ(userNames(QByteArray()), QList<QByteArray>());
+    EXPECT_FALSE(userNames(entry("A") + "\x09" "short").has_value());
+}
+
+TEST(UserList, UpdateAddsTheSendersOfThePacket) {
+    QTemporaryDir dir;
+    OmenPacket packet;
+    packet.charset = 8;
+    packet.area(1, "YLEINEN");
+    packet.message(1, 1, "Åke Testaaja", "Kaikki", "a", "t");
+    packet.message(2, 1, "LIISA", "Åke", "b", "t");
+    packet.message(3, 1, "Åke Testaaja", "Liisa", "c", "t");
+    packet.message(4, 1, "\"Lainattu\"", "Liisa", "d", "t");
+    packet.write(dir.path());
+    const CharsetFlags pc{false, true, false};
+    ASSERT_TRUE(buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"), pc,
+                           "x")
+                    .ok());
+    writeAll(usersFilePath(dir.path(), "01"), entry("Liisa"));
+
+    UserUpdate update = updateUsers(dir.path(), "01", pc);
+    ASSERT_TRUE(update.error.isEmpty()) << update.error.toStdString();
+    const QByteArray expected = entry("Liisa") + entry(latin1("Åke Testaaja"));
+    EXPECT_EQ(update.users, expected);
+    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), expected);
+}
+
+TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
+    QTemporaryDir dir;
+    OmenPacket packet;
+    packet.area(1, "A");
+    packet.message(1, 1, "Liisa", "Kaikki", "a", "t");
+    packet.write(dir.path());
+    writeAll(indexFilePath(dir.path(), "01"),
+             QByteArray("00000002") + char(0) + "01" + QByteArray("00FFFFFF") + char(0) + "01");
+    writeAll(usersFilePath(dir.path(), "01"), entry("Vanha"));
+    UserUpdate update = updateUsers(dir.path(), "01", {false, false, true});
+    EXPECT_EQ(update.error, QStringLiteral("Viestitiedosto NEWMSG01.TXT ei vastaa hakemistoa."));
+    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), entry("Vanha"));
+
+    QFile::remove(indexFilePath(dir.path(), "01"));
+    update = updateUsers(dir.path(), "01", {false, false, true});
+    EXPECT_EQ(update.error, QStringLiteral("Error reading indexfile."));
+    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), entry("Vanha"));
+}

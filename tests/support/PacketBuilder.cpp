@@ -1,0 +1,121 @@
+#include "PacketBuilder.h"
+
+#include "ProjectPrograms.h"
+#include "packet/Charsets.h"
+#include "packet/SystemFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace palvex::test {
+
+namespace {
+
+QByteArray inCharset(int charset, const QString& text) {
+    return toFileCharset(charset, text.toLatin1());
+}
+
+QByteArray crLfLines(const QString& text) {
+    QByteArray bytes = text.toLatin1();
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+OmenPacket& OmenPacket::area(int number, const QString& name, quint8 flags) {
+    areas.append({number, name, flags});
+    return *this;
+}
+
+OmenPacket& OmenPacket::message(int number, int area, const QString& sender,
+                                const QString& recipient, const QString& subject,
+                                const QString& text) {
+    messages.append({number, area, sender, recipient, subject, text, 0});
+    return *this;
+}
+
+QByteArray OmenPacket::systemFile() const {
+    SystemFileContents contents;
+    contents.bbsName = bbsName.toLatin1();
+    for (const PacketArea& a : areas)
+        contents.areas.append({a.number, a.flags, inCharset(charset, a.name)});
+    return encodeSystemFile(contents);
+}
+
+QByteArray OmenPacket::messageFile() const {
+    QByteArray bytes = preamble;
+    for (const PacketMessage& m : messages) {
+        QString areaName = QStringLiteral("Tuntematon");
+        for (const PacketArea& a : areas) {
+            if (a.number == m.area) {
+                areaName = a.name;
+                break;
+            }
+        }
+        const QString header = QStringLiteral("#%1 %2:%3  1-Feb-24  12:00  (-/-)  ()\n")
+                                   .arg(m.number)
+                                   .arg(m.area)
+                                   .arg(areaName);
+        const QString body = header + m.sender + QStringLiteral(" => ") + m.recipient +
+                             QStringLiteral("\n") + m.subject;
+        QByteArray text = crLfLines(m.text);
+        if (!text.isEmpty() && !text.endsWith("\r\n"))
+            text += "\r\n";
+        const int set = m.charset ? m.charset : charset;
+        bytes += '\x01' + toFileCharset(set, crLfLines(body)) + '\x02' + "\r\n" +
+                 toFileCharset(set, text) + '\x03' + "\r\n";
+    }
+    bytes += '\x1a';
+    return bytes;
+}
+
+QList<qint64> OmenPacket::messageOffsets() const {
+    QList<qint64> offsets;
+    const QByteArray bytes = messageFile();
+    for (qsizetype at = bytes.indexOf('\x01'); at >= 0; at = bytes.indexOf('\x01', at + 1))
+        offsets << at;
+    return offsets;
+}
+
+QStringList OmenPacket::write(const QString& dir) const {
+    const QDir target(dir);
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("SYSTEM%1.BBS"), systemFile()},
+        {QStringLiteral("NEWMSG%1.TXT"), messageFile()},
+        {QStringLiteral("INFO%1.BBS"), inCharset(charset, info.join(QLatin1Char('\n')) + '\n')},
+        {QStringLiteral("BULLET%1.BBS"), inCharset(charset, bulletin)},
+        {QStringLiteral("NFILE%1.BBS"), inCharset(charset, newFiles)},
+    };
+    QStringList names;
+    for (const auto& [pattern, bytes] : files) {
+        const QString name = pattern.arg(sessionId);
+        QByteArray content = bytes;
+        if (!name.startsWith(QLatin1String("SYSTEM")) && !name.startsWith(QLatin1String("NEWMSG")))
+            content.replace("\r\n", "\n").replace("\n", "\r\n");
+        if (writeFile(target.filePath(name), content))
+            names << name;
+    }
+    return names;
+}
+
+QString OmenPacket::zip(const QString& dir, QString* packerOutput) const {
+    const QStringList names = write(dir);
+    const QString archive = QStringLiteral("OMEN%1.ZIP").arg(sessionId);
+    const ProgramRun run =
+        runProgram(packerProgram(), QStringList{QStringLiteral("-m"), archive} + names, dir);
+    if (packerOutput)
+        *packerOutput = run.output;
+    const QString path = QDir(dir).filePath(archive);
+    if (!run.started || run.exitCode != 0 || !QFile::exists(path))
+        return QString();
+    return path;
+}
+
+} // namespace palvex::test
