@@ -1,0 +1,66 @@
+#include "Skandit.h"
+
+#include "platform/WindowPlacement.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+Skandit::Skandit(CharsetFlags& flags, const QString& bbsName, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_flags(flags), m_desktop(desktop) {
+    setObjectName(QStringLiteral("Skandit"));
+    setWindowTitle(bbsName);
+    setModal(true);
+
+    auto panel = new QLabel(QStringLiteral("Skandinaavinen merkistö"), this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    m_iso = new QRadioButton(QStringLiteral("&ISO"), this);
+    m_iso->setObjectName(QStringLiteral("optionIso"));
+    m_ibm = new QRadioButton(QStringLiteral("I&BM"), this);
+    m_ibm->setObjectName(QStringLiteral("optionIbm"));
+    m_sf7 = new QRadioButton(QStringLiteral("&SF7"), this);
+    m_sf7->setObjectName(QStringLiteral("optionSf7"));
+    m_ibm->setChecked(true);
+
+    auto ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setDefault(true);
+    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
+    exit->setObjectName(QStringLiteral("buttonExit"));
+    connect(ok, &QPushButton::clicked, this, [this]() {
+        takeChoice();
+        accept();
+    });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto options = new QHBoxLayout;
+    options->addWidget(m_iso);
+    options->addWidget(m_ibm);
+    options->addWidget(m_sf7);
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(options);
+    layout->addLayout(buttons);
+}
+
+void Skandit::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+void Skandit::takeChoice() {
+    m_flags.set9 = m_iso->isChecked();
+    m_flags.set8 = m_ibm->isChecked();
+    m_flags.set7 = m_sf7->isChecked();
+}
+
+} // namespace palvex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "packet/ProgramState.h"
+
+#include <QDialog>
+
+class QRadioButton;
+
+namespace palvex {
+
+class Desktop;
+
+// Chooses the character set of a BBS. It always opens on "I&BM"; "&OK"
+// sets the flags to the chosen set, "&Ulos" leaves them as they were. The
+// caller stores the result in the settings file.
+class Skandit : public QDialog {
+    Q_OBJECT
+public:
+    Skandit(CharsetFlags& flags, const QString& bbsName, Desktop& desktop,
+            QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void takeChoice();
+
+    CharsetFlags& m_flags;
+    Desktop& m_desktop;
+    QRadioButton* m_iso = nullptr;
+    QRadioButton* m_ibm = nullptr;
+    QRadioButton* m_sf7 = nullptr;
+};
+
+} // namespace palvex

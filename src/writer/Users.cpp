@@ -1,0 +1,176 @@
+#include "Users.h"
+
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "packet/UserList.h"
+#include "platform/Desktop.h"
+#include "platform/Files.h"
+#include "platform/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+namespace {
+
+const QString NearlyFull = QStringLiteral(
+    "Käyttäjille varattu alue lähes täynnä. Poista joitakin nimiä luettelosta tai tuhoa koko "
+    "tiedosto.");
+const QString Damaged = QStringLiteral(
+    "Käyttäjäluettelossa virhe. Kaikki eivät mahdu Combo-listaan tai luettelo on vaurioitunut. "
+    "Poistetaan koko tiedosto.");
+
+QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
+    auto b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+Users::Users(ProgramState& state, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_state(state), m_desktop(desktop) {
+    setObjectName(QStringLiteral("Users"));
+    setWindowTitle(m_state.BbsName + QStringLiteral(" - kirjoittajat"));
+    setModal(true);
+
+    m_names = new QComboBox(this);
+    m_names->setObjectName(QStringLiteral("nameList"));
+    m_names->setEditable(true);
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    m_names->setMaxVisibleItems(20);
+
+    auto update = button(this, QStringLiteral("Päivit&ä"), "buttonUpdate");
+    auto destroy = button(this, QStringLiteral("&Tuhoa"), "buttonDestroy");
+    auto remove = button(this, QStringLiteral("&Poista"), "buttonRemove");
+    auto ok = button(this, QStringLiteral("&OK"), "buttonOk");
+    auto exit = button(this, QStringLiteral("&Ulos"), "buttonExit");
+    auto help = button(this, QStringLiteral("&Apua"), "buttonHelp");
+    ok->setDefault(true);
+    // The help viewer cannot be started from here yet.
+    help->setEnabled(false);
+    connect(update, &QPushButton::clicked, this, &Users::updateList);
+    connect(destroy, &QPushButton::clicked, this, &Users::destroyList);
+    connect(remove, &QPushButton::clicked, this, &Users::removeName);
+    connect(ok, &QPushButton::clicked, this, &Users::takeName);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto buttons = new QGridLayout;
+    buttons->addWidget(update, 0, 0);
+    buttons->addWidget(destroy, 0, 1);
+    buttons->addWidget(remove, 0, 2);
+    buttons->addWidget(ok, 1, 0);
+    buttons->addWidget(exit, 1, 1);
+    buttons->addWidget(help, 1, 2);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(m_names);
+    layout->addLayout(buttons);
+}
+
+int Users::exec() {
+    m_chosen.clear();
+    if (!showList())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+void Users::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+bool Users::showList() {
+    m_names->clear();
+    UserListLoad load = loadUsers(m_state.BaseDir, m_state.SessionId);
+    if (!load.error.isEmpty()) {
+        m_desktop.messageBox(load.error, MsgIcon::Exclamation);
+        m_users.clear();
+        return true;
+    }
+    m_users = load.users;
+    if (m_users.size() > WarnListSize)
+        m_desktop.messageBox(NearlyFull);
+    const std::optional<QList<QByteArray>> names = userNames(m_users);
+    if (!names) {
+        m_desktop.messageBox(Damaged);
+        deleteFile(usersFilePath(m_state.BaseDir, m_state.SessionId));
+        m_users.clear();
+        return false;
+    }
+    for (const QByteArray& name : *names)
+        m_names->addItem(QString::fromLatin1(name));
+    m_names->setCurrentIndex(-1);
+    m_names->setEditText(QString());
+    return true;
+}
+
+void Users::updateList() {
+    m_names->clear();
+    UserUpdate update;
+    {
+        BusyPointer busy(m_desktop);
+        update = updateUsers(m_state.BaseDir, m_state.SessionId, m_state.Charset);
+    }
+    if (!update.error.isEmpty())
+        m_desktop.messageBox(update.error, MsgIcon::Exclamation);
+    else
+        m_desktop.messageBox(UsersUpdatedMessage);
+    if (!showList())
+        reject();
+}
+
+void Users::destroyList() {
+    const MsgAnswer answer = m_desktop.messageBox(
+        QStringLiteral("Haluatko varmasti tuhota koko luettelon?"), MsgIcon::Stop,
+        MsgButtons::OkCancel, QStringLiteral("Käyttäjäluettelon tuhoaminen"));
+    if (answer != MsgAnswer::Ok)
+        return;
+    const QString path = usersFilePath(m_state.BaseDir, m_state.SessionId);
+    if (fileExists(path) && !deleteFile(path)) {
+        m_desktop.messageBox(QStringLiteral("Käyttäjäluetteloa ei voi tuhota."),
+                             MsgIcon::Exclamation);
+        return;
+    }
+    m_desktop.messageBox(QStringLiteral("Käyttäjäluettelo tuhottu."));
+    m_users.clear();
+    m_names->clear();
+}
+
+void Users::removeName() {
+    const QString name = m_names->currentText();
+    const QByteArray bytes = name.toLatin1();
+    if (findUser(m_users, bytes) < 0) {
+        m_desktop.messageBox(name + QStringLiteral("\n\r-nimistä käyttäjää ei löydy."),
+                             MsgIcon::Information);
+        return;
+    }
+    const MsgAnswer answer = m_desktop.messageBox(
+        QStringLiteral("Haluatko varmasti poistaa käyttäjän\n\rnimeltä ") + name +
+            QStringLiteral("\n\r luettelosta?"),
+        MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("Käyttäjän poisto"));
+    if (answer != MsgAnswer::Ok)
+        return;
+    const QByteArray rest = removeUser(m_users, bytes);
+    const FileResult written = writeUsers(m_state.BaseDir, m_state.SessionId, rest);
+    if (!written.ok()) {
+        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
+        return;
+    }
+    m_users = rest;
+    m_names->clear();
+    for (const QByteArray& entry : userNames(m_users).value_or(QList<QByteArray>()))
+        m_names->addItem(QString::fromLatin1(entry));
+    m_names->setCurrentIndex(-1);
+    m_names->setEditText(QString());
+}
+
+void Users::takeName() {
+    m_chosen = m_names->currentText();
+    accept();
+}
+
+} // namespace palvex

@@ -1,0 +1,62 @@
+#include "charsetter.h"
+
+#include "packet/Charsets.h"
+#include "platform/WindowPlacement.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+charsetter::charsetter(int& fileCharset, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_fileCharset(fileCharset), m_desktop(desktop) {
+    setObjectName(QStringLiteral("charsetter"));
+    setWindowTitle(QStringLiteral("Valitse kirjainmääritykset"));
+    setModal(true);
+
+    auto frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    auto frameLayout = new QVBoxLayout(frame);
+    m_group = new QButtonGroup(this);
+    const struct {
+        const char* caption;
+        const char* name;
+        int code;
+    } options[] = {{"&ISO", "optionIso", Charset9},
+                   {"I&BM", "optionIbm", Charset8},
+                   {"&7 bit", "option7bit", Charset7}};
+    for (const auto& option : options) {
+        auto button = new QRadioButton(QString::fromLatin1(option.caption), frame);
+        button->setObjectName(QString::fromLatin1(option.name));
+        button->setChecked(option.code == m_fileCharset);
+        m_group->addButton(button, option.code);
+        frameLayout->addWidget(button);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int code) { m_fileCharset = code; });
+
+    auto ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setDefault(true);
+    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
+    exit->setObjectName(QStringLiteral("buttonExit"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+}
+
+void charsetter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+} // namespace palvex

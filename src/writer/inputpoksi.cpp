@@ -1,0 +1,85 @@
+#include "inputpoksi.h"
+
+#include "Users.h"
+#include "platform/WindowPlacement.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+inputpoksi::inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_state(state), m_desktop(desktop) {
+    setObjectName(QStringLiteral("inputpoksi"));
+    setModal(true);
+
+    m_prompt = new QLabel(QStringLiteral("Please Enter"), this);
+    m_prompt->setObjectName(QStringLiteral("prompt"));
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("textBox"));
+    auto ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setDefault(true);
+    auto cancelButton = new QPushButton(QStringLiteral("&Peruuta"), this);
+    cancelButton->setObjectName(QStringLiteral("buttonCancel"));
+    m_search = new QPushButton(QStringLiteral("&Etsi"), this);
+    m_search->setObjectName(QStringLiteral("buttonSearch"));
+
+    connect(ok, &QPushButton::clicked, this, [this]() {
+        m_result = m_text->text();
+        accept();
+    });
+    connect(cancelButton, &QPushButton::clicked, this, &inputpoksi::cancel);
+    connect(m_search, &QPushButton::clicked, this, [this]() { done(SearchRequested); });
+
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_search);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_text);
+    layout->addLayout(buttons);
+}
+
+void inputpoksi::setPrompt(const QString& prompt) { m_prompt->setText(prompt); }
+void inputpoksi::setText(const QString& text) { m_text->setText(text); }
+void inputpoksi::setSearchVisible(bool visible) { m_search->setVisible(visible); }
+
+int inputpoksi::exec() {
+    m_result.clear();
+    for (;;) {
+        m_text->setFocus();
+        const int code = QDialog::exec();
+        if (code != SearchRequested)
+            return code;
+        Users users(m_state, m_desktop, parentWidget());
+        if (users.exec() == QDialog::Accepted && !users.chosenName().isEmpty())
+            m_text->setText(users.chosenName());
+    }
+}
+
+void inputpoksi::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+void inputpoksi::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void inputpoksi::cancel() {
+    m_text->clear();
+    m_result.clear();
+    reject();
+}
+
+} // namespace palvex

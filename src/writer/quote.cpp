@@ -1,0 +1,72 @@
+#include "quote.h"
+
+#include "packet/IniFile.h"
+#include "platform/Desktop.h"
+#include "platform/Units.h"
+#include "platform/WindowPlacement.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName,
+             Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_quoteInitials(quoteInitials), m_baseDir(baseDir), m_bbsName(bbsName),
+      m_desktop(desktop) {
+    setObjectName(QStringLiteral("quote"));
+    setWindowTitle(QStringLiteral("Lainaus"));
+    setModal(true);
+
+    auto panel = new QLabel(QStringLiteral("Valitse lainaustyyli"), this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    auto initials = new QRadioButton(QStringLiteral("MV>"), this);
+    initials->setObjectName(QStringLiteral("optionInitials"));
+    auto plain = new QRadioButton(QStringLiteral(">"), this);
+    plain->setObjectName(QStringLiteral("optionPlain"));
+    (m_quoteInitials ? initials : plain)->setChecked(true);
+    connect(initials, &QRadioButton::clicked, this, [this]() { m_quoteInitials = true; });
+    connect(plain, &QRadioButton::clicked, this, [this]() { m_quoteInitials = false; });
+
+    auto ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setDefault(true);
+    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
+    exit->setObjectName(QStringLiteral("buttonExit"));
+    connect(ok, &QPushButton::clicked, this, [this]() {
+        store();
+        accept();
+    });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto options = new QHBoxLayout;
+    options->addWidget(initials);
+    options->addWidget(plain);
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(options);
+    layout->addLayout(buttons);
+}
+
+void quote::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+void quote::store() {
+    // Booleans are stored as "-1" and " 0".
+    IniFile ini = settingsFile(m_baseDir);
+    if (!ini.write(m_bbsName, QStringLiteral("Quote"), numberText(qint64(m_quoteInitials ? -1 : 0))))
+        m_desktop.messageBox(QStringLiteral("Asetustiedostoa %1 ei voi kirjoittaa.").arg(ini.path()),
+                             MsgIcon::Exclamation);
+}
+
+} // namespace palvex

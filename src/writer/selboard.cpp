@@ -1,0 +1,98 @@
+#include "selboard.h"
+
+#include "platform/Desktop.h"
+#include "platform/Units.h"
+#include "platform/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace palvex {
+
+selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_desktop(desktop) {
+    setObjectName(QStringLiteral("selboard"));
+    setWindowTitle(ProgramTitle);
+    setModal(true);
+
+    auto panel = new QLabel(QStringLiteral("Valitse Alue"), this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    m_list = new QComboBox(this);
+    m_list->setObjectName(QStringLiteral("areaList"));
+    m_list->setMaxVisibleItems(20);
+    m_list->installEventFilter(this);
+
+    auto ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setDefault(true);
+    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
+    exit->setObjectName(QStringLiteral("buttonExit"));
+    connect(ok, &QPushButton::clicked, this, &selboard::choose);
+    connect(exit, &QPushButton::clicked, this, &selboard::leave);
+
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+}
+
+void selboard::setAreas(const AreaList& areas, const QStringList& entries) {
+    m_areas = areas;
+    m_list->clear();
+    m_list->addItems(entries);
+    m_list->setCurrentIndex(-1);
+}
+
+int selboard::exec() {
+    m_choice.DialogAnswer = false;
+    return QDialog::exec();
+}
+
+void selboard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerForm(this, m_desktop);
+}
+
+bool selboard::eventFilter(QObject* watched, QEvent* event) {
+    // The list drops down when the user moves the focus to it.
+    if (watched == m_list && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            m_list->showPopup();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void selboard::choose() {
+    const int row = m_list->currentIndex();
+    if (row < 0 || row >= m_areas.size() || m_list->currentText().isEmpty()) {
+        // An area must be chosen: the window stays open.
+        m_choice.DialogAnswer = false;
+        return;
+    }
+    const AreaRecord& area = m_areas[row];
+    m_choice.DialogAnswer = true;
+    m_choice.ChosenAreaName = area.name;
+    m_choice.ChosenAreaType = area.flags;
+    m_choice.Type = areaTypeText(QString::number(area.flags));
+    m_choice.ChosenAreaNumber = int(parseInteger(area.number));
+    accept();
+}
+
+void selboard::leave() {
+    m_choice.DialogAnswer = false;
+    m_choice.ChosenAreaNumber = 0;
+    m_choice.ChosenAreaName.clear();
+    reject();
+}
+
+} // namespace palvex

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "packet/AreaRecord.h"
+#include "packet/AreaTable.h"
+
+#include <QDialog>
+
+class QComboBox;
+
+namespace palvex {
+
+class Desktop;
+
+// What the area picker hands back to its caller.
+struct AreaChoice {
+    bool DialogAnswer = false; // an area was chosen
+    QString ChosenAreaName;
+    int ChosenAreaNumber = 0;
+    quint8 ChosenAreaType = 0; // the flags byte; unchanged after "&Ulos"
+    AreaType Type;             // type text and indicators of the chosen area
+};
+
+// The area picker. It is hidden, not destroyed, when it closes, so that its
+// list stays filled for the session; callers keep one and exec() it again.
+class selboard : public QDialog {
+    Q_OBJECT
+public:
+    explicit selboard(Desktop& desktop, QWidget* parent = nullptr);
+
+    // One row per area; entries are the list texts (loadAreaList's picker entries).
+    void setAreas(const AreaList& areas, const QStringList& entries);
+
+    const AreaChoice& choice() const { return m_choice; }
+
+    int exec() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void choose();
+    void leave();
+
+    Desktop& m_desktop;
+    AreaList m_areas;
+    AreaChoice m_choice;
+    QComboBox* m_list = nullptr;
+};
+
+} // namespace palvex
