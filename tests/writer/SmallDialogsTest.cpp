@@ -1,0 +1,352 @@
+#include "packet/AreaTable.h"
+#include "packet/MessageIndex.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "support/ModalDriver.h"
+#include "support/PacketBuilder.h"
+#include "support/ScriptedDesktop.h"
+#include "writer/Users.h"
+#include "writer/inputpoksi.h"
+#include "writer/selboard.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using palvex::test::child;
+using palvex::test::OmenPacket;
+using palvex::test::onNextModal;
+using palvex::test::ScriptedDesktop;
+
+namespace {
+
+void click(QWidget* window, const char* name) {
+    auto button = child<QPushButton>(window, QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QByteArray entry(const QByteArray& name) { return char(name.size()) + name; }
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList items(QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+struct SessionFixture : ::testing::Test {
+    QTemporaryDir dir;
+    ProgramState state;
+    ScriptedDesktop desktop;
+    void SetUp() override {
+        state.BaseDir = dir.path();
+        state.SessionId = "01";
+        state.BbsName = "Pulu BBS";
+        state.Charset = {false, false, true};
+    }
+    QString usersFile() const { return usersFilePath(dir.path(), "01"); }
+};
+
+} // namespace
+
+TEST(Selboard, ChoosesAnAreaOrLeaves) {
+    ScriptedDesktop desktop;
+    OmenPacket packet;
+    packet.area(3, "YLEINEN", 9).area(261, "SYSOP", 75).area(12, "LUKU", 0);
+    QTemporaryDir dir;
+    writeAll(QDir(dir.path()).filePath("SYSTEM01.BBS"), packet.systemFile());
+    const AreaListLoad load = loadAreaList(QDir(dir.path()).filePath("SYSTEM01.BBS"), {});
+
+    selboard picker(desktop);
+    picker.setAreas(load.areas, load.pickerEntries);
+    EXPECT_EQ(picker.windowTitle(), ProgramTitle);
+
+    // "&OK" without a choice leaves the window open; "&Ulos" then closes it.
+    bool stayedOpen = false;
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(child<QComboBox>(w, "areaList")->currentText(), QString());
+            click(w, "buttonOk");
+            stayedOpen = w->isVisible();
+            click(w, "buttonExit");
+        },
+        "selboard");
+    EXPECT_EQ(picker.exec(), QDialog::Rejected);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(picker.choice().DialogAnswer);
+    EXPECT_EQ(picker.choice().ChosenAreaNumber, 0);
+
+    onNextModal(
+        [&](QWidget* w) {
+            child<QComboBox>(w, "areaList")->setCurrentIndex(1);
+            click(w, "buttonOk");
+        },
+        "selboard");
+    EXPECT_EQ(picker.exec(), QDialog::Accepted);
+    const AreaChoice chosen = picker.choice();
+    EXPECT_TRUE(chosen.DialogAnswer);
+    EXPECT_EQ(chosen.ChosenAreaName, "SYSOP");
+    EXPECT_EQ(chosen.ChosenAreaNumber, 261);
+    EXPECT_EQ(chosen.ChosenAreaType, 75);
+    EXPECT_EQ(chosen.Type.text, "Julkinen/SysOp");
+    EXPECT_TRUE(chosen.Type.SysopArea);
+    EXPECT_FALSE(picker.isVisible());
+
+    // The list stays filled; "&Ulos" clears name and number but keeps the type.
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(child<QComboBox>(w, "areaList")->count(), 3);
+            click(w, "buttonExit");
+        },
+        "selboard");
+    picker.exec();
+    EXPECT_FALSE(picker.choice().DialogAnswer);
+    EXPECT_EQ(picker.choice().ChosenAreaNumber, 0);
+    EXPECT_EQ(picker.choice().ChosenAreaName, QString());
+    EXPECT_EQ(picker.choice().ChosenAreaType, 75);
+}
+
+TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
+    ScriptedDesktop desktop;
+    AreaList areas;
+    QStringList entries;
+    for (int i = 0; i < 300; ++i) {
+        areas.append({QStringLiteral("Alue%1").arg(i), QStringLiteral(" %1").arg(i), 9});
+        entries << (i < 256 ? areas.last().name : areas.last().number);
+    }
+    selboard picker(desktop);
+    picker.setAreas(areas, entries);
+    onNextModal(
+        [&](QWidget* w) {
+            child<QComboBox>(w, "areaList")->setCurrentIndex(280);
+            click(w, "buttonOk");
+        },
+        "selboard");
+    picker.exec();
+    auto list = picker.findChild<QComboBox*>("areaList");
+    EXPECT_EQ(list->itemText(255), "Alue255");
+    EXPECT_EQ(list->itemText(256), " 256");
+    EXPECT_EQ(picker.choice().ChosenAreaName, "Alue280");
+    EXPECT_EQ(picker.choice().ChosenAreaNumber, 280);
+}
+
+TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
+    struct Case {
+        const char* action; // a button, or "escape"
+        QString result;
+    };
+    for (const Case& c : {Case{"buttonOk", "Uusi aihe"}, Case{"buttonCancel", ""},
+                          Case{"escape", ""}}) {
+        inputpoksi box(state, desktop);
+        box.setWindowTitle("Aihe");
+        box.setPrompt("Anna aihe");
+        box.setText("Vanha");
+        box.setSearchVisible(false);
+        QString shownText;
+        onNextModal(
+            [&](QWidget* w) {
+                auto text = child<QLineEdit>(w, "textBox");
+                shownText = text->text();
+                text->setText("Uusi aihe");
+                if (QByteArray(c.action) == "escape")
+                    QTest::keyClick(text, Qt::Key_Escape);
+                else
+                    click(w, c.action);
+            },
+            "inputpoksi");
+        box.exec();
+        EXPECT_EQ(shownText, "Vanha");
+        EXPECT_EQ(box.InputResult(), c.result) << c.action;
+    }
+}
+
+TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
+    writeAll(usersFile(), entry("Liisa") + entry("Matti Virtanen"));
+    inputpoksi box(state, desktop);
+    QString usersCaption;
+    QStringList names;
+    onNextModal(
+        [&](QWidget* w) {
+            onNextModal(
+                [&](QWidget* u) {
+                    usersCaption = u->windowTitle();
+                    auto list = child<QComboBox>(u, "nameList");
+                    names = items(list);
+                    onNextModal([&](QWidget* again) { click(again, "buttonOk"); }, "inputpoksi");
+                    list->setCurrentIndex(1);
+                    click(u, "buttonOk");
+                },
+                "Users");
+            click(w, "buttonSearch");
+        },
+        "inputpoksi");
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
+    EXPECT_EQ(usersCaption, "Pulu BBS - kirjoittajat");
+    EXPECT_EQ(names, QStringList({"Liisa", "Matti Virtanen"}));
+    EXPECT_EQ(box.InputResult(), "Matti Virtanen");
+}
+
+TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
+    writeAll(usersFile(), entry("Matti Virtanen") + entry("Matti") + entry("Liisa"));
+    Users users(state, desktop);
+    QStringList after;
+    onNextModal(
+        [&](QWidget* w) {
+            auto list = child<QComboBox>(w, "nameList");
+            list->setEditText("Matti");
+            click(w, "buttonRemove");
+            after = items(list);
+            click(w, "buttonExit");
+        },
+        "Users");
+    users.exec();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    const auto& question = desktop.calls()[0];
+    EXPECT_EQ(question.text.toStdString(), "Haluatko varmasti poistaa käyttäjän\n\rnimeltä Matti\n\r "
+                                           "luettelosta?");
+    EXPECT_EQ(question.title, QString::fromUtf8("Käyttäjän poisto"));
+    EXPECT_EQ(question.icon, MsgIcon::Question);
+    EXPECT_EQ(question.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(after, QStringList({"Matti Virtanen", "Liisa"}));
+    EXPECT_EQ(readAll(usersFile()), entry("Matti Virtanen") + entry("Liisa"));
+}
+
+TEST_F(SessionFixture, RemovalOfAMissingOrRefusedName) {
+    const QByteArray list = entry("Matti Virtanen") + entry("Liisa");
+    writeAll(usersFile(), list);
+    Users users(state, desktop);
+    desktop.answerMessage(MsgAnswer::Ok);     // the not-found box
+    desktop.answerMessage(MsgAnswer::Cancel); // the question for Liisa
+    onNextModal(
+        [&](QWidget* w) {
+            auto names = child<QComboBox>(w, "nameList");
+            names->setEditText("Matti");
+            click(w, "buttonRemove");
+            names->setEditText("Liisa");
+            click(w, "buttonRemove");
+            click(w, "buttonExit");
+        },
+        "Users");
+    users.exec();
+    ASSERT_EQ(desktop.calls().size(), 2);
+    EXPECT_EQ(desktop.calls()[0].text, QString::fromUtf8("Matti\n\r-nimistä käyttäjää ei löydy."));
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(readAll(usersFile()), list);
+}
+
+TEST_F(SessionFixture, DestroyAsksAndDeletesTheList) {
+    writeAll(usersFile(), entry("Liisa"));
+    for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+        desktop.clear();
+        desktop.answerMessage(answer);
+        Users users(state, desktop);
+        int leftInList = -1;
+        onNextModal(
+            [&](QWidget* w) {
+                click(w, "buttonDestroy");
+                leftInList = child<QComboBox>(w, "nameList")->count();
+                click(w, "buttonExit");
+            },
+            "Users");
+        users.exec();
+        const auto& question = desktop.calls().value(0);
+        EXPECT_EQ(question.text, "Haluatko varmasti tuhota koko luettelon?");
+        EXPECT_EQ(question.title, QString::fromUtf8("Käyttäjäluettelon tuhoaminen"));
+        EXPECT_EQ(question.icon, MsgIcon::Stop);
+        if (answer == MsgAnswer::Cancel) {
+            EXPECT_EQ(leftInList, 1);
+            EXPECT_TRUE(QFile::exists(usersFile()));
+        } else {
+            EXPECT_EQ(desktop.messages().value(1), QString::fromUtf8("Käyttäjäluettelo tuhottu."));
+            EXPECT_EQ(leftInList, 0);
+            EXPECT_FALSE(QFile::exists(usersFile()));
+        }
+    }
+}
+
+TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
+    OmenPacket packet;
+    packet.area(1, "A");
+    packet.message(1, 1, "Liisa", "Kaikki", "a", "t");
+    packet.message(2, 1, "Ville", "Liisa", "b", "t");
+    packet.write(dir.path());
+    ASSERT_TRUE(buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"),
+                           state.Charset, "x")
+                    .ok());
+    writeAll(usersFile(), entry("liisa"));
+    Users users(state, desktop);
+    QStringList names;
+    onNextModal(
+        [&](QWidget* w) {
+            click(w, "buttonUpdate");
+            names = items(child<QComboBox>(w, "nameList"));
+            click(w, "buttonExit");
+        },
+        "Users");
+    users.exec();
+    EXPECT_EQ(desktop.messages(), QStringList{QString::fromUtf8("Käyttäjätiedosto päivitetty.")});
+    EXPECT_EQ(names, QStringList({"liisa", "Ville"}));
+    EXPECT_GE(desktop.busyCalls(), 1);
+    EXPECT_EQ(desktop.busyDepth(), 0);
+}
+
+TEST_F(SessionFixture, DamagedListIsReportedAndDeleted) {
+    writeAll(usersFile(), entry("Liisa") + "\x20short");
+    Users users(state, desktop);
+    EXPECT_EQ(users.exec(), QDialog::Rejected);
+    EXPECT_EQ(desktop.messages(),
+              QStringList{QString::fromUtf8(
+                  "Käyttäjäluettelossa virhe. Kaikki eivät mahdu Combo-listaan tai luettelo on "
+                  "vaurioitunut. Poistetaan koko tiedosto.")});
+    EXPECT_FALSE(QFile::exists(usersFile()));
+}
+
+TEST_F(SessionFixture, NearlyFullListWarnsAndIsStillShown) {
+    for (int size : {60000, 60001}) {
+        desktop.clear();
+        // Entries of 100 bytes (99 characters) and one shorter entry to reach the size.
+        QByteArray list;
+        int n = 0;
+        while (list.size() + 100 <= size)
+            list += entry(QByteArray::number(n++).rightJustified(99, 'x'));
+        if (list.size() < size)
+            list += entry(QByteArray(size - list.size() - 1, 'y'));
+        ASSERT_EQ(list.size(), size);
+        writeAll(usersFile(), list);
+        Users users(state, desktop);
+        int shown = 0;
+        onNextModal(
+            [&](QWidget* w) {
+                shown = child<QComboBox>(w, "nameList")->count();
+                click(w, "buttonExit");
+            },
+            "Users");
+        users.exec();
+        EXPECT_EQ(shown, n + (size % 100 ? 1 : 0)) << size;
+        const QStringList expected =
+            size > 60000 ? QStringList{QString::fromUtf8(
+                               "Käyttäjille varattu alue lähes täynnä. Poista joitakin nimiä "
+                               "luettelosta tai tuhoa koko tiedosto.")}
+                         : QStringList();
+        EXPECT_EQ(desktop.messages(), expected) << size;
+    }
+}
