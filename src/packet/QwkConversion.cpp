@@ -1,0 +1,567 @@
+#include "QwkConversion.h"
+
+#include "IniFile.h"
+#include "ProgramState.h"
+#include "SessionFiles.h"
+#include "SystemFile.h"
+#include "platform/Files.h"
+#include "platform/Units.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+
+#include <cstring>
+
+namespace palvex {
+
+namespace {
+
+constexpr int BlockSize = 128;
+// A message holds at most 256 blocks: a header and 32640 bytes of text.
+constexpr int MaxBlocks = 256;
+constexpr char LineSeparator = char(227);
+constexpr quint8 PublicAreaFlags = 9;  // writable and public
+constexpr quint8 PrivateAreaFlags = 5; // writable and private
+// NEWMSG is written in chunks of this size.
+constexpr qsizetype WriteChunk = 1 << 20;
+
+const QString ControlName = QStringLiteral("CONTROL.DAT");
+const QString MessagesName = QStringLiteral("MESSAGES.DAT");
+const QString NewFilesName = QStringLiteral("NEWFILES.DAT");
+
+// The header line shows the month in Finnish, as the rest of the program.
+const char* const MonthNames[12] = {"tam", "hel", "maa", "huh", "tou", "kes",
+                                    "hei", "elo", "syy", "lok", "mar", "jou"};
+
+QString failed(const QString& what) {
+    return what + QStringLiteral("\n\nQWK-paketista ei tehty istuntoa.");
+}
+
+QString qwkDir(const QString& baseDir) {
+    return resolvePath(baseDir, ProgramState::QwkSubdir);
+}
+
+// The lines of a text file without their CR LF (or LF) ends.
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Blanks and NUL bytes around a field of a QWK block.
+QByteArray trimField(const char* data, int size) {
+    int from = 0;
+    while (from < size && (data[from] == ' ' || data[from] == '\0'))
+        ++from;
+    int to = size;
+    while (to > from && (data[to - 1] == ' ' || data[to - 1] == '\0'))
+        --to;
+    return QByteArray(data + from, to - from);
+}
+
+// Bytes first..last (1-based, inclusive) of a header block, trimmed.
+QByteArray headerField(const char* block, int first, int last) {
+    return trimField(block + first - 1, last - first + 1);
+}
+
+// The digits at the start of a trimmed field; -1 when it does not start with one.
+int leadingNumber(const QByteArray& field) {
+    int value = 0;
+    int digits = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9' || digits == 9)
+            break;
+        value = value * 10 + (c - '0');
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+// True when text is a whole number, blanks around it allowed.
+bool isWholeNumber(const QByteArray& text, int* value) {
+    const QByteArray t = text.trimmed();
+    bool ok = false;
+    *value = t.toInt(&ok);
+    return ok;
+}
+
+// "d-mmm-yy" from the header's "mm-dd-yy"; the field as it stands when it
+// is no date.
+QByteArray dateText(const char* block) {
+    const int month = leadingNumber(headerField(block, 9, 10));
+    const int day = leadingNumber(headerField(block, 12, 13));
+    const QByteArray year(block + 14, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || leadingNumber(year) < 0 ||
+        leadingNumber(year.right(1)) < 0)
+        return headerField(block, 9, 16);
+    return QByteArray::number(day) + '-' + MonthNames[month - 1] + '-' + year;
+}
+
+QByteArray statusMark(char status) {
+    switch (status) {
+    case ' ':
+        return "()";
+    case '-':
+        return "(R)";
+    case '*':
+        return "(P)";
+    case '+':
+        return "(PR)";
+    default:
+        return QByteArray();
+    }
+}
+
+struct Conference {
+    int number = 0;
+    QByteArray name;
+};
+
+// The session files written under temporary names, put in place together.
+class PendingFiles {
+public:
+    explicit PendingFiles(QString baseDir) : m_baseDir(std::move(baseDir)) {}
+    ~PendingFiles() {
+        for (const Entry& e : m_entries)
+            QFile::remove(e.temp);
+    }
+
+    // The temporary path for target (a full path in the working directory).
+    QString add(const QString& target) {
+        const QString temp =
+            QDir(m_baseDir).filePath(QStringLiteral("~QWK") + QFileInfo(target).fileName());
+        m_entries.append({temp, target});
+        return temp;
+    }
+
+    // Renames every temporary file over its target. When one rename fails,
+    // the targets already replaced get their old contents back and the
+    // name of the failing file is returned.
+    QString commit() {
+        QList<int> done;
+        for (int i = 0; i < m_entries.size(); ++i) {
+            Entry& e = m_entries[i];
+            const QString backup = e.temp + QStringLiteral(".OLD");
+            QFile::remove(backup);
+            e.hadOld = QFile::exists(e.target);
+            if ((e.hadOld && !QFile::rename(e.target, backup)) ||
+                !QFile::rename(e.temp, e.target)) {
+                if (e.hadOld && !QFile::exists(e.target))
+                    QFile::rename(backup, e.target);
+                rollBack(done);
+                return QFileInfo(e.target).fileName();
+            }
+            done.append(i);
+        }
+        for (const Entry& e : m_entries)
+            QFile::remove(e.temp + QStringLiteral(".OLD"));
+        m_entries.clear();
+        return QString();
+    }
+
+private:
+    struct Entry {
+        QString temp;
+        QString target;
+        bool hadOld = false;
+    };
+
+    void rollBack(const QList<int>& done) {
+        for (int i : done) {
+            const Entry& e = m_entries[i];
+            QFile::remove(e.target);
+            if (e.hadOld)
+                QFile::rename(e.temp + QStringLiteral(".OLD"), e.target);
+        }
+    }
+
+    QString m_baseDir;
+    QList<Entry> m_entries;
+};
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Deletes everything in the QWK work directory.
+void emptyDirectory(const QString& dir) {
+    if (!directoryExists(dir))
+        return;
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                          QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+class Converter {
+public:
+    Converter(const QString& baseDir, const QString& sessionId,
+              const QwkConversionProgress& progress)
+        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress), m_pending(baseDir) {}
+
+    QwkConversionResult run();
+
+private:
+    QString readControl();
+    QString convertMessages(const QString& messagesPath, const QString& target);
+    QByteArray headerText(const char* block);
+    void appendText(QByteArray& out, QByteArray& text);
+
+    const QString m_baseDir;
+    const QString m_id;
+    const QwkConversionProgress& m_progress;
+    PendingFiles m_pending;
+    QwkConversionResult m_result;
+
+    QList<QByteArray> m_control;
+    QList<Conference> m_conferences;
+    QHash<int, int> m_conferenceIndex; // number -> first entry with it
+    QList<quint8> m_areaFlags;
+};
+
+QString Converter::readControl() {
+    const QString path = findPath(qwkDir(m_baseDir), ControlName);
+    if (path.isEmpty())
+        return QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(ControlName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(ControlName);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(ControlName);
+    m_control = splitLines(bytes);
+
+    if (m_control.size() < 11)
+        return QStringLiteral("Tiedosto %1 on vajaa: siinä on %2 riviä, mutta konferenssien "
+                              "määrän pitäisi olla rivillä 11.")
+            .arg(ControlName)
+            .arg(m_control.size());
+    int highest = 0;
+    if (!isWholeNumber(m_control[10], &highest) || highest < -1)
+        return QStringLiteral("Tiedoston %1 rivillä 11 pitäisi olla konferenssien määrä, mutta "
+                              "siinä on \"%2\".")
+            .arg(ControlName, QString::fromLatin1(m_control[10]));
+    const qsizetype listed = (m_control.size() - 11) / 2;
+    if (listed < qsizetype(highest) + 1)
+        return QStringLiteral("Tiedosto %1 päättyy kesken konferenssiluettelon: rivin 11 mukaan "
+                              "konferensseja on %2, mutta luettelossa on vain %3.")
+            .arg(ControlName)
+            .arg(highest + 1)
+            .arg(listed);
+
+    for (int i = 0; i <= highest; ++i) {
+        Conference c;
+        c.number = int(parseInteger(QString::fromLatin1(m_control[11 + 2 * i])));
+        c.name = m_control[12 + 2 * i].left(MaxAreaNameLength);
+        if (!m_conferenceIndex.contains(c.number))
+            m_conferenceIndex.insert(c.number, i);
+        m_conferences.append(c);
+        m_areaFlags.append(PublicAreaFlags);
+    }
+    return QString();
+}
+
+QByteArray Converter::headerText(const char* block) {
+    const qint16 conference = qint16(quint8(block[123]) | (quint8(block[124]) << 8));
+    const auto found = m_conferenceIndex.constFind(conference);
+    const QByteArray areaName = found == m_conferenceIndex.constEnd()
+                                    ? QByteArray("Tuntematon")
+                                    : m_conferences[found.value()].name;
+    const QByteArray reference = headerField(block, 109, 116);
+    const char status = block[0];
+
+    // A private message makes its area a private one.
+    if ((status == '*' || status == '+') && found != m_conferenceIndex.constEnd())
+        m_areaFlags[found.value()] = PrivateAreaFlags;
+
+    QByteArray line;
+    line.reserve(160);
+    line += '\x01';
+    line += '#';
+    line += headerField(block, 2, 8);
+    line += "  ";
+    line += numberText(qint64(conference)).toLatin1();
+    line += ':';
+    line += areaName;
+    line += "  ";
+    line += dateText(block);
+    line += "  ";
+    line += headerField(block, 17, 21);
+    line += "  ";
+    if (reference.isEmpty() || reference == "0")
+        line += "(-/-)  ";
+    else
+        line += '(' + reference + "/-)  ";
+    line += statusMark(status);
+    line += "\r\n";
+    line += headerField(block, 47, 71); // sender
+    line += " => ";
+    line += headerField(block, 22, 46); // recipient
+    line += "\r\n";
+    line += "Subj: ";
+    line += headerField(block, 72, 96);
+    line += '\x02';
+    return line;
+}
+
+// The text lines end at each 227 and get CR LF; what follows the last 227
+// (the blank filling of the last block, or an unclosed last line) is ended
+// with Chr$(3), and stands as 128 blanks when it is empty.
+void Converter::appendText(QByteArray& out, QByteArray& text) {
+    if (std::memchr(text.constData(), '\0', text.size()))
+        text.removeIf([](char c) { return c == '\0'; });
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (const char* sep = static_cast<const char*>(std::memchr(p, LineSeparator, end - p))) {
+        out.append(p, sep - p);
+        out.append("\r\n", 2);
+        p = sep + 1;
+    }
+    if (p == end)
+        out.append(QByteArray(BlockSize, ' '));
+    else
+        out.append(p, end - p);
+    out.append('\x03');
+}
+
+// Writes NEWMSG under its temporary name; target is its real path.
+QString Converter::convertMessages(const QString& messagesPath, const QString& target) {
+    QFile in(messagesPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+    const qint64 size = in.size();
+    if (size < BlockSize)
+        return QStringLiteral("Tiedosto %1 on vajaa: siinä ei ole yhtään kokonaista 128 tavun "
+                              "lohkoa.")
+            .arg(MessagesName);
+    QFile out(m_pending.add(target));
+    const QString writeError =
+        QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.").arg(QFileInfo(target).fileName());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return writeError;
+
+    char block[BlockSize];
+    if (in.read(block, BlockSize) != BlockSize)
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+    m_result.producer = trimField(block, BlockSize);
+    if (m_progress.producerFound)
+        m_progress.producerFound(m_result.producer);
+
+    QByteArray chunk;
+    chunk.reserve(WriteChunk + 64 * 1024);
+    QByteArray text;
+    int shownPercent = -1;
+    for (;;) {
+        const qint64 at = in.pos();
+        const qint64 got = in.read(block, BlockSize);
+        if (got < 0)
+            return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+        // The end of the file; a fragment shorter than a block holds no message.
+        if (got < BlockSize)
+            break;
+        // A block count of 0 or one that is no number ends the messages.
+        const int blocks = leadingNumber(headerField(block, 117, 122));
+        if (blocks <= 0)
+            break;
+        const QString number = QString::fromLatin1(headerField(block, 2, 8));
+        if (blocks > MaxBlocks)
+            return QStringLiteral("Tiedosto %1 on vioittunut: viestin %2 otsikon (lohko %3) "
+                                  "mukaan viestissä on %4 lohkoa, mutta viestissä voi olla "
+                                  "enintään %5 lohkoa.")
+                .arg(MessagesName, number)
+                .arg(at / BlockSize)
+                .arg(blocks)
+                .arg(MaxBlocks);
+        const qint64 textSize = qint64(blocks - 1) * BlockSize;
+        if (at + BlockSize + textSize > size)
+            return QStringLiteral("Tiedosto %1 on vajaa: viestin %2 otsikon (lohko %3) mukaan "
+                                  "viestissä on %4 lohkoa, mutta tiedosto loppuu ennen niitä.")
+                .arg(MessagesName, number)
+                .arg(at / BlockSize)
+                .arg(blocks);
+
+        chunk += headerText(block);
+        text.resize(textSize);
+        if (in.read(text.data(), textSize) != textSize)
+            return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+        appendText(chunk, text);
+        ++m_result.messageCount;
+
+        if (chunk.size() >= WriteChunk) {
+            if (out.write(chunk) != chunk.size())
+                return writeError;
+            chunk.clear();
+        }
+        const int percent = int(in.pos() * 100 / size);
+        if (percent > shownPercent) {
+            shownPercent = percent;
+            if (m_progress.percentDone)
+                m_progress.percentDone(percent);
+        }
+    }
+    chunk += '\x1a';
+    if (out.write(chunk) != chunk.size() || !out.flush())
+        return writeError;
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return writeError;
+    if (m_progress.percentDone && shownPercent < 100)
+        m_progress.percentDone(100);
+    return QString();
+}
+
+QwkConversionResult Converter::run() {
+    QString error = readControl();
+    if (!error.isEmpty()) {
+        m_result.error = failed(error);
+        return m_result;
+    }
+    if (!isUsableSessionId(m_id)) {
+        m_result.error =
+            failed(QStringLiteral("QWK-paketin BBS-tunnuksesta (%1, rivi 5: \"%2\") "
+                                  "ei saatu istunnolle kelvollista tunnusta.")
+                       .arg(ControlName, QString::fromLatin1(m_control.value(4).trimmed())));
+        return m_result;
+    }
+    const QString dir = qwkDir(m_baseDir);
+    const QString messagesPath = findPath(dir, MessagesName);
+    if (messagesPath.isEmpty()) {
+        m_result.error =
+            failed(QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(MessagesName));
+        return m_result;
+    }
+
+    // NEWMSG first: it is the long part, and its errors stop everything.
+    error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
+    if (!error.isEmpty()) {
+        m_result.error = failed(error);
+        return m_result;
+    }
+
+    SystemFileContents system;
+    system.bbsName = m_control[0].trimmed().left(MaxBbsNameLength);
+    for (int i = 0; i < m_conferences.size(); ++i)
+        system.areas.append({m_conferences[i].number, m_areaFlags[i], m_conferences[i].name});
+    m_result.bbsName = system.bbsName;
+
+    const QByteArray line5 = m_control[4];
+    const qsizetype comma = line5.indexOf(',');
+    const QByteArray bbsId = comma < 0 ? QByteArray() : line5.mid(comma + 1).trimmed();
+    const QByteArray sysop = m_control[3].left(m_control[3].indexOf(',')).trimmed();
+    const QByteArray info = "ORIGIN:" + bbsId + "\r\nSYSOP:" + sysop +
+                            "\r\nC_SET:\r\nMSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n";
+
+    const QString newFiles = findPath(dir, NewFilesName);
+    if (!newFiles.isEmpty()) {
+        const QString target =
+            resolvePath(m_baseDir, QStringLiteral("NFILE") + m_id + QStringLiteral(".BBS"));
+        const QString temp = m_pending.add(target);
+        QFile::remove(temp);
+        if (!QFile::copy(newFiles, temp)) {
+            m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.")
+                                        .arg(QFileInfo(target).fileName()));
+            return m_result;
+        }
+    }
+    const QList<QPair<QString, QByteArray>> smallFiles = {
+        {infoFilePath(m_baseDir, m_id), info},
+        // Last: the session is listed by its SYSTEM file.
+        {systemFilePath(m_baseDir, m_id), encodeSystemFile(system)},
+    };
+    for (const auto& [target, bytes] : smallFiles) {
+        if (!writeWhole(m_pending.add(target), bytes)) {
+            m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.")
+                                        .arg(QFileInfo(target).fileName()));
+            return m_result;
+        }
+    }
+
+    // The section is the name the session is listed under, the one every
+    // later command reads.
+    IniFile ini = settingsFile(m_baseDir);
+    if (!ini.write(QString::fromLatin1(system.bbsName),
+                   {{QStringLiteral("QWK-Door"), QString::fromLatin1(m_result.producer)},
+                    {QStringLiteral("QWKUsed"), QStringLiteral("-1")},
+                    {QStringLiteral("LastUsedMode"), QStringLiteral("0")}})) {
+        m_result.error = failed(QStringLiteral("Tiedostoon PALVEX.INI ei voitu kirjoittaa."));
+        return m_result;
+    }
+
+    const QString notPlaced = m_pending.commit();
+    if (!notPlaced.isEmpty())
+        m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa. Istunnon "
+                                               "vanhat tiedostot jätettiin ennalleen.")
+                                    .arg(notPlaced));
+    return m_result;
+}
+
+} // namespace
+
+QByteArray controlLine(const QString& baseDir, int n) {
+    const QString path = findPath(qwkDir(baseDir), ControlName);
+    if (path.isEmpty() || n < 1)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray line;
+    for (int i = 0; i < n; ++i) {
+        if (file.atEnd())
+            return QByteArray();
+        line = file.readLine();
+    }
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+bool isUsableSessionId(const QString& id) {
+    if (id.size() != 2)
+        return false;
+    for (QChar c : id) {
+        // Printable ASCII without the characters that mean something in a
+        // path or a file pattern, nor the "." that ends the id in a name.
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F ||
+            QStringLiteral("/\\:*?\"<>|.").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString makeQwkSessionId(const QString& baseDir) {
+    const QByteArray line = controlLine(baseDir, 5);
+    const qsizetype comma = line.indexOf(',');
+    QString id = QString::fromLatin1(comma < 0 ? line : line.mid(comma + 1)).trimmed();
+    if (id.isEmpty())
+        return QString();
+    if (id.size() < 2)
+        id.prepend(QLatin1Char('0'));
+    else if (id.size() > 2)
+        id = id.left(1) + id.right(1);
+    return isUsableSessionId(id) ? id : QString();
+}
+
+QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
+                                     const QwkConversionProgress& progress) {
+    QwkConversionResult result = Converter(baseDir, sessionId, progress).run();
+    emptyDirectory(qwkDir(baseDir));
+    return result;
+}
+
+} // namespace palvex

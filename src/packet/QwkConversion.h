@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace palvex {
+
+// A QWK packet, unpacked into the subdirectory "QWK" of the working
+// directory, is turned once into the files of an OMEN session:
+// SYSTEM<id>.BBS, NEWMSG<id>.TXT, INFO<id>.BBS and, when the packet has a
+// newfiles.dat, NFILE<id>.BBS. Texts stay in the BBS's own character set.
+
+// Line n (from 1) of control.dat in baseDir/QWK, without its line end;
+// empty when the file or the line is missing.
+QByteArray controlLine(const QString& baseDir, int n);
+
+// The session id of the packet in baseDir/QWK, built from its BBSID (line 5
+// of control.dat after the first ","; the whole line without one, blanks
+// around it removed): one character gets a "0" in front, more than two
+// become the first and the last. Empty when the BBSID gives no id that can
+// name a file.
+QString makeQwkSessionId(const QString& baseDir);
+
+// True when id is two characters that can stand in a file name.
+bool isUsableSessionId(const QString& id);
+
+struct QwkConversionProgress {
+    // The producer line of messages.dat, as soon as it is known.
+    std::function<void(const QByteArray& producer)> producerFound;
+    // The part of messages.dat converted so far, 0-100, each time it grows.
+    std::function<void(int percent)> percentDone;
+};
+
+struct QwkConversionResult {
+    QString error;       // the Finnish message when the conversion failed
+    QByteArray bbsName;  // the name of the SYSTEM header; names the BBS section
+    QByteArray producer; // the producer line, trimmed
+    int messageCount = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Converts the packet in baseDir/QWK into the session files of sessionId in
+// baseDir and writes QWK-Door, QWKUsed and LastUsedMode into the BBS's
+// section of PALVEX.INI. The outputs are written under temporary names and
+// put in place only when the whole packet has converted, so on an error no
+// session file is left half written and an older session of the same id
+// stays as it was. The QWK directory is emptied in both cases.
+QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
+                                     const QwkConversionProgress& progress = {});
+
+} // namespace palvex

@@ -1,0 +1,453 @@
+#include "packet/QwkConversion.h"
+#include "packet/IniFile.h"
+#include "packet/SystemFile.h"
+#include "support/QwkPacketBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using palvex::test::QwkMessage;
+using palvex::test::QwkPacket;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+const QByteArray Blanks128(128, ' ');
+
+// A working directory with its QWK subdirectory.
+class QwkConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(base()).mkdir("QWK"));
+    }
+    QString base() const { return m_dir.path(); }
+    QString qwk() const { return QDir(base()).filePath("QWK"); }
+    QString inBase(const QString& name) const { return QDir(base()).filePath(name); }
+    QByteArray baseFile(const QString& name) const { return readAll(inBase(name)); }
+    QStringList baseEntries() const {
+        return QDir(base()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QStringList qwkEntries() const {
+        return QDir(qwk()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QwkConversionResult convert(const QwkPacket& packet, const QString& id = "TS") {
+        packet.write(qwk());
+        return convertQwkPacket(base(), id);
+    }
+
+    // The messages part of NEWMSG: everything after the header lines of
+    // the first message up to and including the Chr$(26).
+    QByteArray textAfterHeader(const QString& id = "TS") const {
+        const QByteArray bytes = baseFile("NEWMSG" + id + ".TXT");
+        return bytes.mid(bytes.indexOf('\x02') + 1);
+    }
+    QByteArray firstHeaderLine(const QString& id = "TS") const {
+        const QByteArray bytes = baseFile("NEWMSG" + id + ".TXT");
+        return bytes.left(bytes.indexOf("\r\n"));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QwkPacket twoMessagePacket() {
+    QwkPacket packet;
+    packet.conference(0, "Posti").conference(3, "Yleinen");
+    packet.message(3, "Matti Meikäläinen", "ALL", "Tervehdys", "Hei\nToinen rivi");
+    packet.message(0, "Sysop", "Matti Meikäläinen", "Re: Tervehdys", "Kiitos!");
+    packet.messages[1].status = '-';
+    packet.messages[1].number = 12;
+    packet.messages[1].date = "11-30-23";
+    packet.messages[1].time = "23:59";
+    packet.messages[1].reference = "1";
+    packet.newFiles = "UUSI.ZIP  Uusi ohjelma\r\n";
+    return packet;
+}
+
+} // namespace
+
+TEST_F(QwkConversion, WritesTheSessionFilesOfAnOmenPacket) {
+    QwkPacket packet = twoMessagePacket();
+    packet.extraFiles = {{"DOOR.ID", "DOOR = Testi\r\n"}, {"000.NDX", "xxxxx"}};
+    const QwkConversionResult result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 2);
+    EXPECT_EQ(result.bbsName, "Testi-BBS");
+    EXPECT_EQ(result.producer, "Palvex-testipaketti");
+
+    const QByteArray expectedMessages = "\x01#1   3:Yleinen  1-hel-24  12:00  (-/-)  ()\r\n"
+                                        "Matti Meik\xe4l\xe4inen => ALL\r\n"
+                                        "Subj: Tervehdys\x02"
+                                        "Hei\r\nToinen rivi\r\n" +
+                                        QByteArray(128 - 16, ' ') + "\x03" +
+                                        "\x01#12   0:Posti  30-mar-23  23:59  (1/-)  (R)\r\n"
+                                        "Sysop => Matti Meik\xe4l\xe4inen\r\n"
+                                        "Subj: Re: Tervehdys\x02"
+                                        "Kiitos!\r\n" +
+                                        QByteArray(128 - 8, ' ') + "\x03\x1a";
+    EXPECT_EQ(baseFile("NEWMSGTS.TXT"), expectedMessages);
+
+    SystemFileContents system;
+    system.bbsName = "Testi-BBS";
+    system.areas = {{0, 9, "Posti"}, {3, 9, "Yleinen"}};
+    EXPECT_EQ(baseFile("SYSTEMTS.BBS"), encodeSystemFile(system));
+
+    EXPECT_EQ(baseFile("INFOTS.BBS"), "ORIGIN:TESTBBS\r\nSYSOP:Sysop Testaaja\r\nC_SET:\r\n"
+                                      "MSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n");
+    EXPECT_EQ(baseFile("NFILETS.BBS"), "UUSI.ZIP  Uusi ohjelma\r\n");
+
+    const IniFile ini = settingsFile(base());
+    EXPECT_EQ(ini.read("Testi-BBS", "qwk-door"), "Palvex-testipaketti");
+    EXPECT_EQ(ini.read("Testi-BBS", "qwkused"), "-1");
+    EXPECT_EQ(ini.read("Testi-BBS", "lastusedmode"), "0");
+
+    EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
+    EXPECT_EQ(baseEntries(), QStringList({"INFOTS.BBS", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
+                                          "SYSTEMTS.BBS"}));
+}
+
+TEST_F(QwkConversion, FindsThePacketFilesInAnyLetterCase) {
+    QwkPacket packet = twoMessagePacket();
+    packet.lowerCaseNames = true;
+    ASSERT_TRUE(convert(packet).ok());
+    EXPECT_EQ(baseFile("NFILETS.BBS"), "UUSI.ZIP  Uusi ohjelma\r\n");
+    EXPECT_EQ(baseFile("NEWMSGTS.TXT").count('\x01'), 2);
+}
+
+TEST_F(QwkConversion, StatusGivesTheMarkAndPrivateMessagesMakeTheirAreaPrivate) {
+    struct Case {
+        char status;
+        int conference;
+        QByteArray mark;
+        QList<quint8> flags; // of areas 1, 3, 5
+    };
+    const QList<Case> cases = {
+        {' ', 3, "()", {9, 9, 9}},   {'-', 3, "(R)", {9, 9, 9}}, {'*', 3, "(P)", {9, 5, 9}},
+        {'+', 5, "(PR)", {9, 9, 5}}, {'*', 7, "(P)", {9, 9, 9}}, {'V', 3, "", {9, 9, 9}},
+        {'%', 1, "", {9, 9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.status) + " in " + std::to_string(c.conference));
+        QwkPacket packet;
+        packet.conference(1, "Yksi").conference(3, "Kolme").conference(5, "Viisi");
+        packet.message(c.conference, "Lähettäjä", "Vastaanottaja", "Aihe", "Teksti");
+        packet.messages[0].status = c.status;
+        ASSERT_TRUE(convert(packet).ok());
+        EXPECT_TRUE(firstHeaderLine().endsWith("  (-/-)  " + c.mark)) << firstHeaderLine().data();
+        const auto system = decodeSystemFile(baseFile("SYSTEMTS.BBS"));
+        ASSERT_TRUE(system.has_value());
+        ASSERT_EQ(system->areas.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(system->areas[i].flags, c.flags[i]) << "area " << i;
+    }
+}
+
+TEST_F(QwkConversion, UnknownConferenceIsNamedTuntematon) {
+    QwkPacket packet;
+    packet.conference(1, "Yksi");
+    packet.message(1001, "A", "B", "C", "D");
+    ASSERT_TRUE(convert(packet).ok());
+    EXPECT_EQ(firstHeaderLine(), "\x01#1   1001:Tuntematon  1-hel-24  12:00  (-/-)  ()");
+}
+
+TEST_F(QwkConversion, OneConferenceGivesA61ByteSystemFileAndLongNamesAreCut) {
+    QwkPacket packet;
+    packet.bbsName = QString(45, 'N');
+    packet.conference(1001, "Keskustelu ohjelmoinnista ja muusta tekniikasta");
+    packet.message(1001, "A", "B", "C", "D");
+    ASSERT_TRUE(convert(packet).ok());
+    const QByteArray system = baseFile("SYSTEMTS.BBS");
+    ASSERT_EQ(system.size(), 61);
+    EXPECT_EQ(quint8(system[0]), 40);
+    EXPECT_EQ(system.mid(1, 40), QByteArray(40, 'N'));
+    const auto decoded = decodeSystemFile(system);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->areas[0].number, 1001);
+    EXPECT_EQ(decoded->areas[0].name, "Keskustelu ohjel");
+    EXPECT_EQ(firstHeaderLine(), "\x01#1   1001:Keskustelu ohjel  1-hel-24  12:00  (-/-)  ()");
+    // The settings land in the section the session is listed under.
+    EXPECT_EQ(settingsFile(base()).read(QString(40, 'N'), "QWKUsed"), "-1");
+}
+
+TEST_F(QwkConversion, TextEdgeCases) {
+    struct Case {
+        const char* name;
+        QwkMessage message;
+        bool closeLastLine = true;
+        bool rightJustified = false;
+        QByteArray expectedText; // after Chr$(2), up to Chr$(26)
+    };
+    auto make = [](auto change) {
+        QwkMessage m;
+        m.from = "A";
+        m.to = "B";
+        m.subject = "C";
+        change(m);
+        return m;
+    };
+    const QByteArray full127(127, 'x');
+    const QList<Case> cases = {
+        {"text ending with 227 at the block's end",
+         make([&](QwkMessage& m) { m.rawText = full127 + char(227); }), true, false,
+         full127 + "\r\n" + Blanks128 + "\x03"},
+        {"block count 1", make([](QwkMessage&) {}), true, false, Blanks128 + "\x03"},
+        {"last line without 227", make([](QwkMessage& m) { m.text = "Eka\nToka"; }), false, false,
+         "Eka\r\nToka" + QByteArray(128 - 8, ' ') + "\x03"},
+        {"NUL bytes removed", make([](QwkMessage& m) {
+             m.rawText = QByteArray("a\0b", 3) + char(227) + QByteArray(124, '\0');
+         }),
+         true, false, "ab\r\n" + Blanks128 + "\x03"},
+        {"PC graphics and escapes kept",
+         make([](QwkMessage& m) { m.rawText = "\x1b[1m\xc9\xcd\xbb" + QByteArray(1, char(227)); }),
+         true, false, "\x1b[1m\xc9\xcd\xbb\r\n" + QByteArray(128 - 8, ' ') + "\x03"},
+        {"right-justified fields", make([](QwkMessage& m) {
+             m.number = 4;
+             m.reference = "0";
+             m.text = "Hei";
+         }),
+         true, true, "Hei\r\n" + QByteArray(124, ' ') + "\x03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QwkPacket packet;
+        packet.closeLastLine = c.closeLastLine;
+        packet.rightJustified = c.rightJustified;
+        packet.conference(0, "Posti");
+        packet.messages = {c.message};
+        ASSERT_TRUE(convert(packet).ok());
+        EXPECT_EQ(textAfterHeader(), c.expectedText + "\x1a");
+        EXPECT_TRUE(firstHeaderLine().startsWith("\x01#" + QByteArray::number(c.message.number) +
+                                                 "   0:Posti  1-hel-24  12:00  (-/-)  ()"))
+            << firstHeaderLine().data();
+    }
+}
+
+TEST_F(QwkConversion, BlockCountZeroEndsTheMessagesButTheSessionIsWritten) {
+    QwkPacket packet = twoMessagePacket();
+    packet.messages[1].blockCount = "0";
+    const QwkConversionResult result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 1);
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_EQ(messages.count('\x01'), 1);
+    EXPECT_TRUE(messages.endsWith("\x03\x1a"));
+    EXPECT_FALSE(baseFile("INFOTS.BBS").isEmpty());
+    EXPECT_FALSE(baseFile("NFILETS.BBS").isEmpty());
+    EXPECT_EQ(settingsFile(base()).read("Testi-BBS", "QWKUsed"), "-1");
+    EXPECT_TRUE(qwkEntries().isEmpty());
+}
+
+TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
+    // Changes made to the written packet before the conversion.
+    struct Case {
+        const char* name;
+        std::function<void(const QwkPacket&, const QString& qwkDir)> damage;
+        const char* fileNamed;
+        QString id = "TS";
+    };
+    auto replaceIn = [](const QString& path, const QByteArray& from, const QByteArray& to) {
+        QByteArray bytes = readAll(path);
+        const qsizetype at = bytes.indexOf(from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, from.size(), to);
+        writeAll(path, bytes);
+    };
+    const QList<Case> cases = {
+        {"control.dat missing",
+         [](const QwkPacket&, const QString& d) { QFile::remove(d + "/CONTROL.DAT"); },
+         "CONTROL.DAT"},
+        {"control.dat unreadable",
+         [](const QwkPacket&, const QString& d) {
+             QFile::remove(d + "/CONTROL.DAT");
+             QDir(d).mkdir("CONTROL.DAT");
+         },
+         "CONTROL.DAT"},
+        {"messages.dat missing",
+         [](const QwkPacket&, const QString& d) { QFile::remove(d + "/MESSAGES.DAT"); },
+         "MESSAGES.DAT"},
+        {"line 11 not a number",
+         [&](const QwkPacket&, const QString& d) {
+             replaceIn(d + "/CONTROL.DAT", "\r\n1\r\n0\r\nPosti", "\r\nkaksi\r\n0\r\nPosti");
+         },
+         "CONTROL.DAT"},
+        {"conference list cut short",
+         [&](const QwkPacket&, const QString& d) {
+             replaceIn(d + "/CONTROL.DAT", "\r\n1\r\n0\r\nPosti", "\r\n7\r\n0\r\nPosti");
+         },
+         "CONTROL.DAT"},
+        {"control.dat shorter than 11 lines",
+         [](const QwkPacket&, const QString& d) {
+             writeAll(d + "/CONTROL.DAT", "Testi-BBS\r\n\r\n\r\nSysop\r\n1,TESTBBS\r\n");
+         },
+         "CONTROL.DAT"},
+        {"block count over 256",
+         [&](const QwkPacket& p, const QString& d) {
+             QwkMessage m = p.messages[1];
+             m.blockCount = "300";
+             replaceIn(d + "/MESSAGES.DAT", p.headerBlock(p.messages[1]), p.headerBlock(m));
+         },
+         "MESSAGES.DAT"},
+        {"block count past the end",
+         [&](const QwkPacket& p, const QString& d) {
+             QwkMessage m = p.messages[1];
+             m.blockCount = "3";
+             replaceIn(d + "/MESSAGES.DAT", p.headerBlock(p.messages[1]), p.headerBlock(m));
+         },
+         "MESSAGES.DAT"},
+        {"messages.dat cut in a text",
+         [](const QwkPacket& p, const QString& d) {
+             writeAll(d + "/MESSAGES.DAT", p.messagesFile().chopped(40));
+         },
+         "MESSAGES.DAT"},
+        {"messages.dat shorter than one block",
+         [](const QwkPacket&, const QString& d) { writeAll(d + "/MESSAGES.DAT", "Producer"); },
+         "MESSAGES.DAT"},
+        {"BBSID gives no usable id", [](const QwkPacket&, const QString&) {}, "CONTROL.DAT", "./"},
+    };
+    const QByteArray oldSystem = "old system";
+    const QByteArray oldMessages = "old messages";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An older session of the same id, and no settings yet.
+        QFile::remove(inBase("PALVEX.INI"));
+        writeAll(inBase("SYSTEMTS.BBS"), oldSystem);
+        writeAll(inBase("newmsgts.txt"), oldMessages);
+        writeAll(inBase("NFILETS.BBS"), "old files");
+
+        const QwkPacket packet = twoMessagePacket();
+        packet.write(qwk());
+        c.damage(packet, qwk());
+        const QwkConversionResult result = convertQwkPacket(base(), c.id);
+
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.error.contains(c.fileNamed)) << result.error.toStdString();
+        EXPECT_TRUE(result.error.endsWith("QWK-paketista ei tehty istuntoa."));
+        EXPECT_EQ(baseEntries(), QStringList({"NFILETS.BBS", "SYSTEMTS.BBS", "newmsgts.txt"}));
+        EXPECT_EQ(baseFile("SYSTEMTS.BBS"), oldSystem);
+        EXPECT_EQ(baseFile("newmsgts.txt"), oldMessages);
+        EXPECT_EQ(baseFile("NFILETS.BBS"), "old files");
+        EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
+    }
+}
+
+TEST_F(QwkConversion, NoHalfSessionWhenThereWasNone) {
+    QwkPacket packet = twoMessagePacket();
+    packet.messages[1].blockCount = "999";
+    packet.write(qwk());
+    const QwkConversionResult result = convertQwkPacket(base(), "TS");
+    EXPECT_TRUE(result.error.contains("enintään 256")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("viestin 12")) << result.error.toStdString();
+    EXPECT_TRUE(baseEntries().isEmpty()) << baseEntries().join(' ').toStdString();
+}
+
+TEST_F(QwkConversion, ReplacesAnOlderSessionOfTheSameId) {
+    writeAll(inBase("systemts.bbs"), "old system");
+    writeAll(inBase("NEWMSGTS.TXT"), "old messages");
+    writeAll(inBase("InfoTs.bbs"), "old info");
+    ASSERT_TRUE(convert(twoMessagePacket()).ok());
+    EXPECT_EQ(baseEntries(), QStringList({"InfoTs.bbs", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
+                                          "systemts.bbs"}));
+    EXPECT_EQ(decodeSystemFile(baseFile("systemts.bbs"))->bbsName, "Testi-BBS");
+    EXPECT_TRUE(baseFile("InfoTs.bbs").startsWith("ORIGIN:TESTBBS"));
+}
+
+TEST_F(QwkConversion, ReportsTheProducerAndAGrowingPercentage) {
+    QwkPacket packet;
+    packet.conference(0, "Posti");
+    for (int i = 0; i < 50; ++i)
+        packet.message(0, "A", "B", "C", QString(300, 'x'));
+    packet.write(qwk());
+    QByteArray producer;
+    QList<int> percents;
+    QwkConversionProgress progress;
+    progress.producerFound = [&](const QByteArray& p) { producer = p; };
+    progress.percentDone = [&](int p) { percents << p; };
+    ASSERT_TRUE(convertQwkPacket(base(), "TS", progress).ok());
+    EXPECT_EQ(producer, "Palvex-testipaketti");
+    ASSERT_GE(percents.size(), 10);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+    EXPECT_EQ(percents.constLast(), 100);
+}
+
+TEST_F(QwkConversion, ControlLineAndSessionId) {
+    writeAll(QDir(qwk()).filePath("control.dat"), "BBS\r\nkaupunki\r\n\r\nSysop, Sysop\r\n"
+                                                  "  12345,MYBBS  \r\n");
+    EXPECT_EQ(controlLine(base(), 1), "BBS");
+    EXPECT_EQ(controlLine(base(), 3), "");
+    EXPECT_EQ(controlLine(base(), 4), "Sysop, Sysop");
+    EXPECT_EQ(controlLine(base(), 6), "");
+    EXPECT_EQ(makeQwkSessionId(base()), "MS");
+
+    const QList<QPair<QByteArray, QString>> ids = {
+        {"1,X", "0X"},   {"1,ABCDEF", "AF"}, {"PCBOARD,UNNAMED", "UD"},
+        {"1,AB", "AB"},  {"NOCOMMA", "NA"},  {"1,", ""},
+        {"1,A/", ""},    {"1,.", ""},        {"1,*B", ""},
+        {"1,a b", "ab"},
+    };
+    for (const auto& [line, id] : ids) {
+        writeAll(QDir(qwk()).filePath("control.dat"), "BBS\r\n\r\n\r\nS\r\n" + line + "\r\n");
+        EXPECT_EQ(makeQwkSessionId(base()), id) << line.data();
+    }
+    QFile::remove(QDir(qwk()).filePath("control.dat"));
+    EXPECT_EQ(makeQwkSessionId(base()), "");
+    EXPECT_EQ(controlLine(base(), 1), "");
+}
+
+// Packets made by real BBS software, read from the shared folder when present.
+TEST_F(QwkConversion, RealPacketsConvert) {
+    const QDir real(QStringLiteral(PALVEX_REAL_PACKETS_DIR));
+    if (!real.exists())
+        GTEST_SKIP() << "no real packets at " << real.path().toStdString();
+    struct Case {
+        const char* folder;
+        QString id;
+        int messages;
+        QByteArray firstHeader;
+    };
+    const QList<Case> cases = {
+        {"vision3/TESTBBS_QWK", "TS", 1, "\x01#4   1:General Discussi  1-hei-26  02:44  (-/-)  ()"},
+        {"vision3/VISION3_QWK", "V3", 2, "\x01#1   1:General  5-maa-26  10:00  (-/-)  ()"},
+        {"pcboard_jamjam", "UD", 1, "\x01#5   0:Main Board  7-huh-24  10:59  (-/-)  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QDir from(real.filePath(c.folder));
+        ASSERT_TRUE(from.exists());
+        for (const QString& name : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(name), QDir(qwk()).filePath(name)));
+        ASSERT_EQ(makeQwkSessionId(base()), c.id);
+        const QwkConversionResult result = convertQwkPacket(base(), c.id);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.messageCount, c.messages);
+        EXPECT_EQ(firstHeaderLine(c.id), c.firstHeader);
+        const QByteArray messages = baseFile("NEWMSG" + c.id + ".TXT");
+        EXPECT_EQ(messages.count('\x01'), c.messages);
+        EXPECT_EQ(messages.count('\x03'), c.messages);
+        EXPECT_TRUE(messages.endsWith("\x03\x1a"));
+        EXPECT_TRUE(qwkEntries().isEmpty());
+    }
+    // Line 1 of PCBoard's control.dat is longer than the 40 bytes of the header.
+    const auto system = decodeSystemFile(baseFile("SYSTEMUD.BBS"));
+    ASSERT_TRUE(system.has_value());
+    EXPECT_EQ(system->bbsName.size(), 40);
+    EXPECT_EQ(settingsFile(base()).read(QString::fromLatin1(system->bbsName), "QWK-Door"),
+              "QWK Packet Produced by PCBoard v15.0");
+    EXPECT_EQ(baseFile("INFOUD.BBS"), "ORIGIN:UNNAMED\r\nSYSOP:Sysop\r\nC_SET:\r\nMSGNUM:\r\n"
+                                      "CHAINS:\r\nSELECT:OFF\r\n");
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace palvex::test {
+
+// Writes QWK packets (control.dat, messages.dat, newfiles.dat) from a
+// compact description. Texts are given in the display set and written in
+// the packet's character set.
+struct QwkConference {
+    int number = 0;
+    QString name;
+};
+
+struct QwkMessage {
+    char status = ' ';
+    int number = 1;
+    int conference = 0;
+    QString date = QStringLiteral("02-01-24"); // mm-dd-yy
+    QString time = QStringLiteral("12:00");
+    QString to = QStringLiteral("ALL");
+    QString from;
+    QString subject;
+    QString reference; // empty: none
+    QString text;      // lines separated by "\n"; each line is closed by 227
+    // Exact text bytes instead of text (then padded with blanks to whole blocks).
+    std::optional<QByteArray> rawText;
+    // The block-count field as written; empty: the right count.
+    QByteArray blockCount;
+};
+
+struct QwkPacket {
+    QString bbsName = QStringLiteral("Testi-BBS");
+    QString sysop = QStringLiteral("Sysop Testaaja");
+    QString serial = QStringLiteral("12345");
+    QString bbsId = QStringLiteral("TESTBBS");
+    QByteArray producer = "Palvex-testipaketti";
+    int charset = 9; // 7, 8 or 9
+    // Numbers right-justified in their fields, as some BBS software writes them.
+    bool rightJustified = false;
+    // Whether the last line of a text is closed by 227 too.
+    bool closeLastLine = true;
+    bool lowerCaseNames = false; // control.dat instead of CONTROL.DAT, ...
+    QList<QwkConference> conferences;
+    QList<QwkMessage> messages;
+    std::optional<QString> newFiles; // newfiles.dat, written as given
+    QList<QPair<QString, QByteArray>> extraFiles;
+
+    QwkPacket& conference(int number, const QString& name);
+    QwkPacket& message(int conference, const QString& from, const QString& to,
+                       const QString& subject, const QString& text);
+
+    QByteArray controlFile() const;
+    QByteArray messagesFile() const;
+    // One 128-byte header block of a message (its block count included).
+    QByteArray headerBlock(const QwkMessage& message) const;
+    QString controlName() const;
+    QString messagesName() const;
+
+    // Writes the packet's files into dir; returns their names.
+    QStringList write(const QString& dir) const;
+    // Writes the files into dir and moves them into <BBSID>.QWK there with
+    // the project's packer; returns the archive's path, empty when the
+    // packer failed (its output then goes to packerOutput).
+    QString zip(const QString& dir, QString* packerOutput = nullptr) const;
+};
+
+} // namespace palvex::test
