@@ -15,8 +15,8 @@ constexpr int NamedPickerEntries = 256;
 AreaListLoad loadAreaList(const QString& systemFilePath, const CharsetFlags& charset) {
     AreaListLoad load;
     QFile file(systemFilePath);
-    const QString cannotRead = QStringLiteral("Aluetiedostoa %1 ei voi lukea.")
-                                   .arg(QFileInfo(systemFilePath).fileName());
+    const QString cannotRead =
+        QStringLiteral("Aluetiedostoa %1 ei voi lukea.").arg(QFileInfo(systemFilePath).fileName());
     if (!file.open(QIODevice::ReadOnly)) {
         load.error = cannotRead;
         return load;

@@ -11,10 +11,10 @@
 namespace palvex {
 
 struct AreaListLoad {
-    AreaList areas;           // names in the display set, numbers as " 12"
-    QString bbsName;          // the header's name, not converted
+    AreaList areas;            // names in the display set, numbers as " 12"
+    QString bbsName;           // the header's name, not converted
     QStringList pickerEntries; // one per area: its name, or its number text from the 257th on
-    QString error;            // the SYSTEM file could not be read
+    QString error;             // the SYSTEM file could not be read
 };
 
 // Reads the areas of a SYSTEM file, converting their names from the BBS's set.

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Units.h"
 
+#include <QByteArrayMatcher>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -51,7 +52,8 @@ QString cannotRead(const QString& path) {
 }
 
 QString cannotWrite(const QString& path) {
-    return QStringLiteral("Hakemistotiedostoa %1 ei voi kirjoittaa.").arg(QFileInfo(path).fileName());
+    return QStringLiteral("Hakemistotiedostoa %1 ei voi kirjoittaa.")
+        .arg(QFileInfo(path).fileName());
 }
 
 // The area number of a header line (the text after its Chr$(1)): the number
@@ -65,13 +67,82 @@ int headerArea(const char* line, qsizetype length) {
     const char* colon = static_cast<const char*>(std::memchr(start, ':', size_t(end - start)));
     if (colon)
         end = colon;
+    // Blanks and digits, the usual form, are read here; anything else goes
+    // through the lenient number parse of the program.
+    const char* p = start;
+    while (p < end && *p == ' ')
+        ++p;
+    int number = 0;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 9)
+        number = number * 10 + (*p++ - '0');
+    if (p == end && p > digits)
+        return number;
     return int(parseInteger(QString::fromLatin1(start, end - start)));
+}
+
+// Finds the user's name on address lines: each byte is converted from the
+// BBS's set and put in capitals through one table, so the search needs no
+// allocation per message.
+class NameMatcher {
+public:
+    NameMatcher(const CharsetFlags& charset, const QString& userName) {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QByteArray fromSet = fromBbsCharset(charset, all);
+        for (int i = 0; i < 256; ++i)
+            m_table[i] = capital(quint8(fromSet[i]));
+        for (char c : userName.toLatin1())
+            m_name += char(capital(quint8(c)));
+        m_matcher.setPattern(m_name);
+    }
+
+    bool foundIn(const char* line, qsizetype length) {
+        if (m_name.isEmpty() || length < m_name.size())
+            return false;
+        m_line.resize(length);
+        for (qsizetype i = 0; i < length; ++i)
+            m_line[i] = char(m_table[quint8(line[i])]);
+        return m_matcher.indexIn(m_line) >= 0;
+    }
+
+private:
+    // Capitals of the display set (ISO 8859-1).
+    static quint8 capital(quint8 b) {
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+            return quint8(b - 0x20);
+        return b;
+    }
+
+    quint8 m_table[256];
+    QByteArray m_name;
+    QByteArrayMatcher m_matcher;
+    QByteArray m_line;
+};
+
+void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {
+    static const char hex[] = "0123456789ABCDEF";
+    char record[IndexRecordSize];
+    for (int i = 7; i >= 0; --i, position >>= 4)
+        record[i] = hex[position & 0xF];
+    record[8] = char(status);
+    const QByteArray field = area >= 0 && area <= 255 ? QByteArray() : indexAreaField(area);
+    if (field.isEmpty()) {
+        record[9] = hex[(area >> 4) & 0xF];
+        record[10] = hex[area & 0xF];
+    } else {
+        record[9] = field[0];
+        record[10] = field[1];
+    }
+    records.append(record, IndexRecordSize);
 }
 
 // Reports 0, 25, 50, 75 and 100 percent, each once, as the file is consumed.
 class Milestones {
 public:
-    Milestones(const ProgressCallback& callback, qint64 total) : m_callback(callback), m_total(total) {}
+    Milestones(const ProgressCallback& callback, qint64 total)
+        : m_callback(callback), m_total(total) {}
     void reached(qint64 consumed) {
         const int percent = m_total > 0 ? int(consumed * 100 / m_total) : 100;
         while (m_next <= 100 && m_next <= percent) {
@@ -91,20 +162,19 @@ private:
 // memchr, so that the build runs near the speed of a plain read.
 class MessageScanner {
 public:
-    explicit MessageScanner(QFile& file) : m_file(file) {}
+    explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(2 * BlockSize); }
 
     // Finds the next Chr$(1) at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
     // headerAt is the buffer offset of the byte after Chr$(1).
     bool nextMessage(qsizetype& headerAt, qsizetype& headerEnd, qsizetype& addressEnd) {
         for (;;) {
-            const char* data = m_buffer.constData();
-            const void* found =
-                std::memchr(data + m_scan, '\x01', size_t(m_buffer.size() - m_scan));
+            const char* data = m_storage.constData();
+            const void* found = std::memchr(data + m_scan, '\x01', size_t(m_size - m_scan));
             if (!found) {
                 if (m_eof)
                     return false;
-                m_scan = m_buffer.size();
+                m_scan = m_size;
                 if (!refill())
                     return false;
                 continue;
@@ -119,16 +189,16 @@ public:
                 continue;
             }
             headerAt = at + 1;
-            headerEnd = lineEnd < 0 ? m_buffer.size() : lineEnd;
-            addressEnd = nextEnd < 0 ? m_buffer.size() : nextEnd;
+            headerEnd = lineEnd < 0 ? m_size : lineEnd;
+            addressEnd = nextEnd < 0 ? m_size : nextEnd;
             // The address line is consumed with the header: scanning goes on
             // with the line after it.
-            m_scan = nextEnd < 0 ? m_buffer.size() : nextEnd + 1;
+            m_scan = nextEnd < 0 ? m_size : nextEnd + 1;
             return true;
         }
     }
 
-    const char* data() const { return m_buffer.constData(); }
+    const char* data() const { return m_storage.constData(); }
     // The file offset (0-based) of a buffer offset.
     qint64 fileOffset(qsizetype at) const { return m_bufferStart + at; }
     qint64 consumed() const { return m_bufferStart + m_scan; }
@@ -138,44 +208,42 @@ private:
     static constexpr qint64 BlockSize = 1 << 20;
 
     qsizetype indexOf(char c, qsizetype from) const {
-        if (from >= m_buffer.size())
+        if (from >= m_size)
             return -1;
-        const char* data = m_buffer.constData();
-        const void* found = std::memchr(data + from, c, size_t(m_buffer.size() - from));
+        const char* data = m_storage.constData();
+        const void* found = std::memchr(data + from, c, size_t(m_size - from));
         return found ? static_cast<const char*>(found) - data : -1;
     }
 
-    // Drops the bytes before the scan point and appends the next block.
+    // Drops the bytes before the scan point and appends the next block. The
+    // buffer keeps its memory, so the reads land in memory that is warm.
     bool refill() {
-        m_buffer.remove(0, m_scan);
+        const qsizetype kept = m_size - m_scan;
+        if (kept > 0 && m_scan > 0)
+            std::memmove(m_storage.data(), m_storage.constData() + m_scan, size_t(kept));
         m_bufferStart += m_scan;
         m_scan = 0;
-        const qsizetype kept = m_buffer.size();
-        m_buffer.resize(kept + BlockSize);
-        const qint64 got = m_file.read(m_buffer.data() + kept, BlockSize);
+        if (m_storage.size() < kept + BlockSize)
+            m_storage.resize(kept + BlockSize);
+        const qint64 got = m_file.read(m_storage.data() + kept, BlockSize);
         if (got < 0) {
             m_failed = true;
             return false;
         }
-        m_buffer.resize(kept + got);
+        m_size = kept + got;
         if (got < BlockSize)
             m_eof = true;
         return true;
     }
 
     QFile& m_file;
-    QByteArray m_buffer;
+    QByteArray m_storage; // m_size bytes of it are in use
+    qsizetype m_size = 0;
     qint64 m_bufferStart = 0; // file offset of m_buffer[0]
     qsizetype m_scan = 0;
     bool m_eof = false;
     bool m_failed = false;
 };
-
-QByteArray withoutCr(const char* start, qsizetype length) {
-    if (length > 0 && start[length - 1] == '\r')
-        --length;
-    return QByteArray(start, length);
-}
 
 } // namespace
 
@@ -190,21 +258,17 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
 
     QByteArray records;
     MessageScanner scanner(messages);
+    NameMatcher matcher(charset, userName);
     qsizetype headerAt = 0, headerEnd = 0, addressEnd = 0;
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {
         const char* data = scanner.data();
         const qint64 position = scanner.fileOffset(headerAt) + 1; // 1-based
         const int area = headerArea(data + headerAt, headerEnd - headerAt);
         quint8 status = 0;
-        if (!userName.isEmpty() && headerEnd < addressEnd) {
-            const QByteArray address = fromBbsCharset(
-                charset, withoutCr(data + headerEnd + 1, addressEnd - headerEnd - 1));
-            if (QString::fromLatin1(address).contains(userName, Qt::CaseInsensitive))
-                status = StatusPersonal;
-        }
-        records += QByteArray::number(position, 16).toUpper().rightJustified(8, '0');
-        records += char(status);
-        records += indexAreaField(area);
+        if (headerEnd < addressEnd &&
+            matcher.foundIn(data + headerEnd + 1, addressEnd - headerEnd - 1))
+            status = StatusPersonal;
+        appendRecord(records, position, status, area);
         milestones.reached(scanner.consumed());
     }
     if (scanner.failed())
@@ -249,8 +313,8 @@ FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& inde
         return {};
     index.IndexText[at] = char(bit | (old & StatusPersonal));
     QSaveFile file(indexFilePath);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(index.IndexText) != index.IndexText.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(index.IndexText) != index.IndexText.size() ||
+        !file.commit()) {
         index.IndexText[at] = char(old);
         return {cannotWrite(indexFilePath)};
     }
@@ -266,8 +330,8 @@ SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& session
     const QString indexPath = indexFilePath(baseDir, sessionId);
     const QString stored = ini.read(bbsName, QStringLiteral("inddat"));
 
-    const bool current = fileExists(indexPath) && !stored.isEmpty() &&
-                         fileExists(messagePath) && indexIsCurrent(messagePath, stored);
+    const bool current = fileExists(indexPath) && !stored.isEmpty() && fileExists(messagePath) &&
+                         indexIsCurrent(messagePath, stored);
     if (!current) {
         // Built into a new file that replaces the old one only when complete.
         const FileResult built = buildIndex(messagePath, indexPath, charset, userName, progress);

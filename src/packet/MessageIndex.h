@@ -81,10 +81,10 @@ FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& inde
 // What the reader's start needs from the session files.
 struct SessionIndexLoad {
     MessageIndex index;
-    QByteArray users;        // the user list text
-    bool rebuilt = false;    // the index was built anew (LastRead was set to "1")
-    QStringList messages;    // to be shown in this order
-    bool failed = false;     // the session cannot be read
+    QByteArray users;     // the user list text
+    bool rebuilt = false; // the index was built anew (LastRead was set to "1")
+    QStringList messages; // to be shown in this order
+    bool failed = false;  // the session cannot be read
 };
 
 // The index validity check of a session start: the existing index is used
@@ -93,7 +93,6 @@ struct SessionIndexLoad {
 // A failed build leaves the index, LastRead and IndDat as they were.
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
-                                  const QString& userName,
-                                  const ProgressCallback& progress = {});
+                                  const QString& userName, const ProgressCallback& progress = {});
 
 } // namespace palvex

@@ -109,8 +109,8 @@ UserUpdate updateUsers(const QString& baseDir, const QString& sessionId,
     const QString messagePath = messageFilePath(baseDir, sessionId);
     QFile messages(messagePath);
     if (!messages.open(QIODevice::ReadOnly))
-        return {list.users,
-                QStringLiteral("Viestitiedostoa %1 ei voi lukea.").arg(QFileInfo(messagePath).fileName())};
+        return {list.users, QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
+                                .arg(QFileInfo(messagePath).fileName())};
     const QString damaged = QStringLiteral("Viestitiedosto %1 ei vastaa hakemistoa.")
                                 .arg(QFileInfo(messagePath).fileName());
 

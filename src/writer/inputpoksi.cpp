@@ -46,9 +46,15 @@ inputpoksi::inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-void inputpoksi::setPrompt(const QString& prompt) { m_prompt->setText(prompt); }
-void inputpoksi::setText(const QString& text) { m_text->setText(text); }
-void inputpoksi::setSearchVisible(bool visible) { m_search->setVisible(visible); }
+void inputpoksi::setPrompt(const QString& prompt) {
+    m_prompt->setText(prompt);
+}
+void inputpoksi::setText(const QString& text) {
+    m_text->setText(text);
+}
+void inputpoksi::setSearchVisible(bool visible) {
+    m_search->setVisible(visible);
+}
 
 int inputpoksi::exec() {
     m_result.clear();

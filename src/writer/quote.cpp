@@ -13,8 +13,8 @@
 
 namespace palvex {
 
-quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName,
-             Desktop& desktop, QWidget* parent)
+quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName, Desktop& desktop,
+             QWidget* parent)
     : QDialog(parent), m_quoteInitials(quoteInitials), m_baseDir(baseDir), m_bbsName(bbsName),
       m_desktop(desktop) {
     setObjectName(QStringLiteral("quote"));
@@ -64,9 +64,11 @@ void quote::showEvent(QShowEvent* event) {
 void quote::store() {
     // Booleans are stored as "-1" and " 0".
     IniFile ini = settingsFile(m_baseDir);
-    if (!ini.write(m_bbsName, QStringLiteral("Quote"), numberText(qint64(m_quoteInitials ? -1 : 0))))
-        m_desktop.messageBox(QStringLiteral("Asetustiedostoa %1 ei voi kirjoittaa.").arg(ini.path()),
-                             MsgIcon::Exclamation);
+    if (!ini.write(m_bbsName, QStringLiteral("Quote"),
+                   numberText(qint64(m_quoteInitials ? -1 : 0))))
+        m_desktop.messageBox(
+            QStringLiteral("Asetustiedostoa %1 ei voi kirjoittaa.").arg(ini.path()),
+            MsgIcon::Exclamation);
 }
 
 } // namespace palvex

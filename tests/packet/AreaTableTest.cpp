@@ -42,7 +42,8 @@ TEST(AreaTable, ReadsNumbersFlagsAndConvertedNames) {
     EXPECT_EQ(load.areas[1].name, QString::fromUtf8("Äänestys"));
     EXPECT_EQ(load.areas[1].flags, 13);
     EXPECT_EQ(load.areas[2].number, " 260");
-    EXPECT_EQ(load.pickerEntries, QStringList({"Yleinen", QString::fromUtf8("Äänestys"), "Ohjelmat"}));
+    EXPECT_EQ(load.pickerEntries,
+              QStringList({"Yleinen", QString::fromUtf8("Äänestys"), "Ohjelmat"}));
     // The same bytes read as ISO keep their brackets.
     EXPECT_EQ(loadAreaList(path, Iso).areas[1].name, "[{nestys");
 

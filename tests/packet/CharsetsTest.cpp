@@ -6,7 +6,9 @@ using namespace palvex;
 
 namespace {
 
-QByteArray latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
+QByteArray latin1(const char* utf8) {
+    return QString::fromUtf8(utf8).toLatin1();
+}
 
 } // namespace
 

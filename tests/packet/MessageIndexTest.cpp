@@ -1,5 +1,5 @@
-#include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
+#include "packet/IniFile.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
 #include "support/PacketBuilder.h"

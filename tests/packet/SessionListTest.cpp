@@ -1,5 +1,5 @@
-#include "packet/InfoFile.h"
 #include "packet/SessionList.h"
+#include "packet/InfoFile.h"
 #include "packet/SystemFile.h"
 #include "support/PacketBuilder.h"
 

@@ -1,6 +1,6 @@
+#include "packet/UserList.h"
 #include "packet/MessageIndex.h"
 #include "packet/SessionFiles.h"
-#include "packet/UserList.h"
 #include "support/PacketBuilder.h"
 
 #include <QFile>
@@ -13,8 +13,12 @@ using palvex::test::OmenPacket;
 
 namespace {
 
-QByteArray entry(const QByteArray& name) { return char(name.size()) + name; }
-QByteArray latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
+QByteArray entry(const QByteArray& name) {
+    return char(name.size()) + name;
+}
+QByteArray latin1(const char* utf8) {
+    return QString::fromUtf8(utf8).toLatin1();
+}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -62,8 +66,12 @@ TEST(UserList, AddSkipsDuplicatesInOtherCaseAndQuotes) {
         bool added;
     };
     const Case cases[] = {
-        {latin1("Åke Testaaja"), true}, {latin1("åKE TESTAAJA"), false}, {"Ville \"V\" Vee", false},
-        {"", false},                    {"Ake", true},                    {QByteArray(256, 'x'), false},
+        {latin1("Åke Testaaja"), true},
+        {latin1("åKE TESTAAJA"), false},
+        {"Ville \"V\" Vee", false},
+        {"", false},
+        {"Ake", true},
+        {QByteArray(256, 'x'), false},
     };
     for (const Case& c : cases) {
         const QByteArray before = list;
@@ -76,7 +84,9 @@ TEST(UserList, AddSkipsDuplicatesInOtherCaseAndQuotes) {
 TEST(UserList, NamesOfADamagedList) {
     EXPECT_EQ(userNames(entry("A") + entry("Bee")), (QList<QByteArray>{"A", "Bee"}));
     EXPECT_EQ(userNames(QByteArray()), QList<QByteArray>());
-    EXPECT_FALSE(userNames(entry("A") + "\x09" "short").has_value());
+    EXPECT_FALSE(userNames(entry("A") + "\x09"
+                                        "short")
+                     .has_value());
 }
 
 TEST(UserList, UpdateAddsTheSendersOfThePacket) {
@@ -90,9 +100,9 @@ TEST(UserList, UpdateAddsTheSendersOfThePacket) {
     packet.message(4, 1, "\"Lainattu\"", "Liisa", "d", "t");
     packet.write(dir.path());
     const CharsetFlags pc{false, true, false};
-    ASSERT_TRUE(buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"), pc,
-                           "x")
-                    .ok());
+    ASSERT_TRUE(
+        buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"), pc, "x")
+            .ok());
     writeAll(usersFilePath(dir.path(), "01"), entry("Liisa"));
 
     UserUpdate update = updateUsers(dir.path(), "01", pc);

@@ -147,7 +147,8 @@ TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
         if (c.line.isEmpty()) {
             EXPECT_FALSE(content.contains("Quote")) << content.toHex().data();
         } else {
-            EXPECT_TRUE(content.contains("[Pulu BBS]\r\n" + c.line + "\r\n")) << content.toHex().data();
+            EXPECT_TRUE(content.contains("[Pulu BBS]\r\n" + c.line + "\r\n"))
+                << content.toHex().data();
         }
     }
 }

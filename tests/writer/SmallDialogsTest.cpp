@@ -33,7 +33,9 @@ void click(QWidget* window, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QByteArray entry(const QByteArray& name) { return char(name.size()) + name; }
+QByteArray entry(const QByteArray& name) {
+    return char(name.size()) + name;
+}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -154,8 +156,8 @@ TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
         const char* action; // a button, or "escape"
         QString result;
     };
-    for (const Case& c : {Case{"buttonOk", "Uusi aihe"}, Case{"buttonCancel", ""},
-                          Case{"escape", ""}}) {
+    for (const Case& c :
+         {Case{"buttonOk", "Uusi aihe"}, Case{"buttonCancel", ""}, Case{"escape", ""}}) {
         inputpoksi box(state, desktop);
         box.setWindowTitle("Aihe");
         box.setPrompt("Anna aihe");
@@ -221,8 +223,9 @@ TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
     users.exec();
     ASSERT_EQ(desktop.calls().size(), 1);
     const auto& question = desktop.calls()[0];
-    EXPECT_EQ(question.text.toStdString(), "Haluatko varmasti poistaa käyttäjän\n\rnimeltä Matti\n\r "
-                                           "luettelosta?");
+    EXPECT_EQ(question.text.toStdString(),
+              "Haluatko varmasti poistaa käyttäjän\n\rnimeltä Matti\n\r "
+              "luettelosta?");
     EXPECT_EQ(question.title, QString::fromUtf8("Käyttäjän poisto"));
     EXPECT_EQ(question.icon, MsgIcon::Question);
     EXPECT_EQ(question.buttons, MsgButtons::OkCancel);
