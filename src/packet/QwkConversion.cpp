@@ -14,6 +14,7 @@
 #include <QList>
 
 #include <cstring>
+#include <memory>
 
 namespace palvex {
 
@@ -25,8 +26,6 @@ constexpr int MaxBlocks = 256;
 constexpr char LineSeparator = char(227);
 constexpr quint8 PublicAreaFlags = 9;  // writable and public
 constexpr quint8 PrivateAreaFlags = 5; // writable and private
-// NEWMSG is written in chunks of this size.
-constexpr qsizetype WriteChunk = 1 << 20;
 
 const QString ControlName = QStringLiteral("CONTROL.DAT");
 const QString MessagesName = QStringLiteral("MESSAGES.DAT");
@@ -57,23 +56,23 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
 }
 
 // Blanks and NUL bytes around a field of a QWK block.
-QByteArray trimField(const char* data, int size) {
+QByteArrayView trimField(const char* data, int size) {
     int from = 0;
     while (from < size && (data[from] == ' ' || data[from] == '\0'))
         ++from;
     int to = size;
     while (to > from && (data[to - 1] == ' ' || data[to - 1] == '\0'))
         --to;
-    return QByteArray(data + from, to - from);
+    return QByteArrayView(data + from, to - from);
 }
 
 // Bytes first..last (1-based, inclusive) of a header block, trimmed.
-QByteArray headerField(const char* block, int first, int last) {
+QByteArrayView headerField(const char* block, int first, int last) {
     return trimField(block + first - 1, last - first + 1);
 }
 
 // The digits at the start of a trimmed field; -1 when it does not start with one.
-int leadingNumber(const QByteArray& field) {
+int leadingNumber(QByteArrayView field) {
     int value = 0;
     int digits = 0;
     for (char c : field) {
@@ -93,19 +92,64 @@ bool isWholeNumber(const QByteArray& text, int* value) {
     return ok;
 }
 
-// "d-mmm-yy" from the header's "mm-dd-yy"; the field as it stands when it
-// is no date.
-QByteArray dateText(const char* block) {
-    const int month = leadingNumber(headerField(block, 9, 10));
-    const int day = leadingNumber(headerField(block, 12, 13));
-    const QByteArray year(block + 14, 2);
-    if (month < 1 || month > 12 || day < 1 || day > 31 || leadingNumber(year) < 0 ||
-        leadingNumber(year.right(1)) < 0)
-        return headerField(block, 9, 16);
-    return QByteArray::number(day) + '-' + MonthNames[month - 1] + '-' + year;
+// NEWMSG is built in a buffer and written in chunks. After each message
+// there is room for one more, at most 66000 bytes (32640 text bytes that
+// may all become CR LF, the blanks and the header line).
+class OutputBuffer {
+public:
+    static constexpr qsizetype Chunk = 1 << 20;
+    static constexpr qsizetype Capacity = Chunk + 128 * 1024;
+    OutputBuffer() : m_data(new char[Capacity]) {}
+
+    void put(const char* p, qsizetype n) {
+        Q_ASSERT(m_used + n <= Capacity);
+        std::memcpy(m_data.get() + m_used, p, size_t(n));
+        m_used += n;
+    }
+    void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
+    void put(char c) { m_data[m_used++] = c; }
+    void putBlanks(qsizetype n) {
+        Q_ASSERT(m_used + n <= Capacity);
+        std::memset(m_data.get() + m_used, ' ', size_t(n));
+        m_used += n;
+    }
+    bool full() const { return m_used >= Chunk; }
+    // Writes what is buffered; false when it could not be written.
+    bool writeTo(QFile& file) {
+        const bool ok = file.write(m_data.get(), m_used) == m_used;
+        m_used = 0;
+        return ok;
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_used = 0;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-QByteArray statusMark(char status) {
+// Appends "d-mmm-yy" from the header's "mm-dd-yy"; the field as it stands
+// when it is no date.
+void appendDate(OutputBuffer& out, const char* block) {
+    const int month = leadingNumber(headerField(block, 9, 10));
+    const int day = leadingNumber(headerField(block, 12, 13));
+    const char* year = block + 14;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || !isDigit(year[0]) || !isDigit(year[1])) {
+        out.put(headerField(block, 9, 16));
+        return;
+    }
+    if (day >= 10)
+        out.put(char('0' + day / 10));
+    out.put(char('0' + day % 10));
+    out.put('-');
+    out.put(MonthNames[month - 1]);
+    out.put('-');
+    out.put(year, 2);
+}
+
+QByteArrayView statusMark(char status) {
     switch (status) {
     case ' ':
         return "()";
@@ -116,13 +160,64 @@ QByteArray statusMark(char status) {
     case '+':
         return "(PR)";
     default:
-        return QByteArray();
+        return QByteArrayView();
     }
+}
+
+// The area part of a header line: the number with its leading blank for
+// non-negative values, ":", the name and two blanks.
+QByteArray areaLabel(int number, const QByteArray& name) {
+    return numberText(qint64(number)).toLatin1() + ':' + name + "  ";
 }
 
 struct Conference {
     int number = 0;
     QByteArray name;
+    QByteArray label; // areaLabel of the header line
+};
+
+// messages.dat read in large pieces and handed out in blocks.
+class BlockReader {
+public:
+    explicit BlockReader(QFile& file) : m_file(file), m_buffer(ReadChunk, '\0') {}
+
+    // The next n bytes (at most ReadChunk), or nullptr when fewer are left.
+    const char* take(qint64 n) {
+        if (m_end - m_begin < n && !fill(n))
+            return nullptr;
+        const char* p = m_buffer.constData() + m_begin;
+        m_begin += n;
+        m_position += n;
+        return p;
+    }
+    qint64 position() const { return m_position; }
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qint64 ReadChunk = 1 << 20;
+
+    bool fill(qint64 n) {
+        const qint64 left = m_end - m_begin;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(left));
+        m_begin = 0;
+        m_end = left;
+        while (m_end < n) {
+            const qint64 got = m_file.read(m_buffer.data() + m_end, ReadChunk - m_end);
+            if (got < 0)
+                m_failed = true;
+            if (got <= 0)
+                return false;
+            m_end += got;
+        }
+        return true;
+    }
+
+    QFile& m_file;
+    QByteArray m_buffer;
+    qint64 m_begin = 0;
+    qint64 m_end = 0;
+    qint64 m_position = 0;
+    bool m_failed = false;
 };
 
 // The session files written under temporary names, put in place together.
@@ -218,8 +313,8 @@ public:
 private:
     QString readControl();
     QString convertMessages(const QString& messagesPath, const QString& target);
-    QByteArray headerText(const char* block);
-    void appendText(QByteArray& out, QByteArray& text);
+    void appendHeader(OutputBuffer& out, const char* block);
+    void appendText(OutputBuffer& out, const char* data, qsizetype size);
 
     const QString m_baseDir;
     const QString m_id;
@@ -231,6 +326,7 @@ private:
     QList<Conference> m_conferences;
     QHash<int, int> m_conferenceIndex; // number -> first entry with it
     QList<quint8> m_areaFlags;
+    QByteArray m_withoutNul;
 };
 
 QString Converter::readControl() {
@@ -267,6 +363,7 @@ QString Converter::readControl() {
         Conference c;
         c.number = int(parseInteger(QString::fromLatin1(m_control[11 + 2 * i])));
         c.name = m_control[12 + 2 * i].left(MaxAreaNameLength);
+        c.label = areaLabel(c.number, c.name);
         if (!m_conferenceIndex.contains(c.number))
             m_conferenceIndex.insert(c.number, i);
         m_conferences.append(c);
@@ -275,74 +372,79 @@ QString Converter::readControl() {
     return QString();
 }
 
-QByteArray Converter::headerText(const char* block) {
+void Converter::appendHeader(OutputBuffer& out, const char* block) {
     const qint16 conference = qint16(quint8(block[123]) | (quint8(block[124]) << 8));
     const auto found = m_conferenceIndex.constFind(conference);
-    const QByteArray areaName = found == m_conferenceIndex.constEnd()
-                                    ? QByteArray("Tuntematon")
-                                    : m_conferences[found.value()].name;
-    const QByteArray reference = headerField(block, 109, 116);
+    const bool known = found != m_conferenceIndex.constEnd();
     const char status = block[0];
 
     // A private message makes its area a private one.
-    if ((status == '*' || status == '+') && found != m_conferenceIndex.constEnd())
+    if ((status == '*' || status == '+') && known)
         m_areaFlags[found.value()] = PrivateAreaFlags;
 
-    QByteArray line;
-    line.reserve(160);
-    line += '\x01';
-    line += '#';
-    line += headerField(block, 2, 8);
-    line += "  ";
-    line += numberText(qint64(conference)).toLatin1();
-    line += ':';
-    line += areaName;
-    line += "  ";
-    line += dateText(block);
-    line += "  ";
-    line += headerField(block, 17, 21);
-    line += "  ";
-    if (reference.isEmpty() || reference == "0")
-        line += "(-/-)  ";
+    out.put('\x01');
+    out.put('#');
+    out.put(headerField(block, 2, 8));
+    out.put("  ");
+    if (known)
+        out.put(m_conferences[found.value()].label);
     else
-        line += '(' + reference + "/-)  ";
-    line += statusMark(status);
-    line += "\r\n";
-    line += headerField(block, 47, 71); // sender
-    line += " => ";
-    line += headerField(block, 22, 46); // recipient
-    line += "\r\n";
-    line += "Subj: ";
-    line += headerField(block, 72, 96);
-    line += '\x02';
-    return line;
+        out.put(areaLabel(conference, "Tuntematon"));
+    appendDate(out, block);
+    out.put("  ");
+    out.put(headerField(block, 17, 21));
+    out.put("  ");
+    const QByteArrayView reference = headerField(block, 109, 116);
+    if (reference.isEmpty() || reference == "0") {
+        out.put("(-/-)  ");
+    } else {
+        out.put('(');
+        out.put(reference);
+        out.put("/-)  ");
+    }
+    out.put(statusMark(status));
+    out.put("\r\n");
+    out.put(headerField(block, 47, 71)); // sender
+    out.put(" => ");
+    out.put(headerField(block, 22, 46)); // recipient
+    out.put("\r\nSubj: ");
+    out.put(headerField(block, 72, 96));
+    out.put('\x02');
 }
 
 // The text lines end at each 227 and get CR LF; what follows the last 227
 // (the blank filling of the last block, or an unclosed last line) is ended
 // with Chr$(3), and stands as 128 blanks when it is empty.
-void Converter::appendText(QByteArray& out, QByteArray& text) {
-    if (std::memchr(text.constData(), '\0', text.size()))
-        text.removeIf([](char c) { return c == '\0'; });
-    const char* p = text.constData();
-    const char* const end = p + text.size();
+void Converter::appendText(OutputBuffer& out, const char* data, qsizetype size) {
+    if (std::memchr(data, '\0', size)) {
+        m_withoutNul.resize(0);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (data[i] != '\0')
+                m_withoutNul += data[i];
+        }
+        data = m_withoutNul.constData();
+        size = m_withoutNul.size();
+    }
+    const char* p = data;
+    const char* const end = data + size;
     while (const char* sep = static_cast<const char*>(std::memchr(p, LineSeparator, end - p))) {
-        out.append(p, sep - p);
-        out.append("\r\n", 2);
+        out.put(p, sep - p);
+        out.put("\r\n", 2);
         p = sep + 1;
     }
     if (p == end)
-        out.append(QByteArray(BlockSize, ' '));
+        out.putBlanks(BlockSize);
     else
-        out.append(p, end - p);
-    out.append('\x03');
+        out.put(p, end - p);
+    out.put('\x03');
 }
 
 // Writes NEWMSG under its temporary name; target is its real path.
 QString Converter::convertMessages(const QString& messagesPath, const QString& target) {
+    const QString readError = QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
     QFile in(messagesPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return readError;
     const qint64 size = in.size();
     if (size < BlockSize)
         return QStringLiteral("Tiedosto %1 on vajaa: siinä ei ole yhtään kokonaista 128 tavun "
@@ -351,27 +453,24 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     QFile out(m_pending.add(target));
     const QString writeError =
         QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.").arg(QFileInfo(target).fileName());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return writeError;
 
-    char block[BlockSize];
-    if (in.read(block, BlockSize) != BlockSize)
-        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
-    m_result.producer = trimField(block, BlockSize);
+    BlockReader reader(in);
+    const char* block = reader.take(BlockSize);
+    if (!block)
+        return readError;
+    m_result.producer = trimField(block, BlockSize).toByteArray();
     if (m_progress.producerFound)
         m_progress.producerFound(m_result.producer);
 
-    QByteArray chunk;
-    chunk.reserve(WriteChunk + 64 * 1024);
-    QByteArray text;
+    OutputBuffer chunk;
     int shownPercent = -1;
     for (;;) {
-        const qint64 at = in.pos();
-        const qint64 got = in.read(block, BlockSize);
-        if (got < 0)
-            return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+        const qint64 at = reader.position();
         // The end of the file; a fragment shorter than a block holds no message.
-        if (got < BlockSize)
+        block = reader.take(BlockSize);
+        if (!block)
             break;
         // A block count of 0 or one that is no number ends the messages.
         const int blocks = leadingNumber(headerField(block, 117, 122));
@@ -394,27 +493,26 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                 .arg(at / BlockSize)
                 .arg(blocks);
 
-        chunk += headerText(block);
-        text.resize(textSize);
-        if (in.read(text.data(), textSize) != textSize)
-            return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
-        appendText(chunk, text);
+        appendHeader(chunk, block);
+        const char* text = reader.take(textSize);
+        if (!text)
+            return readError;
+        appendText(chunk, text, textSize);
         ++m_result.messageCount;
 
-        if (chunk.size() >= WriteChunk) {
-            if (out.write(chunk) != chunk.size())
-                return writeError;
-            chunk.clear();
-        }
-        const int percent = int(in.pos() * 100 / size);
+        if (chunk.full() && !chunk.writeTo(out))
+            return writeError;
+        const int percent = int(reader.position() * 100 / size);
         if (percent > shownPercent) {
             shownPercent = percent;
             if (m_progress.percentDone)
                 m_progress.percentDone(percent);
         }
     }
-    chunk += '\x1a';
-    if (out.write(chunk) != chunk.size() || !out.flush())
+    if (reader.failed())
+        return readError;
+    chunk.put('\x1a');
+    if (!chunk.writeTo(out))
         return writeError;
     out.close();
     if (out.error() != QFileDevice::NoError)

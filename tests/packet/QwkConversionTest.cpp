@@ -1,6 +1,7 @@
 #include "packet/QwkConversion.h"
 #include "packet/IniFile.h"
 #include "packet/SystemFile.h"
+#include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
 
 #include <QDir>
@@ -119,6 +120,26 @@ TEST_F(QwkConversion, WritesTheSessionFilesOfAnOmenPacket) {
     EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
     EXPECT_EQ(baseEntries(), QStringList({"INFOTS.BBS", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
                                           "SYSTEMTS.BBS"}));
+}
+
+TEST_F(QwkConversion, ZippedPacketUnpacksWithTheProjectsUnpackerAndConverts) {
+    using namespace palvex::test;
+    if (!QFile::exists(packerProgram()) || !QFile::exists(unpackerProgram()))
+        GTEST_SKIP() << "the archiver programs are not built";
+    QTemporaryDir download;
+    QString packerOutput;
+    const QString archive = twoMessagePacket().zip(download.path(), &packerOutput);
+    ASSERT_FALSE(archive.isEmpty()) << packerOutput.toStdString();
+    EXPECT_EQ(QDir(download.path()).entryList(QDir::Files), QStringList{"TESTBBS.QWK"});
+
+    const ProgramRun run = runProgram(unpackerProgram(), {"-o", archive, qwk()}, base());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    ASSERT_EQ(makeQwkSessionId(base()), "TS");
+    const QwkConversionResult result = convertQwkPacket(base(), "TS");
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 2);
+    EXPECT_EQ(baseFile("NFILETS.BBS"), "UUSI.ZIP  Uusi ohjelma\r\n");
+    EXPECT_TRUE(qwkEntries().isEmpty());
 }
 
 TEST_F(QwkConversion, FindsThePacketFilesInAnyLetterCase) {
