@@ -1,0 +1,288 @@
+#include "ReaderModel.h"
+
+#include "packet/Charsets.h"
+#include "packet/InfoFile.h"
+#include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "platform/Desktop.h"
+#include "platform/Files.h"
+#include "platform/Units.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace palvex {
+
+namespace {
+
+const QString LastMessageText = QStringLiteral("Viimeinen viesti.");
+const QString MimeMemoryText = QStringLiteral("Muistitila ei riitä MIME-konversioon");
+const QString TooLongText = QStringLiteral(
+    "Viesti on liian suuri sopiakseen Palvex:in tekstisivulle. Teksti ladataan halutessasi "
+    "kokonaisuudessaan Write-editoriin. Palvex ottaa luettavakseen vain sen verran tekstiä kuin "
+    "tekstiruutuun mahtuu. Vastaa Yes, jos haluat lukea viestin Write-editorin avulla.");
+const QString DamagedIndexText = QStringLiteral(
+    "Indeksitiedosto on luultavasti joko väärä tai viottunut. Poistan indeksitiedoston ja "
+    "pysäytän ohjelman. Käynnistä Palvex uudelleen.");
+const QString DamagedIndexTitle = QStringLiteral("Ohjelman ajo keskeytetään");
+const QString AreaMissingText = QStringLiteral("Aluetta ei ole lukupaketissa.");
+const QString BrowsePrompt = QStringLiteral(
+    "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
+    "ennen siirtymistä seuraavaan viestiin.");
+
+} // namespace
+
+ReaderModel::ReaderModel(ProgramState& state, Desktop& desktop, MessageIndex index)
+    : m_state(state), m_desktop(desktop), m_index(std::move(index)), m_baseDir(state.BaseDir),
+      m_sessionId(state.SessionId) {
+    m_indexPath = indexFilePath(m_baseDir, m_sessionId);
+}
+
+ReaderModel::~ReaderModel() = default;
+
+QString ReaderModel::caption() const {
+    const QString bbs = m_state.BbsName;
+    if (!fileExistsIn(m_baseDir, QStringLiteral("INFO%1.BBS").arg(m_sessionId)))
+        return bbs;
+    const auto line = [&](const char* key) {
+        return QString::fromLatin1(
+            fromBbsCharset(m_state.Charset, infoLine(m_baseDir, m_sessionId, key)));
+    };
+    const QString sysop = line("SYSOP");
+    const QString origin = line("ORIGIN");
+    QString text = bbs;
+    if (!sysop.isEmpty() || !origin.isEmpty())
+        text += QStringLiteral(" | ") + sysop;
+    if (!origin.isEmpty())
+        text += QStringLiteral(" | ") + origin;
+    return text;
+}
+
+bool ReaderModel::open() {
+    const IniFile ini = settingsFile(m_baseDir);
+    const QString bbs = m_state.BbsName;
+
+    m_file.setFileName(messageFilePath(m_baseDir, m_sessionId));
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_desktop.messageBox(QStringLiteral("Viestitiedostoa %1 ei voi avata.")
+                                 .arg(QFileInfo(m_file.fileName()).fileName()));
+        return false;
+    }
+    m_fileSize = m_file.size();
+    if (m_index.MessageCount < 1) {
+        // The session picker opens the reader only on a session with messages.
+        m_file.close();
+        m_desktop.messageBox(QStringLiteral("Lukupaketissa ei ole viestejä."));
+        return false;
+    }
+
+    const QString lastRead = ini.read(bbs, QStringLiteral("lastread"));
+    CurrentMessage = 1;
+    if (!lastRead.trimmed().isEmpty())
+        CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, m_index.MessageCount));
+
+    QuoteInitials = parseInteger(ini.read(bbs, QStringLiteral("quote"))) != 0;
+    QwkFormat = parseInteger(ini.read(bbs, QStringLiteral("lastusedmode"), QStringLiteral("-1"))) != -1;
+
+    return loadMessage(CurrentMessage);
+}
+
+bool ReaderModel::readMessageText(int n, QByteArray& text) {
+    const qint64 start = m_index.position(n);
+    const qint64 end = n < m_index.MessageCount ? m_index.position(n + 1) : m_fileSize;
+    // A position outside the file or a record pointing in front of its own
+    // message means the index does not belong to this message file.
+    if (start < 1 || start > m_fileSize || end < start || end > m_fileSize)
+        return false;
+    if (!m_file.seek(start - 1))
+        return false;
+    text = m_file.read(end - start);
+    return text.size() == end - start;
+}
+
+bool ReaderModel::loadMessage(int n) {
+    return load(n, false);
+}
+
+// quiet: the messages that the next-area command passes over are read and
+// marked without the boxes about their length; the message it ends on is
+// loaded again in full.
+bool ReaderModel::load(int n, bool quiet) {
+    if (!isOpen() || n < 1 || n > m_index.MessageCount)
+        return false;
+    BusyPointer busy(m_desktop);
+    CurrentMessage = n;
+    const quint8 status = m_index.status(n);
+    ShownMessage shown;
+    shown.StatusText = statusWord(status);
+
+    QByteArray text;
+    if (!readMessageText(n, text)) {
+        indexDamaged();
+        return false;
+    }
+    shown.MessagePosition = m_index.position(n);
+    text = fromBbsCharset(m_state.Charset, text);
+
+    if (text.contains("Mime-Version")) {
+        if (text.size() < MaxBodyChars)
+            text = decodeScandinavian(text);
+        else if (!quiet)
+            m_desktop.messageBox(MimeMemoryText);
+    }
+    if (text.size() > MaxBodyChars) {
+        if (!quiet && m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo)  == MsgAnswer::Yes) {
+            QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
+            if (temp.open(QIODevice::WriteOnly) && temp.write(text) == text.size() &&
+                temp.commit()) {
+                if (m_startProgram)
+                    m_startProgram(QStringLiteral("write.exe temp.txt"));
+            } else {
+                m_desktop.messageBox(QStringLiteral("Tiedostoa temp.txt ei voi kirjoittaa."),
+                                     MsgIcon::Exclamation);
+            }
+        }
+        text.truncate(MaxBodyChars);
+    }
+
+    shown.MessageBody = messageBody(text);
+    static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
+
+    if (const auto area = palvex::findArea(m_state.AreaTable, shown.MessageArea)) {
+        shown.MessageAreaName = area->name.toLatin1();
+        shown.MessageAreaType = area->flags;
+    } else {
+        shown.MessageAreaName = shown.AreaWord;
+        shown.MessageAreaType = UnknownAreaFlags;
+    }
+    shown.Type = areaTypeText(QString::number(shown.MessageAreaType));
+    shown.AddressedToUser =
+        QString::fromLatin1(shown.Recipient).compare(m_state.User.name, Qt::CaseInsensitive) == 0;
+    m_message = shown;
+
+    if ((status & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0) {
+        const FileResult marked = setStatus(m_index, n, StatusRead, m_indexPath);
+        if (!marked.ok() && !quiet)
+            m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
+    }
+    return true;
+}
+
+void ReaderModel::indexDamaged() {
+    m_desktop.messageBox(DamagedIndexText, MsgIcon::Stop, MsgButtons::Ok, DamagedIndexTitle);
+    for (const QString& name :
+         {QStringLiteral("STAT%1.ZUV").arg(m_sessionId), QStringLiteral("INDEX%1.ZUV").arg(m_sessionId)}) {
+        const QString path = findPath(m_baseDir, name);
+        if (!path.isEmpty())
+            deleteFile(path);
+    }
+    m_ended = true;
+    m_file.close();
+    m_autoBrowse = false;
+    if (m_terminate)
+        m_terminate();
+}
+
+void ReaderModel::next() {
+    if (!isOpen() || CurrentMessage >= m_index.MessageCount)
+        return;
+    if (!loadMessage(CurrentMessage + 1))
+        return;
+    if (CurrentMessage == m_index.MessageCount) {
+        m_autoBrowse = false;
+        m_desktop.messageBox(LastMessageText, MsgIcon::Information, MsgButtons::Ok,
+                             m_state.BbsName);
+    }
+}
+
+void ReaderModel::previous() {
+    loadMessage(qMax(1, CurrentMessage - 1));
+}
+
+void ReaderModel::first() {
+    loadMessage(1);
+}
+
+void ReaderModel::last() {
+    loadMessage(m_index.MessageCount);
+}
+
+void ReaderModel::nextArea() {
+    if (!isOpen())
+        return;
+    BusyPointer busy(m_desktop);
+    const int area = m_message.MessageArea;
+    for (;;) {
+        if (!load(CurrentMessage, true))
+            return;
+        if (m_message.MessageArea != area || CurrentMessage == m_index.MessageCount)
+            break;
+        ++CurrentMessage;
+    }
+    loadMessage(CurrentMessage);
+}
+
+void ReaderModel::findArea(const QString& chosenAreaName, int chosenAreaNumber) {
+    if (!isOpen() || chosenAreaName.isEmpty())
+        return;
+    const QByteArray field = indexAreaField(chosenAreaNumber);
+    int found = 0;
+    for (int r = 1; r <= m_index.MessageCount && !found; ++r) {
+        if (m_index.record(r).mid(9, 2) == field)
+            found = r;
+    }
+    if (found)
+        CurrentMessage = found;
+    else
+        m_desktop.messageBox(AreaMissingText, MsgIcon::Exclamation);
+    loadMessage(CurrentMessage);
+}
+
+void ReaderModel::nextToUser() {
+    if (!isOpen())
+        return;
+    for (;;) {
+        ++CurrentMessage;
+        if (CurrentMessage >= m_index.MessageCount) {
+            CurrentMessage = m_index.MessageCount;
+            break;
+        }
+        if (m_index.status(CurrentMessage) & StatusPersonal)
+            break;
+    }
+    loadMessage(CurrentMessage);
+}
+
+void ReaderModel::askAutoBrowse(const QDateTime& now) {
+    const auto answer = m_desktop.inputBox(BrowsePrompt, QString(), QString());
+    m_browseInterval = answer ? int(std::clamp<qint64>(parseInteger(*answer), 0, 86400)) : 0;
+    if (m_browseInterval > 0) {
+        m_autoBrowse = true;
+        m_lastStep = now;
+    }
+}
+
+bool ReaderModel::clockTick(const QDateTime& now) {
+    // Whole date and time: the interval is measured across midnight too.
+    if (!m_autoBrowse || !isOpen() || m_lastStep.secsTo(now) < m_browseInterval)
+        return false;
+    m_lastStep = now;
+    next();
+    return true;
+}
+
+void ReaderModel::close() {
+    if (!m_state.BbsName.isEmpty() && !m_ended) {
+        IniFile ini = settingsFile(m_baseDir);
+        ini.write(m_state.BbsName, QStringLiteral("LastRead"), numberText(qint64(CurrentMessage)));
+    }
+    m_state.SessionId.clear();
+    m_state.BbsName.clear();
+    m_file.close();
+    m_autoBrowse = false;
+}
+
+} // namespace palvex

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "MessageText.h"
+#include "packet/AreaTable.h"
+#include "packet/MessageIndex.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+namespace palvex {
+
+class Desktop;
+struct ProgramState;
+
+// The body pane never holds more than this many characters of a message.
+constexpr int MaxBodyChars = 31000;
+
+// What the reader knows of the message it shows, in the display set.
+struct ShownMessage : MessageHeader {
+    qint64 MessagePosition = 0; // 1-based position of the message's "#"
+    QByteArray MessageBody;
+    QByteArray MessageAreaName;
+    quint8 MessageAreaType = 0;
+    AreaType Type;              // type text and indicators of the area
+    QByteArray StatusText;      // the status word as it was when the message was loaded
+    bool AddressedToUser = false;
+};
+
+// The reader of one session without its window: it keeps the message file
+// open, finds each message through the index held in memory and moves
+// through the messages of all areas in index order. Boxes go through the
+// Desktop; the window shows the fields after each command.
+class ReaderModel {
+public:
+    // Starts a program by its command line ("write.exe temp.txt"), maximised
+    // with the focus, without waiting for it.
+    using ProgramStarter = std::function<void(const QString& commandLine)>;
+    // Ends the program after a damaged index has been reported and deleted.
+    using Terminator = std::function<void()>;
+
+    ReaderModel(ProgramState& state, Desktop& desktop, MessageIndex index);
+    ~ReaderModel();
+
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+    void setTerminator(Terminator terminator) { m_terminate = std::move(terminator); }
+
+    // The caption from the BBS name and the SYSOP and ORIGIN lines of the
+    // information file.
+    QString caption() const;
+
+    // Opens the message file, takes the first message from lastread and the
+    // session's reading settings, and loads that message. A failure is shown
+    // in a plain box and false returned; the reader then holds no message.
+    bool open();
+    bool isOpen() const { return m_file.isOpen() && !m_ended; }
+
+    // Reads message n (CurrentMessage is set to n) and marks it read.
+    // Returns false when the index proved damaged: the reader has ended.
+    bool loadMessage(int n);
+
+    // The navigation commands; each leaves the message to show in message().
+    void next();
+    void previous();
+    void first();
+    void last();
+    void nextArea();
+    // The area picker's choice; an empty name (cancelled) does nothing.
+    void findArea(const QString& chosenAreaName, int chosenAreaNumber);
+    void nextToUser();
+
+    // Automatic browsing: asks the seconds per message; 0 or cancel leaves it off.
+    void askAutoBrowse(const QDateTime& now);
+    void stopAutoBrowse() { m_autoBrowse = false; }
+    bool autoBrowse() const { return m_autoBrowse; }
+    int browseInterval() const { return m_browseInterval; }
+    // One tick of the clock: runs next when the interval has passed.
+    // Returns true when it did.
+    bool clockTick(const QDateTime& now);
+
+    // Writes LastRead (while the BBS name is set), clears the session's id
+    // and name and closes the message file.
+    void close();
+
+    int CurrentMessage = 1;
+    int messageCount() const { return m_index.MessageCount; }
+    const MessageIndex& index() const { return m_index; }
+    const ShownMessage& message() const { return m_message; }
+    bool QuoteInitials = false;
+    bool QwkFormat = false; // the format label: lastusedmode other than -1
+
+private:
+    bool readMessageText(int n, QByteArray& text);
+    bool load(int n, bool quiet);
+    void indexDamaged();
+
+    ProgramState& m_state;
+    Desktop& m_desktop;
+    MessageIndex m_index;
+    QString m_baseDir;
+    QString m_sessionId;
+    QString m_indexPath;
+    QFile m_file;
+    qint64 m_fileSize = 0;
+    ShownMessage m_message;
+    bool m_ended = false;
+    bool m_autoBrowse = false;
+    int m_browseInterval = 0;
+    QDateTime m_lastStep;
+    ProgramStarter m_startProgram;
+    Terminator m_terminate;
+};
+
+} // namespace palvex

@@ -1,0 +1,360 @@
+#include "ReaderSession.h"
+#include "reader/ReaderModel.h"
+#include "support/ScriptedDesktop.h"
+
+#include "platform/Files.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct ReaderModelTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<ReaderModel> model;
+
+    void open(const OmenPacket& packet = sixMessages(), const QString& lastRead = QString()) {
+        session.write(packet);
+        if (!lastRead.isNull())
+            session.ini().write(packet.bbsName, "lastread", lastRead);
+        model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+        ASSERT_TRUE(model->open());
+        desktop.clear();
+    }
+    QByteArray subject() const { return model->message().SubjectLine; }
+};
+
+} // namespace
+
+TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
+    const struct {
+        QString stored;
+        int expected;
+    } cases[] = {{"", 1}, {"0", 1}, {"-3", 1}, {" 4", 4}, {"99", 6}};
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        if (!c.stored.isEmpty())
+            s.ini().write("Testi-BBS", "lastread", c.stored);
+        ReaderModel m(s.state, desktop, s.index);
+        ASSERT_TRUE(m.open()) << c.stored.toStdString();
+        EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
+        EXPECT_EQ(m.message().MessageNumber, 10 + c.expected);
+    }
+}
+
+TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
+    session.write(sixMessages());
+    session.ini().write("Testi-BBS", "quote", "-1");
+    session.ini().write("Testi-BBS", "lastusedmode", "0");
+    ReaderModel m(session.state, desktop, session.index);
+    ASSERT_TRUE(m.open());
+    EXPECT_TRUE(m.QuoteInitials);
+    EXPECT_TRUE(m.QwkFormat);
+    EXPECT_EQ(m.caption(), "Testi-BBS | SYSOP:Sysop Testaaja | ORIGIN:TESTBBS");
+
+    QFile::remove(QDir(session.dir.path()).filePath("INFO01.BBS"));
+    EXPECT_EQ(m.caption(), "Testi-BBS");
+}
+
+TEST_F(ReaderModelTest, AMissingMessageFileFailsTheOpeningWithItsText) {
+    session.write(sixMessages());
+    QFile::remove(messageFilePath(session.dir.path(), "01"));
+    ReaderModel m(session.state, desktop, session.index);
+    EXPECT_FALSE(m.open());
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(desktop.messages()[0].contains("NEWMSG01.TXT"));
+    m.next(); // a reader without its file ignores the commands
+    EXPECT_EQ(desktop.messages().size(), 1);
+}
+
+TEST_F(ReaderModelTest, FieldsOfALoadedMessage) {
+    open();
+    const ShownMessage& m = model->message();
+    EXPECT_EQ(m.MessageNumber, 11);
+    EXPECT_EQ(m.MessageArea, 1);
+    EXPECT_EQ(m.HeaderLine, "#11 1:YLEINEN  1-Feb-24  12:00  (-/-)  ()");
+    EXPECT_EQ(m.AddressLine, "Matti => Kaikki");
+    EXPECT_EQ(m.Sender, "Matti");
+    EXPECT_EQ(m.Recipient, "Kaikki");
+    EXPECT_EQ(m.SubjectLine, "Subj: Yksi");
+    EXPECT_EQ(m.MessageBody, "\r\nensimm\xe4inen\r\n");
+    EXPECT_EQ(m.MessageAreaName, "YLEINEN");
+    EXPECT_EQ(m.Type.text, "Julkinen");
+    EXPECT_EQ(m.MessagePosition, 2);
+    EXPECT_FALSE(m.AddressedToUser);
+
+    model->last();
+    EXPECT_EQ(model->message().MessageBody, "\r\nkuudes\r\n"); // the end-of-file byte is not read
+    EXPECT_TRUE(model->message().Type.SysopArea);
+    model->loadMessage(5);
+    EXPECT_TRUE(model->message().AddressedToUser); // letter case ignored
+}
+
+TEST_F(ReaderModelTest, ScandinavianLettersInEveryCharacterSet) {
+    for (int charset : {7, 8, 9}) {
+        ReaderSession s;
+        s.write(sixMessages(charset));
+        ReaderModel m(s.state, desktop, s.index);
+        ASSERT_TRUE(m.open());
+        EXPECT_EQ(m.message().MessageBody, "\r\nensimm\xe4inen\r\n") << charset;
+        m.loadMessage(3);
+        EXPECT_EQ(m.message().Recipient, "\xc5ke Testaaja") << charset;
+        EXPECT_TRUE(m.message().AddressedToUser) << charset;
+    }
+}
+
+TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
+    open();
+    EXPECT_EQ(model->message().StatusText, "Uusi");
+    EXPECT_EQ(session.statusOnDisk(1), StatusRead);
+    model->loadMessage(1);
+    EXPECT_EQ(model->message().StatusText, "Luettu");
+
+    // A replied message is not marked read again.
+    MessageIndex replied = session.index;
+    ASSERT_TRUE(setStatus(replied, 5, StatusReplied, session.indexPath()).ok());
+    ReaderModel again(session.state, desktop, loadIndex(session.indexPath()).index);
+    ASSERT_TRUE(again.open());
+    again.loadMessage(5);
+    EXPECT_EQ(again.message().StatusText, "Vastattu");
+    EXPECT_EQ(session.statusOnDisk(5), StatusReplied | StatusPersonal);
+
+    const struct {
+        quint8 status;
+        const char* word;
+    } words[] = {{0, "Uusi"}, {16, "Uusi"}, {17, "Luettu"}, {18, "Vastattu"},
+                 {4, "Siirretty"}, {8, "Poistettu"}, {3, "Vastattu"}, {15, "Poistettu"}};
+    for (const auto& w : words)
+        EXPECT_EQ(statusWord(w.status), w.word) << int(w.status);
+}
+
+TEST_F(ReaderModelTest, NextShowsTheLastMessageBoxOnce) {
+    open(sixMessages(), " 5");
+    model->next();
+    EXPECT_EQ(model->CurrentMessage, 6);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text, "Viimeinen viesti.");
+    EXPECT_EQ(desktop.calls()[0].title, "Testi-BBS");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Information);
+    model->next();
+    EXPECT_EQ(model->CurrentMessage, 6);
+    EXPECT_EQ(desktop.messages().size(), 1);
+}
+
+TEST_F(ReaderModelTest, PreviousFirstAndLast) {
+    open(sixMessages(), " 3");
+    model->previous();
+    EXPECT_EQ(model->message().MessageNumber, 12);
+    model->first();
+    model->previous();
+    EXPECT_EQ(model->CurrentMessage, 1);
+    EXPECT_EQ(model->message().StatusText, "Luettu"); // loaded again
+    model->last();
+    EXPECT_EQ(model->message().MessageNumber, 16);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+}
+
+TEST_F(ReaderModelTest, NextAreaMarksThePassedMessagesRead) {
+    open();
+    model->nextArea();
+    EXPECT_EQ(model->CurrentMessage, 4);
+    EXPECT_EQ(model->message().StatusText, "Luettu"); // passed over, then shown
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(session.statusOnDisk(r) & StatusRead) << r;
+    EXPECT_FALSE(session.statusOnDisk(5) & StatusRead);
+
+    model->nextArea(); // the last area: ends on the last message
+    EXPECT_EQ(model->CurrentMessage, 6);
+    EXPECT_TRUE(session.statusOnDisk(5) & StatusRead);
+    EXPECT_TRUE(session.statusOnDisk(6) & StatusRead);
+}
+
+TEST_F(ReaderModelTest, NextToTheUserLeavesPassedMessagesUnread) {
+    open();
+    model->nextToUser();
+    EXPECT_EQ(model->CurrentMessage, 3);
+    EXPECT_FALSE(session.statusOnDisk(2) & StatusRead);
+    model->nextToUser();
+    EXPECT_EQ(model->CurrentMessage, 5);
+    EXPECT_FALSE(session.statusOnDisk(4) & StatusRead);
+    model->nextToUser(); // no further message to the user: the last one
+    EXPECT_EQ(model->CurrentMessage, 6);
+    EXPECT_EQ(session.statusOnDisk(6), StatusRead);
+}
+
+TEST_F(ReaderModelTest, FindAreaGoesToTheAreasFirstMessage) {
+    open();
+    model->findArea("OHJELMAT", 2);
+    EXPECT_EQ(model->CurrentMessage, 4);
+    model->findArea("", 1); // cancelled
+    EXPECT_EQ(model->CurrentMessage, 4);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+    model->findArea("MUUALLA", 7);
+    EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
+    EXPECT_EQ(model->CurrentMessage, 4);
+}
+
+TEST(MessageTextTest, BodyAndHeaderSplit) {
+    const struct {
+        QByteArray text, header, body;
+    } cases[] = {
+        {"#1 1:A\r\nX => Y\r\nS\x02\r\nrivi\r\n\x03\r\n\x01", "#1 1:A\r\nX => Y\r\nS", "\r\nrivi\r\n"},
+        {"#1 1:A\r\nX => Y\r\nS\x02rivi\r\n", "#1 1:A\r\nX => Y\r\nS", "rivi"}, // no Chr$(3)
+        {"#1 1:A\x03\r\nX\x02rivi\r\n", "#1 1:A\x03\r\nX", ""},                  // Chr$(3) first
+        {"ilman otsaketta\r\n\x03", "", "ilman otsaketta\r\n"},                   // no Chr$(2)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageHeader(c.text), c.header) << c.text.toStdString();
+        EXPECT_EQ(messageBody(c.text), c.body) << c.text.toStdString();
+    }
+}
+
+TEST(MessageTextTest, ParseHeaderEdgeLines) {
+    MessageHeader h = parseHeader("\x01#345   27:KOKOUS  1.2.  (x)\r\nA B =>C\r\nSubj: a\r\nb");
+    EXPECT_EQ(h.MessageNumber, 345);
+    EXPECT_EQ(h.MessageArea, 27);
+    EXPECT_EQ(h.AreaWord, "KOKOUS");
+    EXPECT_EQ(h.HeaderLine, "#345   27:KOKOUS  1.2.  (x)");
+    EXPECT_EQ(h.Sender, "A B");
+    EXPECT_EQ(h.Recipient, ""); // " =" without " => "
+    EXPECT_EQ(h.SubjectLine, "Subj: a\r\nb");
+
+    h = parseHeader("#9 3:X\r\nPelkk\xe4 nimi\r\n");
+    EXPECT_EQ(h.Sender, "Pelkk\xe4 nimi");
+    EXPECT_EQ(h.Recipient, "");
+    EXPECT_EQ(h.SubjectLine, "");
+
+    h = parseHeader("");
+    EXPECT_EQ(h.MessageNumber, 0);
+    EXPECT_EQ(h.AddressLine, "");
+}
+
+TEST(MessageTextTest, DecodeScandinavianTakesOnlyTheEightUpperCaseSequences) {
+    EXPECT_EQ(decodeScandinavian("=C4=D6=E4=F6=C5=E5=DC=FC"), "\xc4\xd6\xe4\xf6\xc5\xe5\xdc\xfc");
+    EXPECT_EQ(decodeScandinavian("p=E4iv=e4=3D=20"), "p\xe4iv=e4=3D=20");
+}
+
+TEST_F(ReaderModelTest, MimeTextsAreDecodedBelowTheLimitOnly) {
+    const QString head = "Mime-Version: 1.0\np=E4iv=E4\n";
+    OmenPacket p;
+    p.area(1, "A");
+    p.message(1, 1, "X", "Y", "Subj: s", head);
+    // Pad the second message so that its text read from the file is exactly 31000 bytes.
+    p.message(2, 1, "X", "Y", "Subj: s", head);
+    QByteArray probe = p.messageFile();
+    const QList<qint64> at = p.messageOffsets();
+    const qint64 secondLength = probe.size() - 1 - (at[1] + 1); // from "#" to before Chr$(26)
+    p.messages[1].text = QString(MaxBodyChars - int(secondLength), 'x') + head;
+    open(p);
+    EXPECT_TRUE(model->message().MessageBody.contains("p\xe4iv\xe4"));
+
+    model->next();
+    EXPECT_EQ(desktop.messages(), (QStringList{"Muistitila ei riitä MIME-konversioon",
+                                               "Viimeinen viesti."}));
+    EXPECT_TRUE(model->message().MessageBody.contains("p=E4iv=E4"));
+    EXPECT_FALSE(fileExistsIn(session.dir.path(), "temp.txt"));
+}
+
+TEST_F(ReaderModelTest, AnOverlongMessageIsCutAndOfferedToWrite) {
+    OmenPacket p;
+    p.area(1, "A");
+    p.message(1, 1, "X", "Y", "Subj: s", "alku");
+    p.message(2, 1, "X", "Y", "Subj: s", QString(40000, 'y') + "LOPPU");
+    open(p);
+    QStringList started;
+    model->setProgramStarter([&](const QString& command) { started << command; });
+
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        desktop.clear();
+        desktop.answerMessage(answer);
+        model->loadMessage(2);
+        ASSERT_FALSE(desktop.calls().isEmpty());
+        EXPECT_TRUE(desktop.calls()[0].text.startsWith("Viesti on liian suuri"));
+        EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Stop);
+        EXPECT_LT(model->message().MessageBody.size(), MaxBodyChars);
+        EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+    }
+    EXPECT_EQ(started, QStringList{"write.exe temp.txt"});
+    EXPECT_TRUE(readAll(QDir(session.dir.path()).filePath("temp.txt")).contains("yLOPPU\r\n\x03"));
+}
+
+TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
+    const struct {
+        const char* what;
+        int record;
+        QByteArray position;
+    } cases[] = {{"beyond the file", 2, "7FFFFFFF"},
+                 {"next record in front", 3, "00000001"},
+                 {"not a number", 2, "ZZZZZZZZ"}};
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        QFile(QDir(s.dir.path()).filePath("STAT01.ZUV")).open(QIODevice::WriteOnly);
+        s.index.IndexText.replace((c.record - 1) * IndexRecordSize, 8, c.position);
+        ScriptedDesktop d;
+        ReaderModel m(s.state, d, s.index);
+        int ended = 0;
+        m.setTerminator([&] { ++ended; });
+        m.open(); // message 1 already ends at record 2
+        m.next();
+        m.next();
+        EXPECT_EQ(ended, 1) << c.what;
+        ASSERT_EQ(d.calls().size(), 1) << c.what;
+        EXPECT_EQ(d.calls()[0].title, "Ohjelman ajo keskeytetään");
+        EXPECT_EQ(d.calls()[0].icon, MsgIcon::Stop);
+        EXPECT_FALSE(fileExistsIn(s.dir.path(), "INDEX01.ZUV")) << c.what;
+        EXPECT_FALSE(fileExistsIn(s.dir.path(), "STAT01.ZUV")) << c.what;
+        EXPECT_FALSE(m.isOpen());
+        m.close();
+        EXPECT_TRUE(s.ini().read("Testi-BBS", "LastRead").isEmpty());
+    }
+}
+
+TEST_F(ReaderModelTest, AutomaticBrowsingEveryFiveSeconds) {
+    open(sixMessages(), " 3");
+    const QDateTime start(QDate(2024, 2, 1), QTime(23, 59, 57));
+    desktop.answerInput(QString("5"));
+    model->askAutoBrowse(start);
+    ASSERT_TRUE(model->autoBrowse());
+    EXPECT_TRUE(desktop.calls()[0].text.startsWith("Kirjoita lukuaika sekunneissa"));
+
+    EXPECT_FALSE(model->clockTick(start.addSecs(4)));
+    EXPECT_EQ(model->CurrentMessage, 3);
+    EXPECT_TRUE(model->clockTick(start.addSecs(5))); // across midnight
+    EXPECT_EQ(model->CurrentMessage, 4);
+    EXPECT_FALSE(model->clockTick(start.addSecs(9)));
+    EXPECT_TRUE(model->clockTick(start.addSecs(10)));
+    EXPECT_TRUE(model->clockTick(start.addSecs(15)));
+    EXPECT_EQ(model->CurrentMessage, 6);
+    EXPECT_FALSE(model->autoBrowse()); // stopped by the last message
+    EXPECT_FALSE(model->clockTick(start.addSecs(60)));
+
+    for (std::optional<QString> answer : {std::optional<QString>(""), std::optional<QString>()}) {
+        desktop.answerInput(answer);
+        model->askAutoBrowse(start);
+        EXPECT_FALSE(model->autoBrowse());
+    }
+}
+
+TEST_F(ReaderModelTest, ClosingStoresThePositionOnce) {
+    open(sixMessages(), " 2");
+    model->next();
+    model->next();
+    model->close();
+    EXPECT_TRUE(readAll(session.ini().path()).contains("LastRead= 4\r\n"));
+    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_FALSE(model->isOpen());
+}

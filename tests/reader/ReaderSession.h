@@ -1,0 +1,56 @@
+#pragma once
+
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/IniFile.h"
+#include "packet/MessageIndex.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "support/PacketBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace palvex::test {
+
+// A session written by the packet builder into a temporary working
+// directory, with its index built and the program state of a started session.
+struct ReaderSession {
+    QTemporaryDir dir;
+    ProgramState state;
+    MessageIndex index;
+
+    void write(const OmenPacket& packet, const QString& userName = QStringLiteral("Åke Testaaja")) {
+        packet.write(dir.path());
+        state.BaseDir = dir.path();
+        state.SessionId = packet.sessionId;
+        state.BbsName = packet.bbsName;
+        state.User.name = userName;
+        state.Charset = charsetFlagsFromCode(QString::number(packet.charset));
+        state.AreaTable = loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
+        buildIndex(messageFilePath(dir.path(), packet.sessionId), indexPath(), state.Charset,
+                   userName);
+        index = loadIndex(indexPath()).index;
+    }
+    QString indexPath() const { return indexFilePath(dir.path(), state.SessionId); }
+    IniFile ini() const { return settingsFile(dir.path()); }
+    // The status byte of record r as the index file on disk holds it.
+    quint8 statusOnDisk(int r) const { return loadIndex(indexPath()).index.status(r); }
+};
+
+// Messages 1-3 in area 1, 4-6 in area 2; 3 and 5 are to
+// the user.
+inline OmenPacket sixMessages(int charset = 9) {
+    OmenPacket p;
+    p.charset = charset;
+    p.area(1, "YLEINEN", 9).area(2, "OHJELMAT", 1 | 2 | 8);
+    p.message(11, 1, "Matti", "Kaikki", "Subj: Yksi", "ensimmäinen");
+    p.message(12, 1, "Liisa", "Matti", "Subj: Kaksi", "toinen");
+    p.message(13, 1, "Matti", "Åke Testaaja", "Subj: Kolme", "kolmas");
+    p.message(14, 2, "Pekka", "Kaikki", "Subj: Neljä", "neljäs");
+    p.message(15, 2, "Liisa", "ÅKE TESTAAJA", "Subj: Viisi", "viides");
+    p.message(16, 2, "Pekka", "Liisa", "Subj: Kuusi", "kuudes");
+    return p;
+}
+
+} // namespace palvex::test
