@@ -31,6 +31,9 @@ struct ProgramState {
     QString SystemFileName;
     bool QwkMode = false;
     CharsetFlags Charset;
+    // The set of imported and exported files (7, 8 or 9; 0 before the
+    // first choice, converting nothing).
+    int FileCharset = 0;
     AreaList AreaTable;
 
     void clearSession() {
