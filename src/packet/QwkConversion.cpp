@@ -103,6 +103,8 @@ public:
 
     void put(const char* p, qsizetype n) {
         Q_ASSERT(m_used + n <= Capacity);
+        if (n == 0) // an empty field has no data pointer
+            return;
         std::memcpy(m_data.get() + m_used, p, size_t(n));
         m_used += n;
     }
