@@ -1,11 +1,15 @@
 #include "Mainform.h"
 
+#include "Getdir.h"
+#include "TerminalCommand.h"
+
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
 #include "packet/ProgramState.h"
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/ProcessRunner.h"
 #include "platform/Units.h"
 #include "platform/WindowPlacement.h"
 
@@ -21,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -191,6 +196,19 @@ void Mainform::buildMenus() {
     enable("packersname", [this] { chooseProgram(true); });
     enable("Version", [this] { showAbout(); });
     enable("username", [this] { askUserName(); });
+    enable("call", [this] { callTerminal(m_state, m_desktop); });
+    enable("showhelp", [this] { showHelp(m_desktop); });
+    auto helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] { showHelp(m_desktop); });
+    auto chooseDirectory = [this](int mode) {
+        Getdir* picker = showGetdir(m_state, m_desktop, mode, this);
+        connect(picker, &Getdir::stored, this, [this] { reloadUserSettings(); });
+    };
+    enable("upconfig", [chooseDirectory] { chooseDirectory(Getdir::Outgoing); });
+    enable("downcfg", [chooseDirectory] { chooseDirectory(Getdir::Incoming); });
+    // The Windows programs of the system find their counterparts in PALVEX.INI.
+    m_desktop.setProgramLookup(
+        [this](const QString& name) { return settings().read(ProgramSection, name); });
 }
 
 QAction* Mainform::command(const QString& objectName) const {

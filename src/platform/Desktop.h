@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace palvex {
@@ -22,6 +23,26 @@ struct FileDialogRequest {
     bool mustExist = false;
     bool overwritePrompt = false;
 };
+
+// How a started program's window is shown.
+enum class WindowState { Normal, Minimized, Maximized, DefaultSize };
+
+// What became of a program start. A program that ran to its end has
+// started = true and its exit code; one that could not be started has
+// started = false, notFound telling a missing file from other errors, and
+// the system's error text.
+struct ProgramStart {
+    bool started = false;
+    bool notFound = false;
+    QString error;
+    int exitCode = -1;   // runAndWait only; -1 also when the program crashed
+    QString output;      // runAndWait only: what the program printed
+};
+
+// Gives this platform's command for a Windows program name of the system
+// ("write.exe", "notepad.exe", "clipbrd.exe", "winhelp.exe"); an empty answer
+// means the platform default.
+using ProgramLookup = std::function<QString(const QString& programName)>;
 
 // The one seam between the program and the desktop's standard dialogs and
 // services. QtDesktop shows the real dialogs; tests use ScriptedDesktop,
@@ -51,6 +72,14 @@ public:
 
     // Plays a WAV file without waiting for it to end.
     virtual void playSound(const QString& wavPath) = 0;
+
+    // Starts a program from a command line of the system (no shell) and
+    // returns when it has ended; the event loop keeps running meanwhile.
+    virtual ProgramStart runAndWait(const QString& commandLine, WindowState state) = 0;
+    // Starts a program and returns at once.
+    virtual ProgramStart startProgram(const QString& commandLine, WindowState state) = 0;
+    // Where the Windows program names of the system find their counterparts.
+    virtual void setProgramLookup(ProgramLookup lookup) = 0;
 };
 
 // Shows the hourglass pointer for the lifetime of the object.

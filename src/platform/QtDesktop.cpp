@@ -123,4 +123,14 @@ void QtDesktop::playSound(const QString& wavPath) {
     m_player->play();
 }
 
+ProgramStart QtDesktop::runAndWait(const QString& commandLine, WindowState state) {
+    return m_runner.runAndWait(commandLine, state);
+}
+
+ProgramStart QtDesktop::startProgram(const QString& commandLine, WindowState state) {
+    return m_runner.startProgram(commandLine, state);
+}
+
+void QtDesktop::setProgramLookup(ProgramLookup lookup) { m_runner.setLookup(std::move(lookup)); }
+
 } // namespace palvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "ProcessRunner.h"
 
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void playSound(const QString& wavPath) override;
+    ProgramStart runAndWait(const QString& commandLine, WindowState state) override;
+    ProgramStart startProgram(const QString& commandLine, WindowState state) override;
+    void setProgramLookup(ProgramLookup lookup) override;
 
     // Qt's filter form of "EXE -Files |*.EXE|All|*.*".
     static QString qtFilter(const QString& filter);
@@ -34,6 +38,7 @@ private:
     QWidget* m_parent;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_audio;
+    ProcessRunner m_runner;
 };
 
 } // namespace palvex

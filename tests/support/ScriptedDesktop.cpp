@@ -79,4 +79,36 @@ void ScriptedDesktop::setBusy(bool busy) {
         ++m_busyCalls;
 }
 
+QStringList ScriptedDesktop::programCommandLines() const {
+    QStringList lines;
+    for (const ProgramCall& call : m_programCalls)
+        lines << call.commandLine;
+    return lines;
+}
+
+ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState state, bool wait) {
+    m_programCalls << ProgramCall{commandLine, state, wait};
+    if (!m_programAnswers.empty()) {
+        const ProgramStart answer = m_programAnswers.front();
+        m_programAnswers.pop_front();
+        return answer;
+    }
+    if (!m_runPrograms) {
+        ProgramStart done;
+        done.started = true;
+        done.exitCode = 0;
+        return done;
+    }
+    return wait ? m_runner.runAndWait(commandLine, state)
+                : m_runner.startProgram(commandLine, state);
+}
+
+ProgramStart ScriptedDesktop::runAndWait(const QString& commandLine, WindowState state) {
+    return program(commandLine, state, true);
+}
+
+ProgramStart ScriptedDesktop::startProgram(const QString& commandLine, WindowState state) {
+    return program(commandLine, state, false);
+}
+
 } // namespace palvex::test

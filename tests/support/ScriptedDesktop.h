@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/ProcessRunner.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,19 @@ public:
     void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
 
+    // A program start: recorded always; by default the real runner runs it,
+    // unless a result was scripted for it.
+    struct ProgramCall {
+        QString commandLine;
+        WindowState state = WindowState::Normal;
+        bool waited = false;
+    };
+    void answerProgram(const ProgramStart& result) { m_programAnswers.push_back(result); }
+    // false: every start without a scripted result succeeds at once with exit code 0.
+    void setRunPrograms(bool run) { m_runPrograms = run; }
+    const QList<ProgramCall>& programCalls() const { return m_programCalls; }
+    QStringList programCommandLines() const;
+
     const QList<Call>& calls() const { return m_calls; }
     // The texts of the message boxes shown so far.
     QStringList messages() const;
@@ -49,9 +63,18 @@ public:
     QString clipboardText() override { return m_clipboard; }
     void setClipboardText(const QString& text) override { m_clipboard = text; }
     void playSound(const QString& wavPath) override { m_sounds << wavPath; }
+    ProgramStart runAndWait(const QString& commandLine, WindowState state) override;
+    ProgramStart startProgram(const QString& commandLine, WindowState state) override;
+    void setProgramLookup(ProgramLookup lookup) override { m_runner.setLookup(std::move(lookup)); }
 
 private:
+    ProgramStart program(const QString& commandLine, WindowState state, bool wait);
+
     QList<Call> m_calls;
+    QList<ProgramCall> m_programCalls;
+    std::deque<ProgramStart> m_programAnswers;
+    bool m_runPrograms = true;
+    ProcessRunner m_runner;
     std::deque<MsgAnswer> m_messageAnswers;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<QString> m_fileAnswers;

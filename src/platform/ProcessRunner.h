@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Desktop.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace palvex {
+
+// A command line of the system split into the program and its arguments.
+struct CommandLine {
+    QString program;
+    QStringList arguments;
+};
+
+// Splits a command line without a shell. Blanks separate the words; a part
+// in double quotes is one argument. A path that holds blanks but no quotes
+// stays one argument too: the longest run of words at the start that names
+// an existing file is the program, and later on the longest run of words
+// that names an existing file or directory is one argument. Relative paths
+// are taken from workDir.
+CommandLine splitCommandLine(const QString& text, const QString& workDir);
+
+// The text in double quotes when it holds a blank, so that it stays one
+// argument of a command line.
+QString quotedArgument(const QString& text);
+
+// The Windows programs the system names and their counterparts here, kept
+// in the section [Ohjelmat] of PALVEX.INI under the Windows name in small
+// letters. A value is a command line that the file arguments are appended
+// to, or one of the program's own windows below.
+inline const QString ProgramSection = QStringLiteral("Ohjelmat");
+inline const QString OwnHelpWindow = QStringLiteral("@ohje");
+inline const QString OwnClipboardWindow = QStringLiteral("@leikepoyta");
+
+// The Windows program names that are mapped ("write.exe", ...), small letters.
+QStringList mappedProgramNames();
+// The working default of a mapped name; empty for any other name.
+QString defaultProgramFor(const QString& windowsName);
+
+// The help file of the program and the command line that opens it,
+// at a help context (100 reader, 200 editor, 400 outgoing messages) or,
+// with context 0, at the main topic.
+inline const QString HelpFileName = QStringLiteral("zuv.hlp");
+QString helpCommandLine(int context = 0);
+// Opens the help at a help context through the desktop; a help file that
+// cannot be shown is reported in a message box.
+void showHelp(Desktop& desktop, int context = 0);
+
+// Starts programs for the desktop: maps the Windows program names, opens
+// the program's own windows for the help viewer and the clipboard viewer,
+// and starts any other program as a process of its own.
+class ProcessRunner {
+public:
+    explicit ProcessRunner(ProgramLookup lookup = {}) : m_lookup(std::move(lookup)) {}
+    void setLookup(ProgramLookup lookup) { m_lookup = std::move(lookup); }
+
+    // The command line with a mapped Windows program replaced by its
+    // counterpart; the program may then be one of the own windows.
+    CommandLine resolve(const QString& commandLine, const QString& workDir) const;
+
+    ProgramStart runAndWait(const QString& commandLine, WindowState state);
+    ProgramStart startProgram(const QString& commandLine, WindowState state);
+
+private:
+    ProgramStart start(const QString& commandLine, WindowState state, bool wait);
+    ProgramLookup m_lookup;
+};
+
+} // namespace palvex

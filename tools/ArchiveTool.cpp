@@ -1,0 +1,46 @@
+#include "ArchiveTool.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace palvex::tools {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+int fail(const QString& program, const QString& message) {
+    std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(),
+                 message.toLocal8Bit().constData());
+    return 1;
+}
+
+EntryPath entryPath(const QString& name) {
+    EntryPath path;
+    QString normal = name;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool drive = normal.size() >= 2 && normal[1] == QLatin1Char(':');
+    if (normal.isEmpty() || normal.startsWith(QLatin1Char('/')) || drive)
+        return path;
+    path.isDirectory = normal.endsWith(QLatin1Char('/'));
+    for (const QString& part : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return path;
+        if (part != QLatin1String("."))
+            path.parts << part;
+    }
+    path.safe = true; // an entry of "." alone has no parts and is skipped
+    return path;
+}
+
+QString withZipExtension(const QString& archive) {
+    if (QFileInfo(archive).fileName().contains(QLatin1Char('.')))
+        return archive;
+    return archive + QStringLiteral(".ZIP");
+}
+
+} // namespace palvex::tools
