@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return fail(Program, QStringLiteral("arkistoa %1 ei voi kirjoittaa: %2; tiedostot "
                                             "jätettiin paikalleen")
-                                 .arg(args[1], error));
+                                 .arg(withZipExtension(args[1]), error));
     }
 
     QStringList kept;
