@@ -1,0 +1,383 @@
+#include "ReaderSession.h"
+#include "reader/Pakki.h"
+#include "reader/Readmsg.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ReadmsgTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Readmsg> reader;
+    QDateTime now = QDateTime(QDate(2024, 2, 1), QTime(12, 0, 0));
+
+    void open(const OmenPacket& packet = sixMessages()) {
+        session.write(packet);
+        reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+        reader->setClock([this] { return now; });
+        reader->show();
+        ASSERT_TRUE(reader->open());
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        pane()->setFocus();
+        desktop.clear();
+    }
+    QPlainTextEdit* pane() { return reader->bodyPane(); }
+    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
+    QColor background(const char* name) {
+        return reader->findChild<QWidget*>(name)->palette().color(QPalette::Window);
+    }
+    QColor foreground(const char* name) {
+        return reader->findChild<QWidget*>(name)->palette().color(QPalette::WindowText);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(pane(), k, mods);
+    }
+    int current() { return reader->model().CurrentMessage; }
+};
+
+const QColor Green(0, 255, 0), Red(255, 0, 0), Blue(0, 0, 255), Yellow(255, 255, 0),
+    Grey(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
+    open();
+    EXPECT_EQ(reader->objectName(), "readmsg");
+    EXPECT_EQ(reader->windowTitle(), "Testi-BBS | SYSOP:Sysop Testaaja | ORIGIN:TESTBBS");
+    EXPECT_EQ(panel("Panel3D6"), "#11 1:YLEINEN  1-Feb-24  12:00  (-/-)  ()");
+    EXPECT_EQ(panel("Panel3D7"), "Matti => Kaikki");
+    EXPECT_EQ(panel("Panel3D8"), "Subj: Yksi");
+    EXPECT_EQ(panel("Panel3D3"), "Uusi");
+    EXPECT_EQ(panel("Panel3D5"), "Julkinen");
+    EXPECT_EQ(panel("Panel3D4"), " 1/ 6");
+    EXPECT_EQ(panel("Panel3D10"), "17%");
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:1/3");
+    EXPECT_EQ(panel("Panel3D1"), "12:00:00");
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+    EXPECT_EQ(background("Panel3D12"), Green);
+    EXPECT_EQ(background("Panel3D3"), Grey);
+    EXPECT_EQ(foreground("Panel3D7"), Blue); // HeaderFontCol 16711680
+}
+
+TEST_F(ReadmsgTest, CommandKeysInReadingMode) {
+    open();
+    const struct {
+        Qt::Key key;
+        int expected;
+    } steps[] = {{Qt::Key_S, 2},    {Qt::Key_Right, 3}, {Qt::Key_Space, 4}, {Qt::Key_D, 3},
+                 {Qt::Key_Left, 2}, {Qt::Key_End, 6},   {Qt::Key_Home, 1},  {Qt::Key_N, 6},
+                 {Qt::Key_1, 1},    {Qt::Key_R, 4},     {Qt::Key_P, 5}};
+    for (const auto& s : steps) {
+        key(s.key);
+        EXPECT_EQ(current(), s.expected) << QTest::toString(s.key);
+    }
+    EXPECT_EQ(panel("Panel3D4"), " 5/ 6");
+    EXPECT_EQ(foreground("Panel3D7"), Red); // PostFontCol 255: to the user
+    EXPECT_TRUE(pane()->hasFocus());
+
+    key(Qt::Key_V); // replying is not available yet: nothing happens
+    EXPECT_EQ(current(), 5);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(ReadmsgTest, ClipboardModeLeavesKeysToThePane) {
+    open();
+    key(Qt::Key_C);
+    EXPECT_FALSE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Red);
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_S, Qt::Key_End, Qt::Key_X})
+        key(k);
+    EXPECT_EQ(current(), 1);
+    EXPECT_TRUE(reader->isVisible());
+    key(Qt::Key_C); // C in clipboard mode switches twice
+    EXPECT_FALSE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Red);
+
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(desktop.clipboardText(), QString::fromUtf8("ensimmäinen"));
+    EXPECT_TRUE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Green);
+
+    key(Qt::Key_C, Qt::ControlModifier); // from reading mode: into clipboard mode
+    EXPECT_FALSE(reader->readingMode());
+    QTest::mouseClick(reader->findChild<QWidget*>("Panel3D12"), Qt::LeftButton);
+    EXPECT_TRUE(reader->readingMode());
+}
+
+TEST_F(ReadmsgTest, ShiftRightExtendsTheSelectionInReadingMode) {
+    open();
+    key(Qt::Key_Down);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(pane()->textCursor().selectedText(), "en");
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:2/3");
+}
+
+TEST_F(ReadmsgTest, MouseButtonsMoveInReadingModeOnly) {
+    open();
+    QWidget* view = pane()->viewport();
+    QTest::mouseClick(view, Qt::RightButton);
+    QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_EQ(current(), 3);
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_EQ(current(), 2);
+    key(Qt::Key_C);
+    QTest::mouseClick(view, Qt::RightButton);
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(ReadmsgTest, PageDownKeepsItsScrollAfterTheKeyRelease) {
+    OmenPacket p;
+    p.area(1, "A");
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QString("rivi %1").arg(i);
+    p.message(1, 1, "X", "Y", "Subj: pitkä", lines.join("\n"));
+    p.message(2, 1, "X", "Y", "Subj: toinen", "lyhyt");
+    open(p);
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:1/202");
+    QScrollBar* bar = pane()->verticalScrollBar();
+    QTest::keyPress(pane(), Qt::Key_PageDown);
+    const int scrolled = bar->value();
+    EXPECT_GT(scrolled, 0);
+    QTest::keyRelease(pane(), Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_NE(panel("Panel3D11"), "Rivi:1/202");
+    EXPECT_TRUE(panel("Panel3D11").endsWith("/202"));
+    EXPECT_EQ(current(), 1);
+}
+
+TEST_F(ReadmsgTest, Rot13IsUndoneByAKey) {
+    open();
+    reader->findChild<QAction*>("rot")->trigger();
+    EXPECT_EQ(pane()->toPlainText().toLatin1(), "\nrafvzz\xe4vara\n");
+    reader->findChild<QAction*>("rot")->trigger();
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+    reader->findChild<QAction*>("rot")->trigger();
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+}
+
+TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
+    for (const char* mode : {"0", ""}) {
+        ReaderSession s;
+        s.write(sixMessages());
+        if (*mode)
+            s.ini().write("Testi-BBS", "lastusedmode", mode);
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.index);
+        ASSERT_TRUE(r.open());
+        QLabel* label = r.findChild<QLabel*>("Panel3D14");
+        EXPECT_EQ(label->text(), *mode ? "QWK" : "OMEN");
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), *mode ? Red : Blue);
+    }
+}
+
+TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
+    session.write(sixMessages());
+    session.ini().write("USER", "PostSound", "/tmp/posti.wav");
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    EXPECT_TRUE(desktop.soundsPlayed().isEmpty()); // message 1 is not to the user
+    pane()->setFocus();
+    QTest::keyPress(pane(), Qt::Key_P);
+    EXPECT_EQ(desktop.soundsPlayed(), QStringList{"/tmp/posti.wav"});
+    QTest::keyRelease(pane(), Qt::Key_P);
+    key(Qt::Key_Down);
+    EXPECT_EQ(desktop.soundsPlayed().size(), 3);
+}
+
+TEST_F(ReadmsgTest, QuickHelpText) {
+    open();
+    key(Qt::Key_A);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    const auto& box = desktop.calls()[0];
+    EXPECT_EQ(box.title, "Lukuikkunan Pika-apu");
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+    EXPECT_TRUE(box.text.startsWith("Normaalisti olet lukutilassa, jonka merkkinä näet ruudun"));
+    EXPECT_TRUE(box.text.contains("takaisin lukutilaan.\r\nVoit siirtyä"));
+    EXPECT_TRUE(box.text.contains("End-näppäimellä.Tekstiä voit"));
+    EXPECT_TRUE(box.text.endsWith("V-kirjainta.\r\nLisää ohjeita löydät painamalla F1-näppäintä."));
+    EXPECT_TRUE(pane()->hasFocus());
+}
+
+TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
+    open();
+    desktop.answerInput(QString("5"));
+    reader->findChild<QAction*>("autoselaus")->trigger();
+    EXPECT_EQ(background("Panel3D3"), Yellow);
+    now = now.addSecs(5);
+    reader->clockTick();
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(panel("Panel3D4"), " 2/ 6");
+    EXPECT_EQ(background("Panel3D3"), Yellow);
+    key(Qt::Key_Up);
+    EXPECT_EQ(background("Panel3D3"), Grey);
+    now = now.addSecs(10);
+    reader->clockTick();
+    EXPECT_EQ(current(), 2);
+
+    desktop.answerInput(QString("5"));
+    reader->findChild<QAction*>("autoselaus")->trigger();
+    QTest::mousePress(pane()->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(reader->model().autoBrowse());
+}
+
+TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
+    open();
+    for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
+        EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
+    for (const char* name : {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti",
+                             "etsialue", "autoselaus", "pakkiact", "poistu", "lainaustyyli",
+                             "käyttäjät", "rot", "leikepöytä"}) {
+        QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+    }
+    for (const char* name : {"poimi", "tekstinhaku", "tallenna", "tulostus", "fontcolor",
+                             "vastaa", "globalreply", "uusiviesti", "muokkaa", "bulletiini",
+                             "aluevalinta", "uudettiedostot", "poistaaihe", "roskis", "info",
+                             "syssi", "hälytys", "kalenteri"}) {
+        QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    EXPECT_EQ(reader->findChild<QAction*>("next")->text(), "&Seuraava viesti ( S, ->)");
+    EXPECT_EQ(reader->findChild<QAction*>("wpwrite")->text(), "&Wor&dPad/Write");
+}
+
+TEST_F(ReadmsgTest, FindAreaThroughThePicker) {
+    open();
+    onNextModal(
+        [](QWidget* w) {
+            child<QComboBox>(w, "areaList")->setCurrentIndex(1);
+            child<QPushButton>(w, "buttonOk")->click();
+        },
+        "selboard");
+    key(Qt::Key_I);
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(panel("Panel3D4"), " 4/ 6");
+}
+
+TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
+    open();
+    key(Qt::Key_S);
+    key(Qt::Key_S);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(reader->isVisible());
+    const QByteArray ini = readAll(session.ini().path());
+    EXPECT_TRUE(ini.contains("LastRead= 3\r\n"));
+    for (const char* k : {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=",
+                          "RWindowState= 0"})
+        EXPECT_TRUE(ini.contains(k)) << k;
+    EXPECT_TRUE(ini.contains("[Pakki]"));
+    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_TRUE(session.state.AreaTable.isEmpty());
+    EXPECT_FALSE(reader->palette()->isVisible());
+}
+
+TEST_F(ReadmsgTest, ATinyWindowKeepsWorking) {
+    open();
+    reader->resize(60, 40);
+    QCoreApplication::processEvents();
+    key(Qt::Key_S);
+    EXPECT_EQ(current(), 2);
+    reader->resize(900, 600);
+    QCoreApplication::processEvents();
+    const QWidget* header = reader->findChild<QWidget*>("Panel3D6");
+    const QWidget* format = reader->findChild<QWidget*>("Panel3D14");
+    EXPECT_EQ(header->geometry().right() + 1, format->x());
+    EXPECT_EQ(format->geometry().right() + 1, reader->centralWidget()->width());
+    EXPECT_EQ(reader->findChild<QWidget*>("Panel3D9")->width(), reader->centralWidget()->width());
+}
+
+TEST_F(ReadmsgTest, PaletteButtonsSendTheirKeys) {
+    open();
+    Pakki* pakki = reader->palette();
+    ASSERT_TRUE(pakki->isVisible()); // active by default
+    pakki->button(1)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 2);
+    pakki->button(2)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 1);
+    pakki->button(11)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 4);
+    pakki->button(3)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.calls().last().title, "Lukuikkunan Pika-apu");
+}
+
+TEST_F(ReadmsgTest, PaletteInfoMode) {
+    open();
+    Pakki* pakki = reader->palette();
+    QLabel* info = reader->findChild<QLabel*>("InfoField");
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(pakki->button(5), &enter);
+    EXPECT_FALSE(info->isVisible()); // info mode off: nothing shown
+
+    pakki->button(Pakki::InfoButton)->click();
+    ASSERT_TRUE(info->isVisible());
+    EXPECT_EQ(info->text(), Pakki::tip(12));
+    EXPECT_EQ(info->y(), reader->findChild<QWidget*>("Panel3D1")->y());
+    QCoreApplication::sendEvent(pakki->button(5), &enter);
+    EXPECT_EQ(info->text(), "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V.");
+    pakki->button(Pakki::InfoButton)->click();
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
+    session.write(sixMessages());
+    session.ini().write("Pakki", "top", " 1440");
+    session.ini().write("Pakki", "left", " 2880");
+    session.ini().write("Pakki", "active", "0");
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    Pakki* pakki = reader->palette();
+    EXPECT_FALSE(pakki->isVisible());
+
+    reader->findChild<QAction*>("pakkiact")->trigger();
+    EXPECT_TRUE(pakki->isVisible());
+    EXPECT_TRUE(pakki->windowFlags() & Qt::WindowStaysOnTopHint);
+    reader->findChild<QAction*>("pakkiact")->trigger();
+    EXPECT_FALSE(pakki->isVisible());
+    EXPECT_EQ(session.ini().read("Pakki", "Active"), "0");
+
+    reader->findChild<QAction*>("pakkiact")->trigger();
+    pane()->setFocus();
+    pakki->button(16)->click(); // exit through the palette
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reader->isVisible());
+    EXPECT_EQ(session.ini().read("Pakki", "Active"), "-1");
+}
