@@ -138,8 +138,11 @@ bool ReaderModel::load(int n, bool quiet) {
             QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
             if (temp.open(QIODevice::WriteOnly) && temp.write(text) == text.size() &&
                 temp.commit()) {
-                if (m_startProgram)
-                    m_startProgram(QStringLiteral("write.exe temp.txt"));
+                // Write runs on its own; the reader does not wait for it.
+                const ProgramStart start = m_desktop.startProgram(
+                    QStringLiteral("write.exe temp.txt"), WindowState::Maximized);
+                if (!start.started)
+                    m_desktop.messageBox(start.error, MsgIcon::Exclamation);
             } else {
                 m_desktop.messageBox(QStringLiteral("Tiedostoa temp.txt ei voi kirjoittaa."),
                                      MsgIcon::Exclamation);

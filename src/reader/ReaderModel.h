@@ -36,16 +36,12 @@ struct ShownMessage : MessageHeader {
 // Desktop; the window shows the fields after each command.
 class ReaderModel {
 public:
-    // Starts a program by its command line ("write.exe temp.txt"), maximised
-    // with the focus, without waiting for it.
-    using ProgramStarter = std::function<void(const QString& commandLine)>;
     // Ends the program after a damaged index has been reported and deleted.
     using Terminator = std::function<void()>;
 
     ReaderModel(ProgramState& state, Desktop& desktop, MessageIndex index);
     ~ReaderModel();
 
-    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
     void setTerminator(Terminator terminator) { m_terminate = std::move(terminator); }
 
     // The caption from the BBS name and the SYSOP and ORIGIN lines of the
@@ -110,7 +106,6 @@ private:
     bool m_autoBrowse = false;
     int m_browseInterval = 0;
     QDateTime m_lastStep;
-    ProgramStarter m_startProgram;
     Terminator m_terminate;
 };
 

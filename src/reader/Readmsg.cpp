@@ -7,6 +7,8 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "platform/Desktop.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SSPanel.h"
 #include "platform/Units.h"
 #include "platform/WindowPlacement.h"
 #include "writer/Users.h"
@@ -34,6 +36,7 @@ namespace palvex {
 namespace {
 
 const QString User = QStringLiteral("USER");
+constexpr int HelpContext = 100;
 const QColor ReadingColor(0, 255, 0);
 const QColor ClipboardColor(255, 0, 0);
 const QColor BrowsingColor(255, 255, 0);
@@ -221,11 +224,15 @@ void Readmsg::buildPanels() {
     m_statusPanel = panel("Panel3D3", arial8);
     m_areaType = panel("Panel3D5", arial8);
     m_position = panel("Panel3D4");
-    m_gauge = panel("Panel3D10", pointFont(QStringLiteral("MS Serif"), 8.25));
+    m_gauge = new SSPanel(m_inner);
+    m_gauge->setObjectName(QStringLiteral("Panel3D10"));
+    m_gauge->setFont(pointFont(QStringLiteral("MS Serif"), 8.25));
+    m_gauge->setBevel(SSPanel::Bevel::Inset);
+    m_gauge->setFloodShown(true);
     m_lines = panel("Panel3D11");
     m_mode = panel("Panel3D12");
     for (QLabel* l : {m_clockPanel, m_datePanel, m_statusPanel, m_areaType, m_position, m_lines,
-                      m_mode, static_cast<QLabel*>(m_gauge)})
+                      m_mode})
         l->setAlignment(Qt::AlignCenter);
     // The square's caption "&C" is drawn with its access letter underlined.
     m_mode->setTextFormat(Qt::RichText);
@@ -295,6 +302,20 @@ void Readmsg::buildMenus() {
     connectCommand("käyttäjät", [this] { showUsers(); });
     connectCommand("rot", [this] { rot13(); });
     connectCommand("leikepöytä", [this] { quickHelp(); });
+    connectCommand("apuva", [this] {
+        QCoreApplication::postEvent(m_body, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(m_body, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+    });
+    const auto program = [this, connectCommand](const char* name, const char* commandLine) {
+        connectCommand(name, [this, commandLine] {
+            const ProgramStart start = m_desktop.startProgram(QString::fromLatin1(commandLine), WindowState::Normal);
+            if (!start.started)
+                m_desktop.messageBox(start.error, MsgIcon::Exclamation);
+        });
+    };
+    program("Notepad", "notepad.exe");
+    program("wpwrite", "write.exe");
+    program("clp", "clipbrd.exe");
 }
 
 void Readmsg::readSettings() {
@@ -388,8 +409,7 @@ void Readmsg::refreshDisplay() {
     }
     const int count = qMax(1, m_model.messageCount());
     const int percent = int(std::lround(m_model.CurrentMessage * 100.0 / count));
-    static_cast<QLabel*>(m_gauge)->setText(QString::number(percent) + QLatin1Char('%'));
-    m_gauge->setProperty("percent", percent);
+    m_gauge->setFloodPercent(percent);
     m_lines->setText(QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
 
     if (post && !m_postSound.isEmpty())
@@ -430,8 +450,10 @@ bool Readmsg::bodyKeyPress(QKeyEvent* event) {
     }
     if (held)
         return false; // the pane's own: Shift with the arrows extends the selection
-    if (key == Qt::Key_F1)
-        return false;
+    if (key == Qt::Key_F1) {
+        showHelp(m_desktop, HelpContext);
+        return true;
+    }
     m_model.stopAutoBrowse();
     if (key == Qt::Key_C)
         setReadingMode(!ReadingMode);

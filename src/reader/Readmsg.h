@@ -19,6 +19,7 @@ namespace palvex {
 
 class Desktop;
 class Pakki;
+class SSPanel;
 class selboard;
 struct ProgramState;
 
@@ -112,7 +113,7 @@ private:
     QLabel* m_statusPanel = nullptr; // Panel3D3
     QLabel* m_areaType = nullptr;    // Panel3D5
     QLabel* m_position = nullptr;    // Panel3D4
-    QWidget* m_gauge = nullptr;      // Panel3D10
+    SSPanel* m_gauge = nullptr;      // Panel3D10
     QLabel* m_lines = nullptr;       // Panel3D11
     QLabel* m_mode = nullptr;        // Panel3D12
     QLabel* m_info = nullptr;        // the palette's info field

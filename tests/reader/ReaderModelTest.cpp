@@ -272,8 +272,7 @@ TEST_F(ReaderModelTest, AnOverlongMessageIsCutAndOfferedToWrite) {
     p.message(1, 1, "X", "Y", "Subj: s", "alku");
     p.message(2, 1, "X", "Y", "Subj: s", QString(40000, 'y') + "LOPPU");
     open(p);
-    QStringList started;
-    model->setProgramStarter([&](const QString& command) { started << command; });
+    desktop.setRunPrograms(false);
 
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         desktop.clear();
@@ -286,7 +285,10 @@ TEST_F(ReaderModelTest, AnOverlongMessageIsCutAndOfferedToWrite) {
         EXPECT_LT(model->message().MessageBody.size(), MaxBodyChars);
         EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
     }
-    EXPECT_EQ(started, QStringList{"write.exe temp.txt"});
+    ASSERT_EQ(desktop.programCalls().size(), 1);
+    EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
+    EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
+    EXPECT_FALSE(desktop.programCalls()[0].waited);
     EXPECT_TRUE(readAll(QDir(session.dir.path()).filePath("temp.txt")).contains("yLOPPU\r\n\x03"));
 }
 

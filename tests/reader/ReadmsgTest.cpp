@@ -1,6 +1,8 @@
 #include "ReaderSession.h"
 #include "reader/Pakki.h"
 #include "reader/Readmsg.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SSPanel.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
 
@@ -34,6 +36,7 @@ struct ReadmsgTest : ::testing::Test {
 
     void open(const OmenPacket& packet = sixMessages()) {
         session.write(packet);
+        desktop.setRunPrograms(false);
         reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
         reader->setClock([this] { return now; });
         reader->show();
@@ -72,7 +75,7 @@ TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
     EXPECT_EQ(panel("Panel3D3"), "Uusi");
     EXPECT_EQ(panel("Panel3D5"), "Julkinen");
     EXPECT_EQ(panel("Panel3D4"), " 1/ 6");
-    EXPECT_EQ(panel("Panel3D10"), "17%");
+    EXPECT_EQ(reader->findChild<SSPanel*>("Panel3D10")->floodPercent(), 17);
     EXPECT_EQ(panel("Panel3D11"), "Rivi:1/3");
     EXPECT_EQ(panel("Panel3D1"), "12:00:00");
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
@@ -257,7 +260,8 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
     for (const char* name : {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti",
                              "etsialue", "autoselaus", "pakkiact", "poistu", "lainaustyyli",
-                             "käyttäjät", "rot", "leikepöytä"}) {
+                             "käyttäjät", "rot", "leikepöytä", "apuva", "Notepad", "wpwrite",
+                             "clp"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
@@ -380,4 +384,20 @@ TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(reader->isVisible());
     EXPECT_EQ(session.ini().read("Pakki", "Active"), "-1");
+}
+
+TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {
+    open();
+    key(Qt::Key_F1);
+    reader->findChild<QAction*>("apuva")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.programCommandLines(), (QStringList{helpCommandLine(100), helpCommandLine(100)}));
+    EXPECT_EQ(current(), 1);
+
+    for (const char* name : {"Notepad", "wpwrite", "clp"})
+        reader->findChild<QAction*>(name)->trigger();
+    EXPECT_EQ(desktop.programCommandLines().mid(2),
+              (QStringList{"notepad.exe", "write.exe", "clipbrd.exe"}));
+    EXPECT_EQ(desktop.programCalls().last().state, WindowState::Normal);
+    EXPECT_FALSE(desktop.programCalls().last().waited);
 }
