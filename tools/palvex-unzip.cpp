@@ -88,8 +88,9 @@ int extractEntry(zip_t* archive, zip_uint64_t index, const QString& target) {
                                  .arg(QFileInfo(target).fileName(), readError));
     }
     if (!ok || !out.commit())
-        return fail(Program, QStringLiteral("tiedostoa %1 ei voi kirjoittaa: %2")
-                                 .arg(target, out.errorString()));
+        return fail(
+            Program,
+            QStringLiteral("tiedostoa %1 ei voi kirjoittaa: %2").arg(target, out.errorString()));
     zip_stat_t stat;
     if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
         QFile written(target);
@@ -104,22 +105,26 @@ int extractEntry(zip_t* archive, zip_uint64_t index, const QString& target) {
 
 int main(int argc, char** argv) {
     const QStringList args = argumentsOf(argc, argv);
-    if (args.size() < 2 || args.size() > 3 || args[0].compare(QLatin1String("-o"), Qt::CaseInsensitive) != 0)
+    if (args.size() < 2 || args.size() > 3 ||
+        args[0].compare(QLatin1String("-o"), Qt::CaseInsensitive) != 0)
         return fail(Program, QStringLiteral("käyttö: palvex-unzip -o ARKISTO [HAKEMISTO]"));
 
     const QString archivePath = findArchive(args[1]);
     if (archivePath.isEmpty())
         return fail(Program, QStringLiteral("arkistoa %1 ei löydy").arg(args[1]));
 
-    const QString dest = QDir::cleanPath(QDir::current().absoluteFilePath(args.size() > 2 ? args[2] : QStringLiteral(".")));
+    const QString dest = QDir::cleanPath(
+        QDir::current().absoluteFilePath(args.size() > 2 ? args[2] : QStringLiteral(".")));
     if (!QDir().mkpath(dest))
         return fail(Program, QStringLiteral("hakemistoa %1 ei voi luoda").arg(dest));
 
     int code = 0;
-    zip_t* archive = zip_open(archivePath.toLocal8Bit().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive =
+        zip_open(archivePath.toLocal8Bit().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive)
-        return fail(Program, QStringLiteral("arkisto %1 on vahingoittunut tai ei ole ZIP-arkisto: %2")
-                                 .arg(args[1], zipErrorText(code)));
+        return fail(Program,
+                    QStringLiteral("arkisto %1 on vahingoittunut tai ei ole ZIP-arkisto: %2")
+                        .arg(args[1], zipErrorText(code)));
 
     // Every name is checked before the first file is written.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -141,7 +146,8 @@ int main(int argc, char** argv) {
         const EntryPath& path = paths[i];
         if (path.parts.isEmpty())
             continue;
-        const QStringList dirs = path.isDirectory ? path.parts : path.parts.mid(0, path.parts.size() - 1);
+        const QStringList dirs =
+            path.isDirectory ? path.parts : path.parts.mid(0, path.parts.size() - 1);
         const QString dir = makeDirectories(dest, dirs);
         if (dir.isEmpty()) {
             zip_discard(archive);
@@ -153,8 +159,9 @@ int main(int argc, char** argv) {
         const QString target = resolvePath(dir, path.parts.last());
         if (QFileInfo(target).isDir()) {
             zip_discard(archive);
-            return fail(Program, QStringLiteral("%1 on hakemisto, tiedostoa ei voi purkaa sen päälle")
-                                     .arg(target));
+            return fail(
+                Program,
+                QStringLiteral("%1 on hakemisto, tiedostoa ei voi purkaa sen päälle").arg(target));
         }
         if (const int failed = extractEntry(archive, zip_uint64_t(i), target)) {
             zip_discard(archive);

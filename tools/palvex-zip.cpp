@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     if (args.size() < 3 || args[0].compare(QLatin1String("-m"), Qt::CaseInsensitive) != 0)
         return fail(Program, QStringLiteral("käyttö: palvex-zip -m ARKISTO TIEDOSTO..."));
 
-    const QFileInfo named(QDir::current().absoluteFilePath(
-        QDir::fromNativeSeparators(withZipExtension(args[1]))));
+    const QFileInfo named(
+        QDir::current().absoluteFilePath(QDir::fromNativeSeparators(withZipExtension(args[1]))));
     const QString archivePath = resolvePath(named.absolutePath(), named.fileName());
     if (QFileInfo(archivePath).isDir())
         return fail(Program, QStringLiteral("%1 on hakemisto").arg(args[1]));
@@ -90,10 +90,12 @@ int main(int argc, char** argv) {
                                  .arg(args.mid(2).join(QLatin1Char(' '))));
 
     int code = 0;
-    zip_t* archive = zip_open(archivePath.toLocal8Bit().constData(), ZIP_CREATE | ZIP_CHECKCONS, &code);
+    zip_t* archive =
+        zip_open(archivePath.toLocal8Bit().constData(), ZIP_CREATE | ZIP_CHECKCONS, &code);
     if (!archive)
-        return fail(Program, QStringLiteral("arkistoa %1 ei voi avata: %2")
-                                 .arg(args[1], zipErrorText(code)));
+        return fail(
+            Program,
+            QStringLiteral("arkistoa %1 ei voi avata: %2").arg(args[1], zipErrorText(code)));
 
     for (const QString& file : files) {
         const QByteArray entry = QFileInfo(file).fileName().toUtf8();
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
             kept << QFileInfo(file).fileName();
     }
     if (!kept.isEmpty())
-        return fail(Program, QStringLiteral("tiedostot on pakattu, mutta näitä ei voitu poistaa: %1")
-                                 .arg(kept.join(QLatin1Char(' '))));
+        return fail(Program,
+                    QStringLiteral("tiedostot on pakattu, mutta näitä ei voitu poistaa: %1")
+                        .arg(kept.join(QLatin1Char(' '))));
     return 0;
 }

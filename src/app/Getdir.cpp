@@ -95,9 +95,8 @@ Getdir::Getdir(ProgramState& state, Desktop& desktop, int mode, QWidget* parent)
     connect(m_drives, &QComboBox::textActivated, this, &Getdir::chooseDrive);
     connect(m_dirs, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { selectItem(item); });
-    connect(m_dirs, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        setDirectory(item->data(PathRole).toString());
-    });
+    connect(m_dirs, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setDirectory(item->data(PathRole).toString()); });
     connect(ok, &QPushButton::clicked, this, &Getdir::accept);
     connect(cancel, &QPushButton::clicked, this, &Getdir::cancel);
 }
@@ -109,7 +108,7 @@ void Getdir::setDirectory(const QString& dir) {
     // The parents from the drive's root down, then the directory itself,
     // then its subdirectories, each indented one step deeper.
     QStringList chain;
-    for (QDir up(path);; ) {
+    for (QDir up(path);;) {
         chain.prepend(up.absolutePath());
         if (up.absolutePath() == m_drive || !up.cdUp())
             break;
@@ -173,8 +172,8 @@ void Getdir::accept() {
     IniFile ini = settingsFile(m_state.BaseDir);
     if (!ini.write(QStringLiteral("USER"),
                    outgoing ? QStringLiteral("Upload") : QStringLiteral("Download"), chosen)) {
-        m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
-                             MsgIcon::Stop);
+        m_desktop.messageBox(
+            QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."), MsgIcon::Stop);
         m_chosen.clear();
         close();
         return;

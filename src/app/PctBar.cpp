@@ -32,6 +32,8 @@ void PctBar::setPercent(int percent) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-int PctBar::percent() const { return m_panel->floodPercent(); }
+int PctBar::percent() const {
+    return m_panel->floodPercent();
+}
 
 } // namespace palvex

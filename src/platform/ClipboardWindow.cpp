@@ -22,9 +22,13 @@ ClipboardWindow::ClipboardWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     refresh();
 }
 
-QString ClipboardWindow::shownText() const { return m_text->toPlainText(); }
+QString ClipboardWindow::shownText() const {
+    return m_text->toPlainText();
+}
 
-void ClipboardWindow::refresh() { m_text->setPlainText(QGuiApplication::clipboard()->text()); }
+void ClipboardWindow::refresh() {
+    m_text->setPlainText(QGuiApplication::clipboard()->text());
+}
 
 ClipboardWindow* ClipboardWindow::instance() {
     static QPointer<ClipboardWindow> window;

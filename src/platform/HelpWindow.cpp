@@ -43,8 +43,7 @@ bool HelpWindow::load(const QString& path) {
 void HelpWindow::showContext(int context) {
     const QString anchor = QString::number(context);
     // The block that holds the anchor of the context, if the document has one.
-    for (QTextBlock block = m_browser->document()->begin(); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = m_browser->document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             if (!it.fragment().charFormat().anchorNames().contains(anchor))
                 continue;

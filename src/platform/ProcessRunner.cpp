@@ -101,10 +101,16 @@ QString notFoundText(const QString& program) {
 
 void showWindow(QWidget* window, WindowState state) {
     switch (state) {
-    case WindowState::Minimized: window->showMinimized(); break;
-    case WindowState::Maximized: window->showMaximized(); break;
+    case WindowState::Minimized:
+        window->showMinimized();
+        break;
+    case WindowState::Maximized:
+        window->showMaximized();
+        break;
     case WindowState::Normal:
-    case WindowState::DefaultSize: window->showNormal(); break;
+    case WindowState::DefaultSize:
+        window->showNormal();
+        break;
     }
     window->raise();
     window->activateWindow();
@@ -225,8 +231,9 @@ QString defaultProgramFor(const QString& windowsName) {
 #else
     // The first graphical text editor of the desktop, else whatever the
     // desktop opens a text file with.
-    static const char* const editors[] = {"gnome-text-editor", "gedit", "kate", "kwrite",
-                                          "mousepad", "pluma", "xed", "featherpad", "leafpad"};
+    static const char* const editors[] = {
+        "gnome-text-editor", "gedit",  "kate", "kwrite", "mousepad", "pluma", "xed",
+        "featherpad",        "leafpad"};
     for (const char* editor : editors) {
         const QString path = QStandardPaths::findExecutable(QLatin1String(editor));
         if (!path.isEmpty())

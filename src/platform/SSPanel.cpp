@@ -6,7 +6,9 @@
 
 namespace palvex {
 
-SSPanel::SSPanel(QWidget* parent) : QFrame(parent) { setBevel(Bevel::Raised); }
+SSPanel::SSPanel(QWidget* parent) : QFrame(parent) {
+    setBevel(Bevel::Raised);
+}
 
 void SSPanel::setCaption(const QString& caption) {
     m_caption = caption;
@@ -21,9 +23,15 @@ void SSPanel::setAlignment(Qt::Alignment alignment) {
 void SSPanel::setBevel(Bevel bevel) {
     m_bevel = bevel;
     switch (bevel) {
-    case Bevel::None: setFrameStyle(QFrame::NoFrame); break;
-    case Bevel::Raised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
-    case Bevel::Inset: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    case Bevel::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Bevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Bevel::Inset:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
     }
     setLineWidth(2);
     update();
@@ -53,9 +61,8 @@ int SSPanel::floodWidth() const {
 }
 
 QSize SSPanel::sizeHint() const {
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, shownText().isEmpty()
-                                                                    ? QStringLiteral("100%")
-                                                                    : shownText());
+    const QSize text = fontMetrics().size(
+        Qt::TextSingleLine, shownText().isEmpty() ? QStringLiteral("100%") : shownText());
     const int margin = 2 * frameWidth() + 8;
     return QSize(text.width() + margin, text.height() + margin);
 }

@@ -36,7 +36,8 @@ struct GetdirFixture : ::testing::Test {
         state.BaseDir = path("base");
         for (const char* dir : {"base", "pick/Alpha/inner", "pick/beta"})
             QDir().mkpath(path(dir));
-        ini().write("USER", {{"Name", "Testi Käyttäjä"}, {"Upload", "/old/up"}, {"Download", "/old/down"}});
+        ini().write("USER",
+                    {{"Name", "Testi Käyttäjä"}, {"Upload", "/old/up"}, {"Download", "/old/down"}});
         QDir::setCurrent(path("pick"));
     }
     void TearDown() override { QDir::setCurrent(previous); }
@@ -109,7 +110,8 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
         EXPECT_EQ(desktop.calls()[1].text, CheckMessage);
         EXPECT_EQ(ini().read("USER", c.key), chosen);
         EXPECT_EQ(ini().read("USER", c.other), c.otherValue);
-        EXPECT_EQ(c.mode == Getdir::Outgoing ? state.User.uploadDir : state.User.downloadDir, chosen);
+        EXPECT_EQ(c.mode == Getdir::Outgoing ? state.User.uploadDir : state.User.downloadDir,
+                  chosen);
         EXPECT_EQ(stored.count(), 1);
         EXPECT_EQ(picker.chosen(), chosen);
         EXPECT_FALSE(picker.isVisible());

@@ -1,6 +1,6 @@
+#include "app/TerminalCommand.h"
 #include "app/Mainform.h"
 #include "app/PctBar.h"
-#include "app/TerminalCommand.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "platform/ProcessRunner.h"

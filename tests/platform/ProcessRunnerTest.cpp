@@ -1,6 +1,6 @@
+#include "platform/ProcessRunner.h"
 #include "platform/ClipboardWindow.h"
 #include "platform/HelpWindow.h"
-#include "platform/ProcessRunner.h"
 #include "support/ProjectPrograms.h"
 #include "support/ScriptedDesktop.h"
 
@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -55,9 +55,11 @@ TEST_F(SplitCommandLine, KeepsPathsWithBlanksAsOneArgument) {
     const QList<Case> cases = {
         {"palvex-unzip -o /x/OMEN01.ZIP ", "palvex-unzip", {"-o", "/x/OMEN01.ZIP"}},
         {tool + " -o " + packet + " ", tool, {"-o", packet}},
-        {tool + " -o Down loads/OMEN01.ZIP " + path("QWK"), tool,
+        {tool + " -o Down loads/OMEN01.ZIP " + path("QWK"),
+         tool,
          {"-o", "Down loads/OMEN01.ZIP", path("QWK")}},
-        {tool + "  -m \"" + path("Up loads/RETURN01.ZIP") + "\" MSG01??.TXT HEADER01.BBS", tool,
+        {tool + "  -m \"" + path("Up loads/RETURN01.ZIP") + "\" MSG01??.TXT HEADER01.BBS",
+         tool,
          {"-m", path("Up loads/RETURN01.ZIP"), "MSG01??.TXT", "HEADER01.BBS"}},
         {"\"C:/Program Files/term.exe\" /s", "C:/Program Files/term.exe", {"/s"}},
         {"write.exe temp.txt", "write.exe", {"temp.txt"}},
@@ -98,9 +100,8 @@ TEST_F(ProgramStarts, RunAndWaitReturnsAfterTheEndWhileTimersTick) {
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     ProcessRunner runner;
-    const ProgramStart run =
-        runner.runAndWait("sh -c \"sleep 0.3; echo done > finished.txt; exit 3\"",
-                          WindowState::Minimized);
+    const ProgramStart run = runner.runAndWait(
+        "sh -c \"sleep 0.3; echo done > finished.txt; exit 3\"", WindowState::Minimized);
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(QFileInfo::exists(path("finished.txt")));
@@ -109,9 +110,8 @@ TEST_F(ProgramStarts, RunAndWaitReturnsAfterTheEndWhileTimersTick) {
 
 TEST_F(ProgramStarts, StartProgramReturnsWhileTheProgramRuns) {
     ProcessRunner runner;
-    const ProgramStart run =
-        runner.startProgram("sh -c \"exec 2>/dev/null; sleep 0.5; echo > late.txt\"",
-                            WindowState::Normal);
+    const ProgramStart run = runner.startProgram(
+        "sh -c \"exec 2>/dev/null; sleep 0.5; echo > late.txt\"", WindowState::Normal);
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(QFileInfo::exists(path("late.txt")));
     // It runs on by itself.
@@ -148,13 +148,13 @@ TEST_F(ProgramStarts, AProgramPathWithBlanksRunsWithItsArguments) {
     ASSERT_TRUE(QFile::copy(unpackerProgram(), unzip));
     touch("pack/NOTE.TXT", "note");
     QDir().mkpath(path("Down loads"));
-    ASSERT_EQ(runProgram(packerProgram(), {"-m", path("Down loads/OMEN01.ZIP"), "NOTE.TXT"},
-                         path("pack"))
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runProgram(packerProgram(), {"-m", path("Down loads/OMEN01.ZIP"), "NOTE.TXT"}, path("pack"))
+            .exitCode,
+        0);
     ProcessRunner runner;
-    const ProgramStart run =
-        runner.runAndWait(unzip + " -o " + path("Down loads/OMEN01.ZIP") + " ", WindowState::Minimized);
+    const ProgramStart run = runner.runAndWait(unzip + " -o " + path("Down loads/OMEN01.ZIP") + " ",
+                                               WindowState::Minimized);
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path("NOTE.TXT")));
@@ -176,12 +176,14 @@ TEST_F(ProgramStarts, TheHelpViewerOpensTheHelpAtItsContext) {
     for (const Case& c : {Case{100, "Viestien lukeminen"}, Case{200, "Viestin kirjoittaminen"},
                           Case{400, "Lähtevät viestit"}, Case{0, "Palvex -ohje"}}) {
         SCOPED_TRACE(c.context);
-        const ProgramStart run = runner.startProgram(helpCommandLine(c.context), WindowState::Normal);
+        const ProgramStart run =
+            runner.startProgram(helpCommandLine(c.context), WindowState::Normal);
         ASSERT_TRUE(run.started) << run.error.toStdString();
         HelpWindow* help = HelpWindow::instance();
         EXPECT_TRUE(help->isVisible());
         EXPECT_EQ(help->context(), c.context);
-        EXPECT_EQ(help->browser()->textCursor().block().text().trimmed(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(help->browser()->textCursor().block().text().trimmed(),
+                  QString::fromUtf8(c.heading));
     }
     HelpWindow::instance()->close();
 
@@ -216,7 +218,8 @@ TEST(ScriptedPrograms, RecordsStartsAndAnswersFromTheScript) {
     desktop.answerProgram(missing);
     EXPECT_TRUE(desktop.startProgram("comm.exe", WindowState::Normal).notFound);
     desktop.setRunPrograms(false);
-    EXPECT_EQ(desktop.runAndWait("no-such-packer -m A.ZIP *.TXT", WindowState::Minimized).exitCode, 0);
+    EXPECT_EQ(desktop.runAndWait("no-such-packer -m A.ZIP *.TXT", WindowState::Minimized).exitCode,
+              0);
     ASSERT_EQ(desktop.programCalls().size(), 2);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "comm.exe");
     EXPECT_FALSE(desktop.programCalls()[0].waited);

@@ -81,7 +81,8 @@ TEST_F(Archivers, RoundTripByFullPathsFromAnotherWorkingDirectory) {
     EXPECT_EQ(files("up"), QStringList{"RETURN01.ZIP"});
     EXPECT_TRUE(files("src").isEmpty());
 
-    const ProgramRun unpacked = unzip({path("up/RETURN01.ZIP"), path("out")}, QStringLiteral("elsewhere"));
+    const ProgramRun unpacked =
+        unzip({path("up/RETURN01.ZIP"), path("out")}, QStringLiteral("elsewhere"));
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output.toStdString();
     EXPECT_EQ(read("out/HEADER01.BBS"), allBytes());
     EXPECT_EQ(read("out/MSG0101.TXT"), QByteArray("Hei\r\nvaan\r\n"));
@@ -93,8 +94,8 @@ TEST_F(Archivers, RoundTripByFullPathsFromAnotherWorkingDirectory) {
 }
 
 TEST_F(Archivers, PackerMatchesPatternsInAnyLetterCaseAndLeavesOtherFiles) {
-    for (const char* name : {"msg0101.txt", "MSG0102.TXT", "Msg0103.Txt", "header01.bbs",
-                             "MSG0201.TXT", "notes.txt"})
+    for (const char* name :
+         {"msg0101.txt", "MSG0102.TXT", "Msg0103.Txt", "header01.bbs", "MSG0201.TXT", "notes.txt"})
         write(name, name);
     const ProgramRun run = zip({"RETURN01.ZIP", "HEADER01.BBS", "MSG01??.TXT", "SELECT01.CNF"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -156,8 +157,8 @@ TEST_F(Archivers, UnpackerOverwritesAFileOfTheSameNameInAnyLetterCase) {
 
 TEST_F(Archivers, UnpackerRefusesEntriesThatLeaveTheTargetAndWritesNothing) {
     const QByteArray absolute = path("abs.txt").toUtf8();
-    const QList<QByteArray> hostile = {"../x.txt",   "sub/../../x.txt", "..\\x.txt",
-                                       absolute,     "\\x.txt",         "C:/x.txt"};
+    const QList<QByteArray> hostile = {"../x.txt", "sub/../../x.txt", "..\\x.txt",
+                                       absolute,   "\\x.txt",         "C:/x.txt"};
     for (const QByteArray& name : hostile) {
         SCOPED_TRACE(name.toStdString());
         write("slip.zip", storedZip({{"good.txt", "fine"}, {name, "escaped"}}));
