@@ -1,0 +1,139 @@
+// Time from a next-message key press in the reader's body pane to the
+// refreshed display, in a session of 2978 messages (the most the index holds)
+// of 31000 characters each. Every step shows a message for the first time, so
+// it also marks the message read and rewrites the index.
+#include "packet/IniFile.h"
+#include "reader/Readmsg.h"
+#include "support/PacketBuilder.h"
+#include "support/ScriptedDesktop.h"
+
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/MessageIndex.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace palvex;
+
+namespace {
+
+constexpr int MessageCount = 2978;
+constexpr int MessageChars = 31000; // the whole text read for one message
+
+struct Session {
+    QTemporaryDir dir;
+    ProgramState state;
+    MessageIndex index;
+};
+
+Session* session = nullptr;
+std::vector<double> stepMicros;    // key press handled, display fields set
+std::vector<double> paintedMicros; // and the window painted
+
+void writeSession() {
+    session = new Session;
+    test::OmenPacket packet;
+    packet.area(1, "YLEINEN").area(2, "OHJELMAT");
+    // The text length that makes the widest message exactly MessageChars long
+    // from its "#" to the next message's Chr$(1); the others are a few shorter.
+    packet.message(MessageCount, 2, "Lähettäjä 96", "Kaikki", "Subj: Aihe 2977", "x");
+    const int frame = int(packet.messageFile().size()) - 2 - 3; // one message, "x\r\n" as text
+    const QString line = QStringLiteral("Äiti ja Åke söivät pähkinöitä ja lukivat viestejä. ");
+    const QString text = line.repeated(MessageChars / line.size() + 1).left(MessageChars - frame - 2);
+    packet.messages.clear();
+    for (int i = 0; i < MessageCount; ++i)
+        packet.message(i + 1, 1 + i % 2, QStringLiteral("Lähettäjä %1").arg(i % 97),
+                       QStringLiteral("Kaikki"), QStringLiteral("Subj: Aihe %1").arg(i), text);
+    packet.write(session->dir.path());
+
+    ProgramState& s = session->state;
+    s.BaseDir = session->dir.path();
+    s.SessionId = packet.sessionId;
+    s.BbsName = packet.bbsName;
+    s.User.name = QStringLiteral("Åke Testaaja");
+    s.Charset = charsetFlagsFromCode(QStringLiteral("9"));
+    s.AreaTable = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
+    const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
+    buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name);
+    session->index = loadIndex(indexPath).index;
+    settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"), QStringLiteral("0"));
+}
+
+// painted: the window is also repainted at once, as the screen would show it.
+void nextMessageKey(benchmark::State& bench, bool painted) {
+    test::ScriptedDesktop desktop;
+    desktop.setRunPrograms(false);
+    ProgramState state = session->state;
+    Readmsg reader(state, desktop, session->index);
+    reader.show();
+    if (!reader.open()) {
+        bench.SkipWithError("the reader did not open");
+        return;
+    }
+    QPlainTextEdit* pane = reader.bodyPane();
+    pane->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        if (reader.model().CurrentMessage >= MessageCount - 1) {
+            bench.PauseTiming();
+            reader.model().loadMessage(1);
+            reader.refreshDisplay();
+            bench.ResumeTiming();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(pane, Qt::Key_Right);
+        if (painted)
+            reader.repaint();
+        (painted ? paintedMicros : stepMicros).push_back(timer.nsecsElapsed() / 1000.0);
+    }
+    if (reader.model().message().MessageBody.size() < MessageChars - 200)
+        bench.SkipWithError("the messages are shorter than intended");
+    bench.counters["body_chars"] = double(reader.model().message().MessageBody.size());
+}
+void BM_NextMessageKey(benchmark::State& bench) {
+    nextMessageKey(bench, false);
+}
+void BM_NextMessageKeyPainted(benchmark::State& bench) {
+    nextMessageKey(bench, true);
+}
+BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_NextMessageKeyPainted)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+void printMedian(const char* what, std::vector<double> micros) {
+    if (micros.empty())
+        return;
+    std::sort(micros.begin(), micros.end());
+    std::printf("%s, %zu presses, 31000-character messages, %d-message session: median %.3f ms, "
+                "90th percentile %.3f ms, max %.3f ms\n",
+                what, micros.size(), MessageCount, micros[micros.size() / 2] / 1000.0,
+                micros[micros.size() * 9 / 10] / 1000.0, micros.back() / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    writeSession();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printMedian("next-message key to refreshed display", stepMicros);
+    printMedian("next-message key to refreshed and painted window", paintedMicros);
+    delete session;
+    return 0;
+}
