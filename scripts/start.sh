@@ -8,7 +8,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 dir=$("$top/scripts/build.sh" | tail -n 1)
 
-work="${1:-$top/demo}"
+work="${1:-}"
+if [ -z "$work" ]; then
+  # The demo working directory, with sample packets in its download directory.
+  work="$top/demo"
+  if [ ! -e "$work/PALVEX.INI" ]; then
+    "$dir/bin/palvex-make-demo" "$work"
+  fi
+fi
 mkdir -p "$work"
 cd "$work"
 exec "$dir/bin/palvex"

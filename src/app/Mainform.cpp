@@ -1,6 +1,7 @@
 #include "Mainform.h"
 
 #include "Getdir.h"
+#include "SessionCommands.h"
 #include "TerminalCommand.h"
 
 #include "packet/IniFile.h"
@@ -206,6 +207,18 @@ void Mainform::buildMenus() {
     };
     enable("upconfig", [chooseDirectory] { chooseDirectory(Getdir::Outgoing); });
     enable("downcfg", [chooseDirectory] { chooseDirectory(Getdir::Incoming); });
+
+    m_sessions = new SessionCommands(*this, m_state, m_desktop);
+    enable("opennewsession", [this] { m_sessions->readMessages(); });
+    enable("opennew", [this] { m_sessions->openNewPacket(); });
+    enable("delsession", [this] { m_sessions->deleteSession(); });
+    enable("charsset", [this] { m_sessions->chooseCharset(); });
+    // While the reader is open its session stays current: the commands that
+    // would change the session files wait until it closes.
+    connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
+        for (const char* name : {"opennew", "delsession", "charsset"})
+            command(QLatin1String(name))->setEnabled(!open);
+    });
     // The Windows programs of the system find their counterparts in PALVEX.INI.
     m_desktop.setProgramLookup(
         [this](const QString& name) { return settings().read(ProgramSection, name); });

@@ -13,6 +13,7 @@ namespace palvex {
 
 class Desktop;
 class IniFile;
+class SessionCommands;
 struct ProgramState;
 
 // The main window: lives for the whole run, owns the program-wide state,
@@ -67,6 +68,7 @@ private:
     QLabel* m_elapsed = nullptr;
     QLabel* m_date = nullptr;
     bool m_shutDown = false;
+    SessionCommands* m_sessions = nullptr;
 };
 
 } // namespace palvex

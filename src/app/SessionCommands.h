@@ -1,0 +1,59 @@
+#pragma once
+
+#include "packet/SessionList.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace palvex {
+
+class Desktop;
+class Mainform;
+class Sessions;
+struct ProgramState;
+
+// The session commands of the "&Tiedostot" and "&Alustukset" menus: read
+// the messages of a session, open a new packet, delete a session and choose
+// the character set of a BBS. Each command sets the current session in the
+// program-wide state and clears it when it ends; reading keeps it while the
+// reader window is open.
+class SessionCommands : public QObject {
+    Q_OBJECT
+public:
+    SessionCommands(Mainform& main, ProgramState& state, Desktop& desktop);
+    ~SessionCommands() override;
+
+    void readMessages();  // "&Lue viestit"
+    void openNewPacket(); // "&Avaa uusi paketti"
+    void deleteSession(); // "&Tuhoa istunto"
+    void chooseCharset(); // "AS&CII-määritykset"
+
+    // True while a reader window is open on the current session.
+    bool readerOpen() const;
+
+signals:
+    // The reader window opened or closed.
+    void readerOpenChanged(bool open);
+
+private:
+    // Fills the list and shows the picker; false when nothing was chosen.
+    bool pickSession(const QString& prompt, const QString& missingMessage,
+                     const QString& editText = QStringLiteral("Hiiri tai nuolinäppäin"));
+    // Asks the character set with Skandit and writes CharSet.
+    void askCharset();
+    // The rest of reading once SessionId is set: character set, index,
+    // areas, and the reader window.
+    void startReading(bool fromPacket);
+    void openOmenPacket(const QString& packetPath);
+    void openQwkPacket(const QString& packetPath);
+    bool runUnpacker(const QString& commandLine);
+
+    Mainform& m_main;
+    ProgramState& m_state;
+    Desktop& m_desktop;
+    QList<SessionEntry> m_sessions;
+    Sessions* m_picker = nullptr;
+    QPointer<QWidget> m_reader;
+};
+
+} // namespace palvex

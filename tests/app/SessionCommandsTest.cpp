@@ -1,0 +1,146 @@
+#include "app/Mainform.h"
+#include "app/SessionCommands.h"
+#include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "support/ModalDriver.h"
+#include "support/PacketBuilder.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Picks entry `index` of the next session picker.
+void pickEntry(int index) {
+    onNextModal(
+        [index](QWidget* w) {
+            child<QComboBox>(w, "Combo1")->setCurrentIndex(index);
+            child<QPushButton>(w, "Command1")->click();
+        },
+        "Sessions");
+}
+
+struct SessionCommandsFixture : ::testing::Test {
+    QTemporaryDir work;
+    QTemporaryDir download;
+    ProgramState state;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Mainform> main;
+    SessionCommands* commands = nullptr;
+    QString previousDir = QDir::currentPath();
+
+    void SetUp() override {
+        QDir::setCurrent(work.path());
+        writeAll(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
+                                         download.path().toLatin1() + "\r\n");
+        state.ProgramDir = QStringLiteral(PALVEX_PROGRAM_DIR);
+        main = std::make_unique<Mainform>(state, desktop);
+        ASSERT_TRUE(main->startUp());
+        commands = main->findChild<SessionCommands*>();
+        ASSERT_NE(commands, nullptr);
+    }
+    void TearDown() override {
+        main.reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& name) const { return QDir(work.path()).filePath(name); }
+    QStringList files() const {
+        return QDir(work.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    }
+    OmenPacket packet(const QString& id, const QString& bbs) const {
+        OmenPacket p;
+        p.sessionId = id;
+        p.bbsName = bbs;
+        p.area(1, "Yleinen").message(1, 1, "Ville", "Matti Meikalainen", "Subj: Hei", "Terve!");
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSessionFiles) {
+    packet("05", "Kotiboksi").write(work.path());
+    packet("06", "Toinen").write(work.path());
+    for (const char* name : {"INDEX05.ZUV", "bnames05.bbs", "STAT05.ZUV", "select05.cnf",
+                             "msg0501.txt", "USERS05.PVX"})
+        writeAll(path(name), "x");
+    writeAll(QDir(download.path()).filePath("OMEN05.ZIP"), "zip");
+    writeAll(QDir(download.path()).filePath("OMEN06.ZIP"), "zip");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    // The user list stays: it is the BBS's, not the packet's.
+    EXPECT_EQ(files(), QStringList({"BULLET06.BBS", "INFO06.BBS", "NEWMSG06.TXT", "NFILE06.BBS",
+                                    "PALVEX.INI", "SYSTEM06.BBS", "USERS05.PVX"}));
+    EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("OMEN05.ZIP")));
+    EXPECT_TRUE(QFile::exists(QDir(download.path()).filePath("OMEN06.ZIP")));
+    EXPECT_TRUE(state.SessionId.isEmpty());
+    EXPECT_TRUE(state.BbsName.isEmpty());
+}
+
+TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {
+    packet("05", "Kotiboksi").write(work.path());
+    writeAll(path("HEADER05.BBS"), QByteArray(300, ' '));
+    const QStringList before = files();
+
+    pickEntry(0);
+    desktop.answerMessage(MsgAnswer::Cancel);
+    commands->deleteSession();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
+    EXPECT_EQ(desktop.calls()[0].title, "Istunnon tuhoaminen");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(files(), before);
+
+    pickEntry(0);
+    desktop.answerMessage(MsgAnswer::Ok);
+    commands->deleteSession();
+    EXPECT_EQ(files(), QStringList({"PALVEX.INI"}));
+}
+
+TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSession) {
+    OmenPacket p = packet("MS", "Minun BBS");
+    p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
+    p.write(work.path());
+    settingsFile(work.path()).write("Minun BBS", "LastUsedMode", "0");
+    writeAll(QDir(download.path()).filePath("MYBBS.QWK"), "qwk");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("MYBBS.QWK")));
+}
+
+TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
+    commands->deleteSession();
+    commands->readMessages();
+    commands->chooseCharset();
+    EXPECT_EQ(desktop.messages(),
+              QStringList({QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
+                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
+                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
+    for (const auto& call : desktop.calls())
+        EXPECT_EQ(call.icon, MsgIcon::Stop);
+}
