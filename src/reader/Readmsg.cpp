@@ -193,7 +193,8 @@ void Readmsg::buildPanels() {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
         label->setFont(font);
-        label->setMargin(1);
+        label->setIndent(3);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
     const QFont arial12 = pointFont(QStringLiteral("Arial"), 12);
@@ -202,7 +203,6 @@ void Readmsg::buildPanels() {
     m_format->setAlignment(Qt::AlignCenter);
     m_address = panel("Panel3D7");
     m_subject = panel("Panel3D8", arial12);
-    m_subject->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_frame = new QFrame(m_inner);
     m_frame->setObjectName(QStringLiteral("Panel3D9"));
