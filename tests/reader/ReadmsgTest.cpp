@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -400,4 +402,50 @@ TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {
               (QStringList{"notepad.exe", "write.exe", "clipbrd.exe"}));
     EXPECT_EQ(desktop.programCalls().last().state, WindowState::Normal);
     EXPECT_FALSE(desktop.programCalls().last().waited);
+}
+
+TEST_F(ReadmsgTest, ThePaletteHidesAroundTheUserListOnly) {
+    open();
+    Pakki* pakki = reader->palette();
+    ASSERT_TRUE(pakki->isVisible());
+    bool hiddenMeanwhile = false;
+    QString caption;
+    onNextModal(
+        [&](QWidget* w) {
+            hiddenMeanwhile = !pakki->isVisible();
+            caption = w->windowTitle();
+            static_cast<QDialog*>(w)->reject();
+        },
+        "Users");
+    reader->findChild<QAction*>(QString::fromUtf8("käyttäjät"))->trigger();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_EQ(caption, "Testi-BBS:n kirjoittajat");
+    EXPECT_TRUE(pakki->isVisible());
+
+    bool shownMeanwhile = false;
+    onNextModal(
+        [&](QWidget* w) {
+            shownMeanwhile = pakki->isVisible();
+            static_cast<QDialog*>(w)->reject();
+        },
+        "quote");
+    reader->findChild<QAction*>("lainaustyyli")->trigger();
+    EXPECT_TRUE(shownMeanwhile);
+}
+
+TEST(OpenReaderTest, OpensOnTheSessionAndDeletesItselfWhenClosed) {
+    ReaderSession session;
+    session.write(sixMessages());
+    session.ini().write("Testi-BBS", "lastread", " 2");
+    ScriptedDesktop desktop;
+    QWidget mainWindow;
+    QPointer<Readmsg> reader = openReader(session.state, desktop, session.index, &mainWindow);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->isVisible());
+    EXPECT_TRUE(reader->isWindow());
+    EXPECT_EQ(reader->model().CurrentMessage, 2);
+    reader->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reader.isNull());
+    EXPECT_TRUE(readAll(session.ini().path()).contains("LastRead= 2\r\n"));
 }
