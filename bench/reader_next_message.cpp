@@ -51,7 +51,8 @@ void writeSession() {
     packet.message(MessageCount, 2, "Lähettäjä 96", "Kaikki", "Subj: Aihe 2977", "x");
     const int frame = int(packet.messageFile().size()) - 2 - 3; // one message, "x\r\n" as text
     const QString line = QStringLiteral("Äiti ja Åke söivät pähkinöitä ja lukivat viestejä. ");
-    const QString text = line.repeated(MessageChars / line.size() + 1).left(MessageChars - frame - 2);
+    const QString text =
+        line.repeated(MessageChars / line.size() + 1).left(MessageChars - frame - 2);
     packet.messages.clear();
     for (int i = 0; i < MessageCount; ++i)
         packet.message(i + 1, 1 + i % 2, QStringLiteral("Lähettäjä %1").arg(i % 97),
@@ -68,7 +69,8 @@ void writeSession() {
     const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
     buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name);
     session->index = loadIndex(indexPath).index;
-    settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"), QStringLiteral("0"));
+    settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
+                                  QStringLiteral("0"));
 }
 
 // painted: the window is also repainted at once, as the screen would show it.

@@ -18,7 +18,7 @@ struct MessageHeader {
     QByteArray AddressLine;   // sender " => " recipient
     QByteArray Sender;
     QByteArray Recipient;
-    QByteArray SubjectLine;   // the rest of the header from the third line on
+    QByteArray SubjectLine; // the rest of the header from the third line on
 };
 
 // A message text as read from the message file is split at its first Chr$(2)

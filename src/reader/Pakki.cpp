@@ -24,10 +24,10 @@ struct ButtonKey {
 
 // The key each button sends, in the order of the tips.
 const ButtonKey Keys[Pakki::ButtonCount] = {
-    {Qt::Key_Space, " "}, {Qt::Key_D, "d"},   {Qt::Key_A, "a"},  {Qt::Key_M, "m"},
-    {Qt::Key_V, "v"},     {Qt::Key_Y, "y"},   {Qt::Key_P, "p"},  {Qt::Key_U, "u"},
-    {Qt::Key_O, "o"},     {Qt::Key_L, "l"},   {Qt::Key_R, "r"},  {0, ""},
-    {Qt::Key_I, "i"},     {Qt::Key_K, "k"},   {Qt::Key_F1, ""},  {Qt::Key_X, "x"},
+    {Qt::Key_Space, " "},   {Qt::Key_D, "d"},     {Qt::Key_A, "a"}, {Qt::Key_M, "m"},
+    {Qt::Key_V, "v"},       {Qt::Key_Y, "y"},     {Qt::Key_P, "p"}, {Qt::Key_U, "u"},
+    {Qt::Key_O, "o"},       {Qt::Key_L, "l"},     {Qt::Key_R, "r"}, {0, ""},
+    {Qt::Key_I, "i"},       {Qt::Key_K, "k"},     {Qt::Key_F1, ""}, {Qt::Key_X, "x"},
     {Qt::Key_PageDown, ""}, {Qt::Key_PageUp, ""},
 };
 
@@ -158,7 +158,8 @@ void Pakki::openFromSettings() {
     const IniFile ini = settingsFile(m_baseDir);
     m_top = int(parseInteger(ini.read(Section, QStringLiteral("top"), QStringLiteral("0"))));
     m_left = int(parseInteger(ini.read(Section, QStringLiteral("left"), QStringLiteral("0"))));
-    PakkiActive = parseInteger(ini.read(Section, QStringLiteral("active"), QStringLiteral("-1"))) != 0;
+    PakkiActive =
+        parseInteger(ini.read(Section, QStringLiteral("active"), QStringLiteral("-1"))) != 0;
     if (PakkiActive)
         placeAndShow();
     else

@@ -85,7 +85,8 @@ bool ReaderModel::open() {
         CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, m_index.MessageCount));
 
     QuoteInitials = parseInteger(ini.read(bbs, QStringLiteral("quote"))) != 0;
-    QwkFormat = parseInteger(ini.read(bbs, QStringLiteral("lastusedmode"), QStringLiteral("-1"))) != -1;
+    QwkFormat =
+        parseInteger(ini.read(bbs, QStringLiteral("lastusedmode"), QStringLiteral("-1"))) != -1;
 
     return loadMessage(CurrentMessage);
 }
@@ -134,7 +135,8 @@ bool ReaderModel::load(int n, bool quiet) {
             m_desktop.messageBox(MimeMemoryText);
     }
     if (text.size() > MaxBodyChars) {
-        if (!quiet && m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo)  == MsgAnswer::Yes) {
+        if (!quiet &&
+            m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo) == MsgAnswer::Yes) {
             QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
             if (temp.open(QIODevice::WriteOnly) && temp.write(text) == text.size() &&
                 temp.commit()) {
@@ -176,8 +178,8 @@ bool ReaderModel::load(int n, bool quiet) {
 
 void ReaderModel::indexDamaged() {
     m_desktop.messageBox(DamagedIndexText, MsgIcon::Stop, MsgButtons::Ok, DamagedIndexTitle);
-    for (const QString& name :
-         {QStringLiteral("STAT%1.ZUV").arg(m_sessionId), QStringLiteral("INDEX%1.ZUV").arg(m_sessionId)}) {
+    for (const QString& name : {QStringLiteral("STAT%1.ZUV").arg(m_sessionId),
+                                QStringLiteral("INDEX%1.ZUV").arg(m_sessionId)}) {
         const QString path = findPath(m_baseDir, name);
         if (!path.isEmpty())
             deleteFile(path);

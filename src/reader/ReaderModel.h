@@ -25,8 +25,8 @@ struct ShownMessage : MessageHeader {
     QByteArray MessageBody;
     QByteArray MessageAreaName;
     quint8 MessageAreaType = 0;
-    AreaType Type;              // type text and indicators of the area
-    QByteArray StatusText;      // the status word as it was when the message was loaded
+    AreaType Type;         // type text and indicators of the area
+    QByteArray StatusText; // the status word as it was when the message was loaded
     bool AddressedToUser = false;
 };
 

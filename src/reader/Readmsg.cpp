@@ -231,8 +231,8 @@ void Readmsg::buildPanels() {
     m_gauge->setFloodShown(true);
     m_lines = panel("Panel3D11");
     m_mode = panel("Panel3D12");
-    for (QLabel* l : {m_clockPanel, m_datePanel, m_statusPanel, m_areaType, m_position, m_lines,
-                      m_mode})
+    for (QLabel* l :
+         {m_clockPanel, m_datePanel, m_statusPanel, m_areaType, m_position, m_lines, m_mode})
         l->setAlignment(Qt::AlignCenter);
     // The square's caption "&C" is drawn with its access letter underlined.
     m_mode->setTextFormat(Qt::RichText);
@@ -303,12 +303,15 @@ void Readmsg::buildMenus() {
     connectCommand("rot", [this] { rot13(); });
     connectCommand("leikepöytä", [this] { quickHelp(); });
     connectCommand("apuva", [this] {
-        QCoreApplication::postEvent(m_body, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        QCoreApplication::postEvent(m_body, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(m_body,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(m_body,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
     });
     const auto program = [this, connectCommand](const char* name, const char* commandLine) {
         connectCommand(name, [this, commandLine] {
-            const ProgramStart start = m_desktop.startProgram(QString::fromLatin1(commandLine), WindowState::Normal);
+            const ProgramStart start =
+                m_desktop.startProgram(QString::fromLatin1(commandLine), WindowState::Normal);
             if (!start.started)
                 m_desktop.messageBox(start.error, MsgIcon::Exclamation);
         });
@@ -322,23 +325,30 @@ void Readmsg::readSettings() {
     const IniFile ini = settingsFile(m_state.BaseDir);
     const QString bbs = m_state.BbsName;
     QFont body(ini.read(bbs, QStringLiteral("fontname"), QStringLiteral("System")));
-    body.setItalic(parseInteger(ini.read(bbs, QStringLiteral("fontitalic"), QStringLiteral("0"))) != 0);
-    body.setBold(parseInteger(ini.read(bbs, QStringLiteral("fontbold"), QStringLiteral("-1"))) != 0);
-    const double size = parseNumber(ini.read(bbs, QStringLiteral("fontsize"), QStringLiteral("9.75")));
+    body.setItalic(parseInteger(ini.read(bbs, QStringLiteral("fontitalic"), QStringLiteral("0"))) !=
+                   0);
+    body.setBold(parseInteger(ini.read(bbs, QStringLiteral("fontbold"), QStringLiteral("-1"))) !=
+                 0);
+    const double size =
+        parseNumber(ini.read(bbs, QStringLiteral("fontsize"), QStringLiteral("9.75")));
     body.setPointSizeF(size > 0 ? size : 9.75);
     m_body->setFont(body);
     QPalette p = m_body->palette();
-    p.setColor(QPalette::Text, storedColor(ini.read(bbs, QStringLiteral("forecolor"), QStringLiteral("65280"))));
-    p.setColor(QPalette::Base, storedColor(ini.read(bbs, QStringLiteral("backcolor"), QStringLiteral("0"))));
+    p.setColor(QPalette::Text,
+               storedColor(ini.read(bbs, QStringLiteral("forecolor"), QStringLiteral("65280"))));
+    p.setColor(QPalette::Base,
+               storedColor(ini.read(bbs, QStringLiteral("backcolor"), QStringLiteral("0"))));
     m_body->setPalette(p);
 
-    m_headerColor = storedColor(ini.read(User, QStringLiteral("HeaderFontCol"), QStringLiteral("16711680")));
+    m_headerColor =
+        storedColor(ini.read(User, QStringLiteral("HeaderFontCol"), QStringLiteral("16711680")));
     m_postColor = storedColor(ini.read(User, QStringLiteral("PostFontCol"), QStringLiteral("255")));
     QFont header(ini.read(User, QStringLiteral("headerfontname"), QStringLiteral("Arial")));
-    const qint64 headerSize =
-        qint64(parseNumber(ini.read(User, QStringLiteral("HeaderFontSize"), QStringLiteral("13,5"))));
+    const qint64 headerSize = qint64(
+        parseNumber(ini.read(User, QStringLiteral("HeaderFontSize"), QStringLiteral("13,5"))));
     header.setPointSize(headerSize > 0 ? int(headerSize) : 13);
-    header.setBold(parseInteger(ini.read(User, QStringLiteral("HeaderFontBold"), QStringLiteral("-1"))) != 0);
+    header.setBold(
+        parseInteger(ini.read(User, QStringLiteral("HeaderFontBold"), QStringLiteral("-1"))) != 0);
     m_address->setFont(header);
     m_postSound = ini.read(User, QStringLiteral("PostSound"));
 }
@@ -346,7 +356,8 @@ void Readmsg::readSettings() {
 bool Readmsg::open() {
     const IniFile ini = settingsFile(m_state.BaseDir);
     const auto number = [&](const char* key, const char* fallback) {
-        return int(parseInteger(ini.read(User, QString::fromLatin1(key), QString::fromLatin1(fallback))));
+        return int(
+            parseInteger(ini.read(User, QString::fromLatin1(key), QString::fromLatin1(fallback))));
     };
     setWindowGeometryTwips(this, number("RWindowLeft", "45"), number("RWindowTop", "15"),
                            number("RWindowWidth", "9660"), number("RWindowHeight", "6780"));
@@ -399,10 +410,12 @@ void Readmsg::refreshDisplay() {
     m_statusPanel->setText(QString::fromLatin1(m.StatusText));
     m_header->setText(QString::fromLatin1(m.HeaderLine));
     m_address->setText(QString::fromLatin1(m.AddressLine));
-    m_subject->setText(QString::fromLatin1(m.SubjectLine).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_subject->setText(
+        QString::fromLatin1(m.SubjectLine).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_areaType->setText(m.Type.text);
 
-    const QString body = QString::fromLatin1(m.MessageBody).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString body =
+        QString::fromLatin1(m.MessageBody).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (body != m_paneText) {
         m_body->setPlainText(body);
         m_paneText = body;
@@ -545,7 +558,8 @@ bool Readmsg::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress)
             return bodyKeyPress(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::KeyRelease) {
-            CaretLine = m_body->document()->findBlock(m_body->textCursor().selectionStart()).blockNumber();
+            CaretLine =
+                m_body->document()->findBlock(m_body->textCursor().selectionStart()).blockNumber();
             refreshDisplay();
         }
     } else if (watched == m_body->viewport()) {
@@ -590,8 +604,8 @@ void Readmsg::layoutPanels() {
 
 void Readmsg::showInfo(const QString& text) {
     m_info->setText(text);
-    m_info->setGeometry(m_clockPanel->x(), m_clockPanel->y(), qMax(0, m_inner->width() - m_clockPanel->x()),
-                        m_clockPanel->height());
+    m_info->setGeometry(m_clockPanel->x(), m_clockPanel->y(),
+                        qMax(0, m_inner->width() - m_clockPanel->x()), m_clockPanel->height());
     m_info->show();
     m_info->raise();
 }
@@ -625,7 +639,8 @@ void Readmsg::findArea() {
         return;
     if (!m_areaPicker) {
         m_areaPicker = new selboard(m_desktop, this);
-        const AreaListLoad areas = loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
+        const AreaListLoad areas =
+            loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
         m_areaPicker->setAreas(m_state.AreaTable, areas.pickerEntries);
     }
     m_areaPicker->exec();
@@ -638,15 +653,14 @@ void Readmsg::findArea() {
 }
 
 QString Readmsg::quickHelpText() {
-    return QStringLiteral(
-               "Normaalisti olet lukutilassa, jonka merkkinä "
-               "näet ruudun oikeassa alalaidassa vihreän neliön. "
-               "Lukutilasta siirrytään Leikepöytätilaan painamalla "
-               "C-kirjainta (Clipboard), jolloin voit maalata tekstiä "
-               "joko nuolinäppäimien tai hiiren avulla. Kun olet "
-               "maalannut tekstiosan, paina Control+C-näppäimiä, "
-               "teksti siirtyy leikepöytään (Clipboard) edelleen käsiteltäväksi. "
-               "Siirryt tämän jälkeen automaattisesti takaisin lukutilaan.") +
+    return QStringLiteral("Normaalisti olet lukutilassa, jonka merkkinä "
+                          "näet ruudun oikeassa alalaidassa vihreän neliön. "
+                          "Lukutilasta siirrytään Leikepöytätilaan painamalla "
+                          "C-kirjainta (Clipboard), jolloin voit maalata tekstiä "
+                          "joko nuolinäppäimien tai hiiren avulla. Kun olet "
+                          "maalannut tekstiosan, paina Control+C-näppäimiä, "
+                          "teksti siirtyy leikepöytään (Clipboard) edelleen käsiteltäväksi. "
+                          "Siirryt tämän jälkeen automaattisesti takaisin lukutilaan.") +
            QStringLiteral("\r\n") +
            QStringLiteral(
                "Voit siirtyä lukutilassa eteenpäin joko nuoli- tai hiirinäppäimillä. Oikea "

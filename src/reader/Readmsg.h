@@ -102,30 +102,29 @@ private:
     std::function<void(const QDateTime&)> m_alarmCheck;
 
     QWidget* m_inner = nullptr;
-    QLabel* m_header = nullptr;   // Panel3D6
-    QLabel* m_format = nullptr;   // Panel3D14
-    QLabel* m_address = nullptr;  // Panel3D7
-    QLabel* m_subject = nullptr;  // Panel3D8
-    QFrame* m_frame = nullptr;    // Panel3D9
+    QLabel* m_header = nullptr;       // Panel3D6
+    QLabel* m_format = nullptr;       // Panel3D14
+    QLabel* m_address = nullptr;      // Panel3D7
+    QLabel* m_subject = nullptr;      // Panel3D8
+    QFrame* m_frame = nullptr;        // Panel3D9
     QPlainTextEdit* m_body = nullptr; // Text1
-    QLabel* m_clockPanel = nullptr;  // Panel3D1
-    QLabel* m_datePanel = nullptr;   // Panel3D2
-    QLabel* m_statusPanel = nullptr; // Panel3D3
-    QLabel* m_areaType = nullptr;    // Panel3D5
-    QLabel* m_position = nullptr;    // Panel3D4
-    SSPanel* m_gauge = nullptr;      // Panel3D10
-    QLabel* m_lines = nullptr;       // Panel3D11
-    QLabel* m_mode = nullptr;        // Panel3D12
-    QLabel* m_info = nullptr;        // the palette's info field
-    QTimer m_clockTimer;             // Timer1
-    QTimer m_dateTimer;              // Timer2
+    QLabel* m_clockPanel = nullptr;   // Panel3D1
+    QLabel* m_datePanel = nullptr;    // Panel3D2
+    QLabel* m_statusPanel = nullptr;  // Panel3D3
+    QLabel* m_areaType = nullptr;     // Panel3D5
+    QLabel* m_position = nullptr;     // Panel3D4
+    SSPanel* m_gauge = nullptr;       // Panel3D10
+    QLabel* m_lines = nullptr;        // Panel3D11
+    QLabel* m_mode = nullptr;         // Panel3D12
+    QLabel* m_info = nullptr;         // the palette's info field
+    QTimer m_clockTimer;              // Timer1
+    QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
     selboard* m_areaPicker = nullptr;
 };
 
 // Opens the reader on the current session of state (its index loaded);
 // the window deletes itself when it closes.
-Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index,
-                    QWidget* mainWindow);
+Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* mainWindow);
 
 } // namespace palvex

@@ -1,5 +1,5 @@
-#include "ReaderSession.h"
 #include "reader/ReaderModel.h"
+#include "ReaderSession.h"
 #include "support/ScriptedDesktop.h"
 
 #include "platform/Files.h"
@@ -133,7 +133,7 @@ TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
     const struct {
         quint8 status;
         const char* word;
-    } words[] = {{0, "Uusi"}, {16, "Uusi"}, {17, "Luettu"}, {18, "Vastattu"},
+    } words[] = {{0, "Uusi"},      {16, "Uusi"},     {17, "Luettu"},  {18, "Vastattu"},
                  {4, "Siirretty"}, {8, "Poistettu"}, {3, "Vastattu"}, {15, "Poistettu"}};
     for (const auto& w : words)
         EXPECT_EQ(statusWord(w.status), w.word) << int(w.status);
@@ -209,10 +209,11 @@ TEST(MessageTextTest, BodyAndHeaderSplit) {
     const struct {
         QByteArray text, header, body;
     } cases[] = {
-        {"#1 1:A\r\nX => Y\r\nS\x02\r\nrivi\r\n\x03\r\n\x01", "#1 1:A\r\nX => Y\r\nS", "\r\nrivi\r\n"},
+        {"#1 1:A\r\nX => Y\r\nS\x02\r\nrivi\r\n\x03\r\n\x01", "#1 1:A\r\nX => Y\r\nS",
+         "\r\nrivi\r\n"},
         {"#1 1:A\r\nX => Y\r\nS\x02rivi\r\n", "#1 1:A\r\nX => Y\r\nS", "rivi"}, // no Chr$(3)
-        {"#1 1:A\x03\r\nX\x02rivi\r\n", "#1 1:A\x03\r\nX", ""},                  // Chr$(3) first
-        {"ilman otsaketta\r\n\x03", "", "ilman otsaketta\r\n"},                   // no Chr$(2)
+        {"#1 1:A\x03\r\nX\x02rivi\r\n", "#1 1:A\x03\r\nX", ""},                 // Chr$(3) first
+        {"ilman otsaketta\r\n\x03", "", "ilman otsaketta\r\n"},                 // no Chr$(2)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messageHeader(c.text), c.header) << c.text.toStdString();
@@ -260,8 +261,8 @@ TEST_F(ReaderModelTest, MimeTextsAreDecodedBelowTheLimitOnly) {
     EXPECT_TRUE(model->message().MessageBody.contains("p\xe4iv\xe4"));
 
     model->next();
-    EXPECT_EQ(desktop.messages(), (QStringList{"Muistitila ei riitä MIME-konversioon",
-                                               "Viimeinen viesti."}));
+    EXPECT_EQ(desktop.messages(),
+              (QStringList{"Muistitila ei riitä MIME-konversioon", "Viimeinen viesti."}));
     EXPECT_TRUE(model->message().MessageBody.contains("p=E4iv=E4"));
     EXPECT_FALSE(fileExistsIn(session.dir.path(), "temp.txt"));
 }

@@ -44,7 +44,8 @@ TEST(ReaderScreenshotTest, ScandinavianLettersInEverySet) {
                   QString::fromUtf8("Mäkelä Öhman => Åke Testaaja"));
         EXPECT_EQ(reader.findChild<QLabel*>("Panel3D8")->text(),
                   QString::fromUtf8("Subj: Äänestys töistä"));
-        EXPECT_TRUE(reader.findChild<QLabel*>("Panel3D6")->text().contains(QString::fromUtf8("YLEISTÄ")));
+        EXPECT_TRUE(
+            reader.findChild<QLabel*>("Panel3D6")->text().contains(QString::fromUtf8("YLEISTÄ")));
         EXPECT_EQ(reader.bodyPane()->toPlainText(), "\n" + body.arg(charset) + "\n");
 
         const auto save = [&](const QString& name) {

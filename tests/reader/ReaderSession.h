@@ -27,7 +27,8 @@ struct ReaderSession {
         state.BbsName = packet.bbsName;
         state.User.name = userName;
         state.Charset = charsetFlagsFromCode(QString::number(packet.charset));
-        state.AreaTable = loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
+        state.AreaTable =
+            loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
         buildIndex(messageFilePath(dir.path(), packet.sessionId), indexPath(), state.Charset,
                    userName);
         index = loadIndex(indexPath()).index;

@@ -1,16 +1,16 @@
-#include "ReaderSession.h"
-#include "reader/Pakki.h"
 #include "reader/Readmsg.h"
+#include "ReaderSession.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
+#include "reader/Pakki.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -260,18 +260,18 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
     open();
     for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
-    for (const char* name : {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti",
-                             "etsialue", "autoselaus", "pakkiact", "poistu", "lainaustyyli",
-                             "käyttäjät", "rot", "leikepöytä", "apuva", "Notepad", "wpwrite",
-                             "clp"}) {
+    for (const char* name :
+         {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti", "etsialue", "autoselaus",
+          "pakkiact", "poistu", "lainaustyyli", "käyttäjät", "rot", "leikepöytä", "apuva",
+          "Notepad", "wpwrite", "clp"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
-    for (const char* name : {"poimi", "tekstinhaku", "tallenna", "tulostus", "fontcolor",
-                             "vastaa", "globalreply", "uusiviesti", "muokkaa", "bulletiini",
-                             "aluevalinta", "uudettiedostot", "poistaaihe", "roskis", "info",
-                             "syssi", "hälytys", "kalenteri"}) {
+    for (const char* name :
+         {"poimi", "tekstinhaku", "tallenna", "tulostus", "fontcolor", "vastaa", "globalreply",
+          "uusiviesti", "muokkaa", "bulletiini", "aluevalinta", "uudettiedostot", "poistaaihe",
+          "roskis", "info", "syssi", "hälytys", "kalenteri"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
@@ -301,8 +301,8 @@ TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
     EXPECT_FALSE(reader->isVisible());
     const QByteArray ini = readAll(session.ini().path());
     EXPECT_TRUE(ini.contains("LastRead= 3\r\n"));
-    for (const char* k : {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=",
-                          "RWindowState= 0"})
+    for (const char* k :
+         {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=", "RWindowState= 0"})
         EXPECT_TRUE(ini.contains(k)) << k;
     EXPECT_TRUE(ini.contains("[Pakki]"));
     EXPECT_TRUE(session.state.SessionId.isEmpty());
@@ -393,7 +393,8 @@ TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {
     key(Qt::Key_F1);
     reader->findChild<QAction*>("apuva")->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(desktop.programCommandLines(), (QStringList{helpCommandLine(100), helpCommandLine(100)}));
+    EXPECT_EQ(desktop.programCommandLines(),
+              (QStringList{helpCommandLine(100), helpCommandLine(100)}));
     EXPECT_EQ(current(), 1);
 
     for (const char* name : {"Notepad", "wpwrite", "clp"})
