@@ -124,7 +124,8 @@ private:
 };
 
 // Opens the reader on the current session of state (its index loaded);
-// the window deletes itself when it closes.
+// the window deletes itself when it closes. A damaged index closes it (and
+// ends the program) already while it opens, so callers hold it in a QPointer.
 Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* mainWindow);
 
 } // namespace palvex
