@@ -5,6 +5,7 @@
 #include "platform/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,15 +22,11 @@
 #include <memory>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::ScriptedDesktop;
 
 namespace {
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A main window started in a working directory of its own.
 struct MainformFixture : ::testing::Test {
@@ -67,7 +64,7 @@ TEST_F(MainformFixture, FirstStartWritesTheSettingsAndAsksTheName) {
 }
 
 TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
     ASSERT_TRUE(start());
     EXPECT_TRUE(desktop.calls().isEmpty());
     const double dpi = logicalDpi();
@@ -76,7 +73,7 @@ TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
 }
 
 TEST_F(MainformFixture, MenuBarHoldsEveryCommandWithItsCaptionAndShortcut) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     struct Entry {
         const char* name;
@@ -122,7 +119,7 @@ TEST_F(MainformFixture, MenuBarHoldsEveryCommandWithItsCaptionAndShortcut) {
 }
 
 TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\nTop=100\r\nLeft=200\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\nTop=100\r\nLeft=200\r\n");
     ASSERT_TRUE(start());
     window->move(50, 60);
     window->show();
@@ -146,7 +143,7 @@ TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
 }
 
 TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -155,9 +152,9 @@ TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
 }
 
 TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
     ASSERT_TRUE(start());
-    writeAll(path("unzipper"), "");
+    writeFile(path("unzipper"), "");
     desktop.answerFile(path("unzipper"));
     window->command("unpackersname")->trigger();
     EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
@@ -175,7 +172,7 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
 }
 
 TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
-    writeAll(path("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+    writeFile(path("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
     desktop.answerMessage(MsgAnswer::Cancel);
     EXPECT_FALSE(start());
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -191,7 +188,7 @@ TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
 }
 
 TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile) {
-    writeAll(path("zuvost.cfg"), "1\nNIMI NIMINEN\n3\n/up\n/down\n/zip\n/unzip\n");
+    writeFile(path("zuvost.cfg"), "1\nNIMI NIMINEN\n3\n/up\n/down\n/zip\n/unzip\n");
     ASSERT_TRUE(start());
     EXPECT_FALSE(QFile::exists(path("zuvost.cfg")));
     EXPECT_EQ(ini().read("USER", "Upload"), "/up");
@@ -200,7 +197,7 @@ TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile
 }
 
 TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     window->command("Version")->trigger();
     auto about = window->findChild<QDialog*>("AboutZUV");
@@ -218,7 +215,7 @@ TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
 }
 
 TEST_F(MainformFixture, HoverOverTheElapsedPanelShowsItsHelp) {
-    writeAll(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     window->show();
     auto elapsed = window->findChild<QLabel*>("Panel3D6");

@@ -10,6 +10,7 @@
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,16 +30,7 @@ using namespace palvex::test;
 
 namespace {
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Answers the next Skandit with the given option.
 void answerSkandit(const char* option) {
@@ -70,7 +62,7 @@ struct OpenPacketFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(unpackerProgram()));
         QDir::setCurrent(work.path());
-        writeAll(path("PALVEX.INI"),
+        writeFile(path("PALVEX.INI"),
                  "[USER]\r\nname=Matti Meik\xe4l\xe4inen\r\nDownload=" + download.path().toLocal8Bit() +
                      "\r\nPkUnZip=" + unpackerProgram().toLocal8Bit() + "\r\nPkZip=" +
                      packerProgram().toLocal8Bit() + "\r\n");
@@ -140,7 +132,7 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     EXPECT_TRUE(main->command("delsession")->isEnabled());
 
     // The second reading keeps the index, with message 1 marked read.
-    const QByteArray index = readAll(path("INDEX12.ZUV"));
+    const QByteArray index = readFile(path("INDEX12.ZUV"));
     ASSERT_EQ(index.size(), 22);
     EXPECT_EQ(quint8(index[8]) & StatusRead, StatusRead);
     desktop.clear();
@@ -148,7 +140,7 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     main->command("opennewsession")->trigger();
     ASSERT_NE(reader(), nullptr);
     EXPECT_TRUE(desktop.calls().isEmpty()); // the character set is not asked again
-    EXPECT_EQ(quint8(readAll(path("INDEX12.ZUV"))[8]) & StatusRead, StatusRead);
+    EXPECT_EQ(quint8(readFile(path("INDEX12.ZUV"))[8]) & StatusRead, StatusRead);
     closeReader();
 
     pickFirstSession();
@@ -193,7 +185,7 @@ TEST_F(OpenPacketFixture, QwkPacketIsUnpackedConvertedAndRead) {
 TEST_F(OpenPacketFixture, UnrecognisedPacketIsReportedAndNothingUnpacked) {
     QDir(download.path()).mkdir("OMEN");
     const QString packet = QDir(download.path()).filePath("OMEN/PACK.QWK");
-    writeAll(packet, "not unpacked");
+    writeFile(packet, "not unpacked");
     desktop.answerFile(packet);
     main->command("opennew")->trigger();
     ASSERT_EQ(desktop.calls().size(), 2);
@@ -213,8 +205,8 @@ TEST_F(OpenPacketFixture, UnrecognisedPacketIsReportedAndNothingUnpacked) {
 
 TEST_F(OpenPacketFixture, FailedUnpackingStopsWithTheUnpackersMessage) {
     const QString packet = QDir(download.path()).filePath("OMEN05.ZIP");
-    writeAll(packet, "this is no zip archive");
-    writeAll(path("SYSTEM05.BBS"), QByteArray(41, '\0')); // an older session stays
+    writeFile(packet, "this is no zip archive");
+    writeFile(path("SYSTEM05.BBS"), QByteArray(41, '\0')); // an older session stays
     desktop.answerFile(packet);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);

@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,11 +22,6 @@ using namespace palvex::test;
 
 namespace {
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Picks entry `index` of the next session picker.
 void pickEntry(int index) {
@@ -48,7 +44,7 @@ struct SessionCommandsFixture : ::testing::Test {
 
     void SetUp() override {
         QDir::setCurrent(work.path());
-        writeAll(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
+        writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
                                          download.path().toLatin1() + "\r\n");
         state.ProgramDir = QStringLiteral(PALVEX_PROGRAM_DIR);
         main = std::make_unique<Mainform>(state, desktop);
@@ -80,9 +76,9 @@ TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSes
     packet("06", "Toinen").write(work.path());
     for (const char* name : {"INDEX05.ZUV", "bnames05.bbs", "STAT05.ZUV", "select05.cnf",
                              "msg0501.txt", "USERS05.PVX"})
-        writeAll(path(name), "x");
-    writeAll(QDir(download.path()).filePath("OMEN05.ZIP"), "zip");
-    writeAll(QDir(download.path()).filePath("OMEN06.ZIP"), "zip");
+        writeFile(path(name), "x");
+    writeFile(QDir(download.path()).filePath("OMEN05.ZIP"), "zip");
+    writeFile(QDir(download.path()).filePath("OMEN06.ZIP"), "zip");
 
     pickEntry(0);
     commands->deleteSession();
@@ -98,7 +94,7 @@ TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSes
 
 TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {
     packet("05", "Kotiboksi").write(work.path());
-    writeAll(path("HEADER05.BBS"), QByteArray(300, ' '));
+    writeFile(path("HEADER05.BBS"), QByteArray(300, ' '));
     const QStringList before = files();
 
     pickEntry(0);
@@ -122,7 +118,7 @@ TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSessio
     p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
     p.write(work.path());
     settingsFile(work.path()).write("Minun BBS", "LastUsedMode", "0");
-    writeAll(QDir(download.path()).filePath("MYBBS.QWK"), "qwk");
+    writeFile(QDir(download.path()).filePath("MYBBS.QWK"), "qwk");
 
     pickEntry(0);
     commands->deleteSession();

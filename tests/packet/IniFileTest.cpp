@@ -1,5 +1,6 @@
 #include "packet/IniFile.h"
 #include "packet/UserSettings.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,26 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using namespace palvex::test;
 
 TEST(IniFile, SectionsAndKeysMatchWithoutLetterCase) {
     QTemporaryDir dir;
     const QString path = dir.filePath("PALVEX.INI");
-    writeAll(path, "[user]\r\nName = Matti Meik\xe4l\xe4inen \r\n[Kotiboksi]\r\nLastRead= 12\r\n"
+    writeFile(path, "[user]\r\nName = Matti Meik\xe4l\xe4inen \r\n[Kotiboksi]\r\nLastRead= 12\r\n"
                    "inddat=01.02.2026 10:00:00\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.read("USER", "name"), QString::fromUtf8("Matti Meikäläinen"));
@@ -63,7 +50,7 @@ TEST(IniFile, WritesLatin1WithCrLfAndReadsBack) {
     IniFile ini(dir.filePath("palvex.ini"));
     ASSERT_TRUE(ini.write("USER", "Name", QString::fromUtf8("Åke Öhman")));
     ASSERT_TRUE(ini.write("USER", "top", " 1215"));
-    EXPECT_EQ(readAll(ini.path()), "[USER]\r\nName=\xc5ke \xd6hman\r\ntop= 1215\r\n");
+    EXPECT_EQ(readFile(ini.path()), "[USER]\r\nName=\xc5ke \xd6hman\r\ntop= 1215\r\n");
     EXPECT_EQ(ini.read("user", "NAME"), QString::fromUtf8("Åke Öhman"));
     EXPECT_EQ(ini.read("user", "Top"), "1215");
 }
@@ -86,14 +73,14 @@ TEST(IniFile, FailedWriteLeavesTheOldFile) {
 
 TEST(IniFile, SettingsFileIsFoundInAnyLetterCase) {
     QTemporaryDir dir;
-    writeAll(dir.filePath("Palvex.Ini"), "[USER]\r\nname=x\r\n");
+    writeFile(dir.filePath("Palvex.Ini"), "[USER]\r\nname=x\r\n");
     EXPECT_EQ(settingsFile(dir.path()).read("USER", "name"), "x");
 }
 
 TEST(UserSettings, FirstRunNamesOurArchiversWhenTheyStandBesideTheProgram) {
     QTemporaryDir work, programs, empty;
-    writeAll(QDir(programs.path()).filePath(packerProgramName()), "");
-    writeAll(QDir(programs.path()).filePath(unpackerProgramName()), "");
+    writeFile(QDir(programs.path()).filePath(packerProgramName()), "");
+    writeFile(QDir(programs.path()).filePath(unpackerProgramName()), "");
 
     IniFile ini = settingsFile(work.path());
     ASSERT_TRUE(writeFirstRunSettings(ini, work.path(), programs.path()));
@@ -116,7 +103,7 @@ TEST(UserSettings, FirstRunNamesOurArchiversWhenTheyStandBesideTheProgram) {
 
 TEST(UserSettings, LoadPutsTheNameInProperCaseAndAppendsABlankToThePacker) {
     QTemporaryDir dir;
-    writeAll(dir.filePath("PALVEX.INI"),
+    writeFile(dir.filePath("PALVEX.INI"),
              "[User]\r\nname=MATTI MEIK\xc4L\xc4INEN\r\nupload=/up\r\ndownload=/down\r\n"
              "pkzip=/usr/bin/palvex-zip\r\npkunzip=/usr/bin/palvex-unzip\r\n");
     const UserSettingsLoad load = loadUserSettings(settingsFile(dir.path()));

@@ -3,6 +3,7 @@
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
 #include "support/PacketBuilder.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,20 +13,12 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::OmenPacket;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 OmenPacket threeMessages() {
     OmenPacket packet;
@@ -110,7 +103,7 @@ TEST_F(IndexFixture, AnEmptyUserNameMarksNothingPersonal) {
 }
 
 TEST_F(IndexFixture, FileWithoutMessageStartsGivesEmptyIndex) {
-    writeAll(messages(), "Pelkkää tekstiä\r\nilman viestejä\r\n\x1a");
+    writeFile(messages(), "Pelkkää tekstiä\r\nilman viestejä\r\n\x1a");
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
     IndexLoad load = loadIndex(index());
     EXPECT_FALSE(load.failed);
@@ -147,15 +140,15 @@ TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
 }
 
 TEST_F(IndexFixture, UnreadableMessageFileLeavesTheIndexAsItWas) {
-    writeAll(index(), "OLD");
+    writeFile(index(), "OLD");
     const FileResult result = buildIndex(messages(), index(), iso, "x");
     EXPECT_EQ(result.error, QStringLiteral("Viestitiedostoa NEWMSG01.TXT ei voi lukea."));
-    EXPECT_EQ(readAll(index()), QByteArray("OLD"));
+    EXPECT_EQ(readFile(index()), QByteArray("OLD"));
 }
 
 TEST_F(IndexFixture, LargeIndexIsCutToWholeRecords) {
     for (int size : {32767, 32768, 40000}) {
-        writeAll(index(), QByteArray(size, 'A'));
+        writeFile(index(), QByteArray(size, 'A'));
         IndexLoad load = loadIndex(index());
         EXPECT_FALSE(load.failed);
         EXPECT_EQ(load.index.MessageCount, 2978) << size;
@@ -178,14 +171,14 @@ TEST_F(IndexFixture, StatusBitsAreExclusiveAndKeepThePersonalBit) {
     for (const Case& c : cases) {
         QByteArray text = QByteArray("00000002") + char(0) + "01" + QByteArray("0000000A") +
                           char(c.before) + "FF";
-        writeAll(index(), text);
+        writeFile(index(), text);
         MessageIndex mi = loadIndex(index()).index;
         ASSERT_TRUE(setStatus(mi, 2, c.bit, index()).ok());
         EXPECT_EQ(mi.status(2), c.after) << int(c.before) << " + " << int(c.bit);
         EXPECT_EQ(mi.status(1), 0);
-        EXPECT_EQ(readAll(index()), mi.IndexText);
-        EXPECT_EQ(readAll(index()).mid(11, 8), QByteArray("0000000A"));
-        EXPECT_EQ(readAll(index()).mid(20), QByteArray("FF"));
+        EXPECT_EQ(readFile(index()), mi.IndexText);
+        EXPECT_EQ(readFile(index()).mid(11, 8), QByteArray("0000000A"));
+        EXPECT_EQ(readFile(index()).mid(20), QByteArray("FF"));
     }
 }
 
@@ -226,13 +219,13 @@ TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
 
 TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {
     const QString base = dir.path();
-    writeAll(index(), "OLD");
+    writeFile(index(), "OLD");
     IniFile ini = settingsFile(base);
     ini.write("Testi-BBS", {{"LastRead", " 5"}, {"IndDat", "01.01.2000 00:00:00"}});
     SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "x");
     EXPECT_TRUE(load.failed);
     EXPECT_EQ(load.messages, QStringList{"Viestitiedostoa NEWMSG01.TXT ei voi lukea."});
-    EXPECT_EQ(readAll(index()), QByteArray("OLD"));
+    EXPECT_EQ(readFile(index()), QByteArray("OLD"));
     EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "5");
     EXPECT_EQ(ini.read("Testi-BBS", "inddat"), "01.01.2000 00:00:00");
 }

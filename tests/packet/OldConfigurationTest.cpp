@@ -1,5 +1,6 @@
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,30 +9,21 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
-
-namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using namespace palvex::test;
 
 TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    writeAll(d.filePath("ZUVOST.CFG"),
+    writeFile(d.filePath("ZUVOST.CFG"),
              "versio 2\r\nMATTI MEIKALAINEN\r\nohitettu\r\nC:\\UP\r\nC:\\DOWN\r\nC:\\PKZIP.EXE\r\n"
              "C:\\PKUNZIP.EXE\r\n");
-    writeAll(d.filePath("pvxedit.ini"), "100,2000,3000\r\n0,400\r\n");
-    writeAll(d.filePath("pakki.cfg"), "15, 45\r\n");
+    writeFile(d.filePath("pvxedit.ini"), "100,2000,3000\r\n0,400\r\n");
+    writeFile(d.filePath("pakki.cfg"), "15, 45\r\n");
     const QStringList obsolete{"78bit.pvx", "stat05.zuv", "QUOTE05.X",  "svemsg05.txt",
                                "inddat05.d", "cfgbc05.c", "cfgfon05.f"};
     for (const QString& name : obsolete)
-        writeAll(d.filePath(name), "x");
-    writeAll(d.filePath("newmsg05.txt"), "kept");
+        writeFile(d.filePath(name), "x");
+    writeFile(d.filePath("newmsg05.txt"), "kept");
 
     ASSERT_TRUE(hasOldConfiguration(dir.path()));
     ASSERT_TRUE(convertOldConfiguration(dir.path()));
@@ -61,7 +53,7 @@ TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
 
 TEST(OldConfiguration, WithoutCompanionsOnlyUserIsWritten) {
     QTemporaryDir dir;
-    writeAll(QDir(dir.path()).filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+    writeFile(QDir(dir.path()).filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
     ASSERT_TRUE(convertOldConfiguration(dir.path()));
     IniFile ini = settingsFile(dir.path());
     EXPECT_EQ(ini.read("USER", "name"), "Nimi");

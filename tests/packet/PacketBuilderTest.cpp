@@ -2,6 +2,7 @@
 #include "packet/SessionFiles.h"
 #include "packet/SystemFile.h"
 #include "support/ProjectPrograms.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::OmenPacket;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(PacketBuilder, WritesTheMessageFileLayout) {
     OmenPacket packet;
@@ -49,8 +42,8 @@ TEST(PacketBuilder, WritesTheSessionFiles) {
     packet.area(1, "A").message(1, 1, "L", "V", "S", "T");
     EXPECT_EQ(packet.write(dir.path()), QStringList({"SYSTEMAB.BBS", "NEWMSGAB.TXT", "INFOAB.BBS",
                                                      "BULLETAB.BBS", "NFILEAB.BBS"}));
-    EXPECT_EQ(readAll(messageFilePath(dir.path(), "AB")), packet.messageFile());
-    EXPECT_EQ(readAll(infoFilePath(dir.path(), "AB")),
+    EXPECT_EQ(readFile(messageFilePath(dir.path(), "AB")), packet.messageFile());
+    EXPECT_EQ(readFile(infoFilePath(dir.path(), "AB")),
               QByteArray("ORIGIN:TESTBBS\r\nSYSOP:Sysop Testaaja\r\nSELECT:OFF\r\n"));
 }
 
@@ -72,6 +65,6 @@ TEST(PacketBuilder, ZipsWithTheProjectsPacker) {
     const auto run =
         palvex::test::runProgram(palvex::test::unpackerProgram(), {"-o", archive}, out.path());
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(readAll(messageFilePath(out.path(), "01")), packet.messageFile());
-    EXPECT_EQ(readAll(systemFilePath(out.path(), "01")), packet.systemFile());
+    EXPECT_EQ(readFile(messageFilePath(out.path(), "01")), packet.messageFile());
+    EXPECT_EQ(readFile(systemFilePath(out.path(), "01")), packet.systemFile());
 }

@@ -3,6 +3,7 @@
 #include "packet/SystemFile.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,12 @@
 using namespace palvex;
 using palvex::test::QwkMessage;
 using palvex::test::QwkPacket;
+using palvex::test::readFile;
+using palvex::test::writeFile;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 const QByteArray Blanks128(128, ' ');
 
@@ -39,7 +33,7 @@ protected:
     QString base() const { return m_dir.path(); }
     QString qwk() const { return QDir(base()).filePath("QWK"); }
     QString inBase(const QString& name) const { return QDir(base()).filePath(name); }
-    QByteArray baseFile(const QString& name) const { return readAll(inBase(name)); }
+    QByteArray baseFile(const QString& name) const { return readFile(inBase(name)); }
     QStringList baseEntries() const {
         return QDir(base()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -282,11 +276,11 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
         QString id = "TS";
     };
     auto replaceIn = [](const QString& path, const QByteArray& from, const QByteArray& to) {
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readFile(path);
         const qsizetype at = bytes.indexOf(from);
         ASSERT_GE(at, 0);
         bytes.replace(at, from.size(), to);
-        writeAll(path, bytes);
+        writeFile(path, bytes);
     };
     const QList<Case> cases = {
         {"control.dat missing",
@@ -313,7 +307,7 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
          "CONTROL.DAT"},
         {"control.dat shorter than 11 lines",
          [](const QwkPacket&, const QString& d) {
-             writeAll(d + "/CONTROL.DAT", "Testi-BBS\r\n\r\n\r\nSysop\r\n1,TESTBBS\r\n");
+             writeFile(d + "/CONTROL.DAT", "Testi-BBS\r\n\r\n\r\nSysop\r\n1,TESTBBS\r\n");
          },
          "CONTROL.DAT"},
         {"block count over 256",
@@ -332,11 +326,11 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
          "MESSAGES.DAT"},
         {"messages.dat cut in a text",
          [](const QwkPacket& p, const QString& d) {
-             writeAll(d + "/MESSAGES.DAT", p.messagesFile().chopped(40));
+             writeFile(d + "/MESSAGES.DAT", p.messagesFile().chopped(40));
          },
          "MESSAGES.DAT"},
         {"messages.dat shorter than one block",
-         [](const QwkPacket&, const QString& d) { writeAll(d + "/MESSAGES.DAT", "Producer"); },
+         [](const QwkPacket&, const QString& d) { writeFile(d + "/MESSAGES.DAT", "Producer"); },
          "MESSAGES.DAT"},
         {"BBSID gives no usable id", [](const QwkPacket&, const QString&) {}, "CONTROL.DAT", "./"},
     };
@@ -346,9 +340,9 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
         SCOPED_TRACE(c.name);
         // An older session of the same id, and no settings yet.
         QFile::remove(inBase("PALVEX.INI"));
-        writeAll(inBase("SYSTEMTS.BBS"), oldSystem);
-        writeAll(inBase("newmsgts.txt"), oldMessages);
-        writeAll(inBase("NFILETS.BBS"), "old files");
+        writeFile(inBase("SYSTEMTS.BBS"), oldSystem);
+        writeFile(inBase("newmsgts.txt"), oldMessages);
+        writeFile(inBase("NFILETS.BBS"), "old files");
 
         const QwkPacket packet = twoMessagePacket();
         packet.write(qwk());
@@ -377,9 +371,9 @@ TEST_F(QwkConversion, NoHalfSessionWhenThereWasNone) {
 }
 
 TEST_F(QwkConversion, ReplacesAnOlderSessionOfTheSameId) {
-    writeAll(inBase("systemts.bbs"), "old system");
-    writeAll(inBase("NEWMSGTS.TXT"), "old messages");
-    writeAll(inBase("InfoTs.bbs"), "old info");
+    writeFile(inBase("systemts.bbs"), "old system");
+    writeFile(inBase("NEWMSGTS.TXT"), "old messages");
+    writeFile(inBase("InfoTs.bbs"), "old info");
     ASSERT_TRUE(convert(twoMessagePacket()).ok());
     EXPECT_EQ(baseEntries(), QStringList({"InfoTs.bbs", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
                                           "systemts.bbs"}));
@@ -407,7 +401,7 @@ TEST_F(QwkConversion, ReportsTheProducerAndAGrowingPercentage) {
 }
 
 TEST_F(QwkConversion, ControlLineAndSessionId) {
-    writeAll(QDir(qwk()).filePath("control.dat"), "BBS\r\nkaupunki\r\n\r\nSysop, Sysop\r\n"
+    writeFile(QDir(qwk()).filePath("control.dat"), "BBS\r\nkaupunki\r\n\r\nSysop, Sysop\r\n"
                                                   "  12345,MYBBS  \r\n");
     EXPECT_EQ(controlLine(base(), 1), "BBS");
     EXPECT_EQ(controlLine(base(), 3), "");
@@ -422,7 +416,7 @@ TEST_F(QwkConversion, ControlLineAndSessionId) {
         {"1,a b", "ab"},
     };
     for (const auto& [line, id] : ids) {
-        writeAll(QDir(qwk()).filePath("control.dat"), "BBS\r\n\r\n\r\nS\r\n" + line + "\r\n");
+        writeFile(QDir(qwk()).filePath("control.dat"), "BBS\r\n\r\n\r\nS\r\n" + line + "\r\n");
         EXPECT_EQ(makeQwkSessionId(base()), id) << line.data();
     }
     QFile::remove(QDir(qwk()).filePath("control.dat"));

@@ -2,6 +2,7 @@
 #include "packet/InfoFile.h"
 #include "packet/SystemFile.h"
 #include "support/PacketBuilder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +11,11 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::OmenPacket;
 
 namespace {
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray systemBytes(const QByteArray& name) {
     SystemFileContents contents;
@@ -31,11 +28,11 @@ QByteArray systemBytes(const QByteArray& name) {
 TEST(SessionList, ListsSystemFilesInAnyCaseInNameOrder) {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    writeAll(d.filePath("system02.bbs"), systemBytes("Toinen BBS"));
-    writeAll(d.filePath("SYSTEM01.BBS"), systemBytes("Eka BBS"));
-    writeAll(d.filePath("SyStemAB.Bbs"), systemBytes("Eka BBS"));
-    writeAll(d.filePath("system123.bbs"), systemBytes("Liian pitkä"));
-    writeAll(d.filePath("newmsg01.txt"), "x");
+    writeFile(d.filePath("system02.bbs"), systemBytes("Toinen BBS"));
+    writeFile(d.filePath("SYSTEM01.BBS"), systemBytes("Eka BBS"));
+    writeFile(d.filePath("SyStemAB.Bbs"), systemBytes("Eka BBS"));
+    writeFile(d.filePath("system123.bbs"), systemBytes("Liian pitkä"));
+    writeFile(d.filePath("newmsg01.txt"), "x");
 
     const QList<SessionEntry> sessions = listSessions(dir.path());
     ASSERT_EQ(sessions.size(), 3);
@@ -53,12 +50,12 @@ TEST(SessionList, BbsNameOfShortOrMissingFiles) {
     QTemporaryDir dir;
     const QDir d(dir.path());
     EXPECT_EQ(readBbsName(d.filePath("missing.bbs")), QString());
-    writeAll(d.filePath("empty.bbs"), QByteArray());
+    writeFile(d.filePath("empty.bbs"), QByteArray());
     EXPECT_EQ(readBbsName(d.filePath("empty.bbs")), QString());
     // A length byte beyond the file gives what is there.
-    writeAll(d.filePath("short.bbs"), QByteArray("\x28Lyhyt"));
+    writeFile(d.filePath("short.bbs"), QByteArray("\x28Lyhyt"));
     EXPECT_EQ(readBbsName(d.filePath("short.bbs")), "Lyhyt");
-    writeAll(d.filePath("latin.bbs"), systemBytes(QString::fromUtf8("Pöllö").toLatin1()));
+    writeFile(d.filePath("latin.bbs"), systemBytes(QString::fromUtf8("Pöllö").toLatin1()));
     EXPECT_EQ(readBbsName(d.filePath("latin.bbs")), QString::fromUtf8("Pöllö"));
 }
 

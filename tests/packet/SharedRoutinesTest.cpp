@@ -1,6 +1,7 @@
 #include "packet/IniFile.h"
 #include "packet/SharedRoutines.h"
 #include "platform/Files.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,16 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
-
-namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using namespace palvex::test;
 
 TEST(CrLfToQwk, EachCrLfPairBecomes227) {
     const QByteArray sep(1, char(227));
@@ -30,8 +22,8 @@ TEST(CrLfToQwk, EachCrLfPairBecomes227) {
 
 TEST(ReplyText, IsReadWholeByTwoDigitNumber) {
     QTemporaryDir dir;
-    writeAll(QDir(dir.path()).filePath("MSG0503.TXT"), "Hei\r\nvaan\r\n");
-    writeAll(QDir(dir.path()).filePath("msg0512.txt"), "kaksitoista");
+    writeFile(QDir(dir.path()).filePath("MSG0503.TXT"), "Hei\r\nvaan\r\n");
+    writeFile(QDir(dir.path()).filePath("msg0512.txt"), "kaksitoista");
     EXPECT_EQ(readReplyText(dir.path(), "05", 3), "Hei\r\nvaan\r\n");
     EXPECT_EQ(readReplyText(dir.path(), "05", 12), "kaksitoista");
     EXPECT_EQ(readReplyText(dir.path(), "05", 7), "");
@@ -49,7 +41,7 @@ TEST(QwkWorkFile, AppendsWholeBlocks) {
 TEST(IndexStamp, StoredStampDecidesWhetherTheIndexIsCurrent) {
     QTemporaryDir dir;
     const QString messages = QDir(dir.path()).filePath("NEWMSG05.TXT");
-    writeAll(messages, "\x01#1 1:Yleinen\r\n");
+    writeFile(messages, "\x01#1 1:Yleinen\r\n");
     const QString stamp = fileStamp(messages);
     ASSERT_FALSE(stamp.isEmpty());
 

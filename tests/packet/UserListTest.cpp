@@ -2,6 +2,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::OmenPacket;
 
 namespace {
@@ -20,16 +22,7 @@ QByteArray latin1(const char* utf8) {
     return QString::fromUtf8(utf8).toLatin1();
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -38,8 +31,8 @@ TEST(UserList, LoadCreatesAnEmptyFile) {
     UserListLoad load = loadUsers(dir.path(), "01");
     EXPECT_TRUE(load.error.isEmpty());
     EXPECT_TRUE(load.users.isEmpty());
-    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), QByteArray());
-    writeAll(usersFilePath(dir.path(), "01"), entry("Liisa"));
+    EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), QByteArray());
+    writeFile(usersFilePath(dir.path(), "01"), entry("Liisa"));
     EXPECT_EQ(loadUsers(dir.path(), "01").users, entry("Liisa"));
 }
 
@@ -103,13 +96,13 @@ TEST(UserList, UpdateAddsTheSendersOfThePacket) {
     ASSERT_TRUE(
         buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"), pc, "x")
             .ok());
-    writeAll(usersFilePath(dir.path(), "01"), entry("Liisa"));
+    writeFile(usersFilePath(dir.path(), "01"), entry("Liisa"));
 
     UserUpdate update = updateUsers(dir.path(), "01", pc);
     ASSERT_TRUE(update.error.isEmpty()) << update.error.toStdString();
     const QByteArray expected = entry("Liisa") + entry(latin1("Åke Testaaja"));
     EXPECT_EQ(update.users, expected);
-    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), expected);
+    EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), expected);
 }
 
 TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
@@ -118,15 +111,15 @@ TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
     packet.area(1, "A");
     packet.message(1, 1, "Liisa", "Kaikki", "a", "t");
     packet.write(dir.path());
-    writeAll(indexFilePath(dir.path(), "01"),
+    writeFile(indexFilePath(dir.path(), "01"),
              QByteArray("00000002") + char(0) + "01" + QByteArray("00FFFFFF") + char(0) + "01");
-    writeAll(usersFilePath(dir.path(), "01"), entry("Vanha"));
+    writeFile(usersFilePath(dir.path(), "01"), entry("Vanha"));
     UserUpdate update = updateUsers(dir.path(), "01", {false, false, true});
     EXPECT_EQ(update.error, QStringLiteral("Viestitiedosto NEWMSG01.TXT ei vastaa hakemistoa."));
-    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), entry("Vanha"));
+    EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), entry("Vanha"));
 
     QFile::remove(indexFilePath(dir.path(), "01"));
     update = updateUsers(dir.path(), "01", {false, false, true});
     EXPECT_EQ(update.error, QStringLiteral("Error reading indexfile."));
-    EXPECT_EQ(readAll(usersFilePath(dir.path(), "01")), entry("Vanha"));
+    EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), entry("Vanha"));
 }

@@ -3,6 +3,7 @@
 #include "ProjectPrograms.h"
 #include "packet/Charsets.h"
 #include "packet/SystemFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +23,6 @@ QByteArray crLfLines(const QString& text) {
     return bytes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -99,7 +96,7 @@ QStringList OmenPacket::write(const QString& dir) const {
         QByteArray content = bytes;
         if (!name.startsWith(QLatin1String("SYSTEM")) && !name.startsWith(QLatin1String("NEWMSG")))
             content.replace("\r\n", "\n").replace("\n", "\r\n");
-        if (writeFile(target.filePath(name), content))
+        if (tryWriteFile(target.filePath(name), content))
             names << name;
     }
     return names;

@@ -2,6 +2,7 @@
 
 #include "ProjectPrograms.h"
 #include "packet/Charsets.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,6 @@ QByteArray fitted(const QByteArray& value, int width, bool right) {
     return right ? fill + cut : cut + fill;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -135,7 +132,7 @@ QStringList QwkPacket::write(const QString& dir) const {
     files += extraFiles;
     QStringList names;
     for (const auto& [name, bytes] : files) {
-        if (writeFile(target.filePath(name), bytes))
+        if (tryWriteFile(target.filePath(name), bytes))
             names << name;
     }
     return names;

@@ -8,6 +8,7 @@
 #include "writer/Users.h"
 #include "writer/inputpoksi.h"
 #include "writer/selboard.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 using palvex::test::child;
 using palvex::test::OmenPacket;
 using palvex::test::onNextModal;
@@ -37,16 +39,7 @@ QByteArray entry(const QByteArray& name) {
     return char(name.size()) + name;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList items(QComboBox* combo) {
     QStringList texts;
@@ -75,7 +68,7 @@ TEST(Selboard, ChoosesAnAreaOrLeaves) {
     OmenPacket packet;
     packet.area(3, "YLEINEN", 9).area(261, "SYSOP", 75).area(12, "LUKU", 0);
     QTemporaryDir dir;
-    writeAll(QDir(dir.path()).filePath("SYSTEM01.BBS"), packet.systemFile());
+    writeFile(QDir(dir.path()).filePath("SYSTEM01.BBS"), packet.systemFile());
     const AreaListLoad load = loadAreaList(QDir(dir.path()).filePath("SYSTEM01.BBS"), {});
 
     selboard picker(desktop);
@@ -182,7 +175,7 @@ TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
 }
 
 TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
-    writeAll(usersFile(), entry("Liisa") + entry("Matti Virtanen"));
+    writeFile(usersFile(), entry("Liisa") + entry("Matti Virtanen"));
     inputpoksi box(state, desktop);
     QString usersCaption;
     QStringList names;
@@ -208,7 +201,7 @@ TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
 }
 
 TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
-    writeAll(usersFile(), entry("Matti Virtanen") + entry("Matti") + entry("Liisa"));
+    writeFile(usersFile(), entry("Matti Virtanen") + entry("Matti") + entry("Liisa"));
     Users users(state, desktop);
     QStringList after;
     onNextModal(
@@ -230,12 +223,12 @@ TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
     EXPECT_EQ(question.icon, MsgIcon::Question);
     EXPECT_EQ(question.buttons, MsgButtons::OkCancel);
     EXPECT_EQ(after, QStringList({"Matti Virtanen", "Liisa"}));
-    EXPECT_EQ(readAll(usersFile()), entry("Matti Virtanen") + entry("Liisa"));
+    EXPECT_EQ(readFile(usersFile()), entry("Matti Virtanen") + entry("Liisa"));
 }
 
 TEST_F(SessionFixture, RemovalOfAMissingOrRefusedName) {
     const QByteArray list = entry("Matti Virtanen") + entry("Liisa");
-    writeAll(usersFile(), list);
+    writeFile(usersFile(), list);
     Users users(state, desktop);
     desktop.answerMessage(MsgAnswer::Ok);     // the not-found box
     desktop.answerMessage(MsgAnswer::Cancel); // the question for Liisa
@@ -253,11 +246,11 @@ TEST_F(SessionFixture, RemovalOfAMissingOrRefusedName) {
     ASSERT_EQ(desktop.calls().size(), 2);
     EXPECT_EQ(desktop.calls()[0].text, QString::fromUtf8("Matti\n\r-nimistä käyttäjää ei löydy."));
     EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Information);
-    EXPECT_EQ(readAll(usersFile()), list);
+    EXPECT_EQ(readFile(usersFile()), list);
 }
 
 TEST_F(SessionFixture, DestroyAsksAndDeletesTheList) {
-    writeAll(usersFile(), entry("Liisa"));
+    writeFile(usersFile(), entry("Liisa"));
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
         desktop.clear();
         desktop.answerMessage(answer);
@@ -295,7 +288,7 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
     ASSERT_TRUE(buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"),
                            state.Charset, "x")
                     .ok());
-    writeAll(usersFile(), entry("liisa"));
+    writeFile(usersFile(), entry("liisa"));
     Users users(state, desktop);
     QStringList names;
     onNextModal(
@@ -313,7 +306,7 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
 }
 
 TEST_F(SessionFixture, DamagedListIsReportedAndDeleted) {
-    writeAll(usersFile(), entry("Liisa") + "\x20short");
+    writeFile(usersFile(), entry("Liisa") + "\x20short");
     Users users(state, desktop);
     EXPECT_EQ(users.exec(), QDialog::Rejected);
     EXPECT_EQ(desktop.messages(),
@@ -334,7 +327,7 @@ TEST_F(SessionFixture, NearlyFullListWarnsAndIsStillShown) {
         if (list.size() < size)
             list += entry(QByteArray(size - list.size() - 1, 'y'));
         ASSERT_EQ(list.size(), size);
-        writeAll(usersFile(), list);
+        writeFile(usersFile(), list);
         Users users(state, desktop);
         int shown = 0;
         onNextModal(
