@@ -5,6 +5,7 @@
 #include "packet/UserList.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/ProcessRunner.h"
 #include "platform/WindowPlacement.h"
 
 #include <QComboBox>
@@ -51,8 +52,7 @@ Users::Users(ProgramState& state, Desktop& desktop, QWidget* parent)
     auto exit = button(this, QStringLiteral("&Ulos"), "buttonExit");
     auto help = button(this, QStringLiteral("&Apua"), "buttonHelp");
     ok->setDefault(true);
-    // The help viewer cannot be started from here yet.
-    help->setEnabled(false);
+    connect(help, &QPushButton::clicked, this, [this] { showHelp(m_desktop); });
     connect(update, &QPushButton::clicked, this, &Users::updateList);
     connect(destroy, &QPushButton::clicked, this, &Users::destroyList);
     connect(remove, &QPushButton::clicked, this, &Users::removeName);

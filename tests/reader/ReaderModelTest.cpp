@@ -3,6 +3,7 @@
 #include "support/ScriptedDesktop.h"
 
 #include "platform/Files.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 
@@ -13,10 +14,6 @@ using namespace palvex::test;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct ReaderModelTest : ::testing::Test {
     ReaderSession session;
@@ -290,7 +287,7 @@ TEST_F(ReaderModelTest, AnOverlongMessageIsCutAndOfferedToWrite) {
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
     EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
     EXPECT_FALSE(desktop.programCalls()[0].waited);
-    EXPECT_TRUE(readAll(QDir(session.dir.path()).filePath("temp.txt")).contains("yLOPPU\r\n\x03"));
+    EXPECT_TRUE(readFile(QDir(session.dir.path()).filePath("temp.txt")).contains("yLOPPU\r\n\x03"));
 }
 
 TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
@@ -356,7 +353,7 @@ TEST_F(ReaderModelTest, ClosingStoresThePositionOnce) {
     model->next();
     model->next();
     model->close();
-    EXPECT_TRUE(readAll(session.ini().path()).contains("LastRead= 4\r\n"));
+    EXPECT_TRUE(readFile(session.ini().path()).contains("LastRead= 4\r\n"));
     EXPECT_TRUE(session.state.SessionId.isEmpty());
     EXPECT_TRUE(session.state.BbsName.isEmpty());
     EXPECT_FALSE(model->isOpen());

@@ -5,6 +5,7 @@
 #include "reader/Pakki.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,10 +26,6 @@ using namespace palvex::test;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct ReadmsgTest : ::testing::Test {
     ReaderSession session;
@@ -299,7 +296,7 @@ TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
     key(Qt::Key_S);
     key(Qt::Key_Escape);
     EXPECT_FALSE(reader->isVisible());
-    const QByteArray ini = readAll(session.ini().path());
+    const QByteArray ini = readFile(session.ini().path());
     EXPECT_TRUE(ini.contains("LastRead= 3\r\n"));
     for (const char* k :
          {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=", "RWindowState= 0"})
@@ -448,5 +445,5 @@ TEST(OpenReaderTest, OpensOnTheSessionAndDeletesItselfWhenClosed) {
     reader->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(reader.isNull());
-    EXPECT_TRUE(readAll(session.ini().path()).contains("LastRead= 2\r\n"));
+    EXPECT_TRUE(readFile(session.ini().path()).contains("LastRead= 2\r\n"));
 }

@@ -305,6 +305,20 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
     EXPECT_EQ(desktop.busyDepth(), 0);
 }
 
+TEST_F(SessionFixture, HelpButtonOpensTheHelpFile) {
+    desktop.setRunPrograms(false);
+    desktop.answerProgram(ProgramStart{true, false, QString(), 0, QString()});
+    Users users(state, desktop);
+    onNextModal(
+        [&](QWidget* w) {
+            click(w, "buttonHelp");
+            click(w, "buttonExit");
+        },
+        "Users");
+    users.exec();
+    EXPECT_EQ(desktop.programCommandLines(), QStringList{"Winhelp.exe zuv.hlp"});
+}
+
 TEST_F(SessionFixture, DamagedListIsReportedAndDeleted) {
     writeFile(usersFile(), entry("Liisa") + "\x20short");
     Users users(state, desktop);
