@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <limits>
 
 namespace palvex {
 
@@ -158,18 +159,37 @@ private:
     int m_next = 0;
 };
 
-// Reads a file in large blocks and finds the messages' Chr$(1) bytes with
-// memchr, so that the build runs near the speed of a plain read.
+// Finds the messages' Chr$(1) bytes with memchr in the file mapped into
+// memory, or, where the file cannot be mapped, read in large blocks, so that
+// the build runs at the speed of a plain read. The message file is ours for
+// the duration: nothing else of the program writes it while it is indexed.
 class MessageScanner {
 public:
-    explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(2 * BlockSize); }
+    MessageScanner(QFile& file, MessageFileAccess access) : m_file(file) {
+        const qint64 size = file.size();
+        if (access == MessageFileAccess::Mapped && size > 0 &&
+            size < std::numeric_limits<qsizetype>::max())
+            m_mapped = reinterpret_cast<const char*>(file.map(0, size));
+        if (m_mapped) {
+            m_size = qsizetype(size);
+            m_eof = true;
+        } else {
+            m_storage.resize(2 * BlockSize);
+        }
+    }
+    ~MessageScanner() {
+        if (m_mapped)
+            m_file.unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_mapped)));
+    }
+    MessageScanner(const MessageScanner&) = delete;
+    MessageScanner& operator=(const MessageScanner&) = delete;
 
     // Finds the next Chr$(1) at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
     // headerAt is the buffer offset of the byte after Chr$(1).
     bool nextMessage(qsizetype& headerAt, qsizetype& headerEnd, qsizetype& addressEnd) {
         for (;;) {
-            const char* data = m_storage.constData();
+            const char* data = base();
             const void* found = std::memchr(data + m_scan, '\x01', size_t(m_size - m_scan));
             if (!found) {
                 if (m_eof)
@@ -198,7 +218,7 @@ public:
         }
     }
 
-    const char* data() const { return m_storage.constData(); }
+    const char* data() const { return base(); }
     // The file offset (0-based) of a buffer offset.
     qint64 fileOffset(qsizetype at) const { return m_bufferStart + at; }
     qint64 consumed() const { return m_bufferStart + m_scan; }
@@ -207,10 +227,12 @@ public:
 private:
     static constexpr qint64 BlockSize = 1 << 20;
 
+    const char* base() const { return m_mapped ? m_mapped : m_storage.constData(); }
+
     qsizetype indexOf(char c, qsizetype from) const {
         if (from >= m_size)
             return -1;
-        const char* data = m_storage.constData();
+        const char* data = base();
         const void* found = std::memchr(data + from, c, size_t(m_size - from));
         return found ? static_cast<const char*>(found) - data : -1;
     }
@@ -237,6 +259,7 @@ private:
     }
 
     QFile& m_file;
+    const char* m_mapped = nullptr; // the whole file, when it could be mapped
     QByteArray m_storage; // m_size bytes of it are in use
     qsizetype m_size = 0;
     qint64 m_bufferStart = 0; // file offset of m_buffer[0]
@@ -249,7 +272,7 @@ private:
 
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress) {
+                      const ProgressCallback& progress, MessageFileAccess access) {
     QFile messages(messageFilePath);
     if (!messages.open(QIODevice::ReadOnly))
         return {cannotRead(messageFilePath)};
@@ -257,7 +280,7 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     milestones.reached(0);
 
     QByteArray records;
-    MessageScanner scanner(messages);
+    MessageScanner scanner(messages, access);
     NameMatcher matcher(charset, userName);
     qsizetype headerAt = 0, headerEnd = 0, addressEnd = 0;
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {

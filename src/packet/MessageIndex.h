@@ -56,9 +56,13 @@ using ProgressCallback = std::function<void(int percent)>;
 // 0, 25, 50, 75 and 100 as the file is consumed, each once.
 // The index is written through QSaveFile: when the message file cannot be
 // read, an error is returned and an existing index stays as it was.
+// The message file is mapped into memory; where that is not possible (or
+// when asked, to check the other way) it is read in blocks of 1 MB.
+enum class MessageFileAccess { Mapped, Blocks };
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress = {});
+                      const ProgressCallback& progress = {},
+                      MessageFileAccess access = MessageFileAccess::Mapped);
 
 struct IndexLoad {
     MessageIndex index;

@@ -131,12 +131,14 @@ TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
     for (int i = 0; i < 60; ++i)
         packet.message(i + 1, 2, "L", "V", "A", longText.repeated(300 + i));
     packet.write(dir.path());
-    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
-    const MessageIndex mi = loadIndex(index()).index;
-    ASSERT_EQ(mi.MessageCount, 60);
     const QList<qint64> offsets = packet.messageOffsets();
-    for (int r = 1; r <= 60; ++r)
-        EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
+    for (MessageFileAccess access : {MessageFileAccess::Mapped, MessageFileAccess::Blocks}) {
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, "x", {}, access).ok());
+        const MessageIndex mi = loadIndex(index()).index;
+        ASSERT_EQ(mi.MessageCount, 60);
+        for (int r = 1; r <= 60; ++r)
+            EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
+    }
 }
 
 TEST_F(IndexFixture, UnreadableMessageFileLeavesTheIndexAsItWas) {
