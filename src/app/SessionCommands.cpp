@@ -318,12 +318,17 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     const QString qwkDir = resolvePath(base, ProgramState::QwkSubdir);
     if (!directoryExists(qwkDir))
         makeDirectory(qwkDir);
+    // Files of an earlier packet must not mix with this one's.
+    emptyQwkDirectory(base);
     if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
                      quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
-                     quotedArgument(QDir::toNativeSeparators(qwkDir))))
+                     quotedArgument(QDir::toNativeSeparators(qwkDir)))) {
+        emptyQwkDirectory(base);
         return;
+    }
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty()) {
+        emptyQwkDirectory(base);
         m_desktop.messageBox(QStringLiteral("QWK-paketin ") + QFileInfo(packet).fileName() +
                                  QStringLiteral(" tiedostosta CONTROL.DAT ei löytynyt BBS:n "
                                                 "tunnusta. Pakettia ei voi avata."),

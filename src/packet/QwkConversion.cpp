@@ -660,8 +660,10 @@ QString makeQwkSessionId(const QString& baseDir) {
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
                                      const QwkConversionProgress& progress) {
     QwkConversionResult result = Converter(baseDir, sessionId, progress).run();
-    emptyDirectory(qwkDir(baseDir));
+    emptyQwkDirectory(baseDir);
     return result;
 }
+
+void emptyQwkDirectory(const QString& baseDir) { emptyDirectory(qwkDir(baseDir)); }
 
 } // namespace palvex

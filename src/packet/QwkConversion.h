@@ -50,4 +50,7 @@ struct QwkConversionResult {
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
                                      const QwkConversionProgress& progress = {});
 
+// Deletes everything in the QWK work directory baseDir/QWK.
+void emptyQwkDirectory(const QString& baseDir);
+
 } // namespace palvex

@@ -215,3 +215,18 @@ TEST_F(OpenPacketFixture, FailedUnpackingStopsWithTheUnpackersMessage) {
     EXPECT_EQ(files(), QStringList({"PALVEX.INI", "SYSTEM05.BBS"}));
     EXPECT_TRUE(state.SessionId.isEmpty());
 }
+
+TEST_F(OpenPacketFixture, DamagedQwkPacketLeavesNoSessionAndAnEmptyWorkDirectory) {
+    QDir(work.path()).mkpath("QWK");
+    writeFile(path("QWK/NEWFILES.DAT"), "left from an earlier packet");
+    const QString packet = QDir(download.path()).filePath("MYBBS.QWK");
+    writeFile(packet, "PK\x03\x04 not really");
+    desktop.answerFile(packet);
+    main->command("opennew")->trigger();
+    EXPECT_EQ(reader(), nullptr);
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(desktop.messages()[0].startsWith(QString::fromUtf8("Viestipaketin purku epäonnistui.")));
+    EXPECT_EQ(files(), QStringList({"PALVEX.INI"}));
+    EXPECT_TRUE(QDir(path("QWK")).isEmpty());
+    EXPECT_TRUE(QFile::exists(packet));
+}
