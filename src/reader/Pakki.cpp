@@ -160,6 +160,7 @@ void Pakki::openFromSettings() {
     m_left = int(parseInteger(ini.read(Section, QStringLiteral("left"), QStringLiteral("0"))));
     PakkiActive =
         parseInteger(ini.read(Section, QStringLiteral("active"), QStringLiteral("-1"))) != 0;
+    m_settingsRead = true;
     if (PakkiActive)
         placeAndShow();
     else
@@ -215,7 +216,8 @@ void Pakki::readerClosing() {
     // A palette that was moved while shown keeps its new place.
     if (PakkiActive && isVisible())
         rememberPosition();
-    writeSettings(PakkiActive);
+    if (m_settingsRead)
+        writeSettings(PakkiActive);
     hide();
 }
 

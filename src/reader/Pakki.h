@@ -40,7 +40,9 @@ public:
     // it when the palette is active.
     void hideForModal();
     void showAfterModal();
-    // The reader closes: Top, Left and Active are written and the palette hidden.
+    // The reader closes: Top, Left and Active are written and the palette
+    // hidden. A reader whose opening failed before the palette was set up
+    // leaves section Pakki as it was.
     void readerClosing();
 
     bool PakkiActive = false;
@@ -63,6 +65,7 @@ private:
     int m_top = 0; // twips
     int m_left = 0;
     bool m_infoMode = false;
+    bool m_settingsRead = false; // section Pakki was read when the reader opened
     QList<QToolButton*> m_buttons;
 };
 

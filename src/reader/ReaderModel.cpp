@@ -62,6 +62,10 @@ QString ReaderModel::caption() const {
 }
 
 bool ReaderModel::open() {
+    return openSession() && loadMessage(CurrentMessage);
+}
+
+bool ReaderModel::openSession() {
     const IniFile ini = settingsFile(m_baseDir);
     const QString bbs = m_state.BbsName;
 
@@ -87,8 +91,7 @@ bool ReaderModel::open() {
     QuoteInitials = parseInteger(ini.read(bbs, QStringLiteral("quote"))) != 0;
     QwkFormat =
         parseInteger(ini.read(bbs, QStringLiteral("lastusedmode"), QStringLiteral("-1"))) != -1;
-
-    return loadMessage(CurrentMessage);
+    return true;
 }
 
 bool ReaderModel::readMessageText(int n, QByteArray& text) {
@@ -280,7 +283,7 @@ bool ReaderModel::clockTick(const QDateTime& now) {
 }
 
 void ReaderModel::close() {
-    if (!m_state.BbsName.isEmpty() && !m_ended) {
+    if (!m_state.BbsName.isEmpty() && isOpen()) {
         IniFile ini = settingsFile(m_baseDir);
         ini.write(m_state.BbsName, QStringLiteral("LastRead"), numberText(qint64(CurrentMessage)));
     }

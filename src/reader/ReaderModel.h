@@ -48,9 +48,11 @@ public:
     // information file.
     QString caption() const;
 
-    // Opens the message file, takes the first message from lastread and the
-    // session's reading settings, and loads that message. A failure is shown
+    // Opens the message file and takes the first message from lastread and
+    // the session's reading settings; loads nothing yet. A failure is shown
     // in a plain box and false returned; the reader then holds no message.
+    bool openSession();
+    // openSession, then the first message is loaded.
     bool open();
     bool isOpen() const { return m_file.isOpen() && !m_ended; }
 
@@ -77,7 +79,8 @@ public:
     // Returns true when it did.
     bool clockTick(const QDateTime& now);
 
-    // Writes LastRead (while the BBS name is set), clears the session's id
+    // Writes LastRead (while the BBS name is set and the session was opened;
+    // a reader that never opened keeps the stored place), clears the session's id
     // and name and closes the message file.
     void close();
 

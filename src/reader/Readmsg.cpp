@@ -379,14 +379,16 @@ bool Readmsg::open() {
         m_dateTimer.start(30000);
         setWindowTitle(m_model.caption());
     }
-    const bool opened = m_model.open();
+    // A failed opening ends here: no palette, no message.
+    if (!m_model.openSession())
+        return false;
+    updatePositionPanel();
     m_pakki->openFromSettings();
     m_format->setText(m_model.QwkFormat ? QStringLiteral("QWK") : QStringLiteral("OMEN"));
     setTextColor(m_format, m_model.QwkFormat ? QColor(255, 0, 0) : QColor(0, 0, 255));
-    if (!opened)
+    if (!m_model.loadMessage(m_model.CurrentMessage))
         return false;
     m_opened = true;
-    updatePositionPanel();
     refreshDisplay();
     return true;
 }

@@ -83,6 +83,37 @@ TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
     EXPECT_EQ(foreground("Panel3D7"), Blue); // HeaderFontCol 16711680
 }
 
+TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
+    const struct {
+        const char* what;
+        bool removeMessageFile;
+    } cases[] = {{"missing message file", true}, {"damaged index at the last-read message", false}};
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        s.ini().write("Testi-BBS", "lastread", " 4");
+        if (c.removeMessageFile)
+            QFile::remove(messageFilePath(s.dir.path(), "01"));
+        else // message 4 ends past the end of the file
+            s.index.IndexText.replace(4 * IndexRecordSize, 8, "7FFFFFFF");
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.index);
+        int ended = 0;
+        r.model().setTerminator([&] {
+            ++ended;
+            r.close();
+        });
+        r.show();
+        EXPECT_FALSE(r.open()) << c.what;
+        EXPECT_EQ(ended, c.removeMessageFile ? 0 : 1) << c.what;
+        EXPECT_FALSE(r.palette()->isVisible()) << c.what;
+        ASSERT_EQ(d.messages().size(), 1) << c.what;
+        r.close();
+        EXPECT_EQ(s.ini().read("Testi-BBS", "lastread").trimmed(), "4") << c.what;
+        EXPECT_EQ(s.ini().read("Pakki", "active", "-1"), "-1") << c.what;
+    }
+}
+
 TEST_F(ReadmsgTest, CommandKeysInReadingMode) {
     open();
     const struct {
