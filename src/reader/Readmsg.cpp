@@ -344,9 +344,10 @@ void Readmsg::readSettings() {
         storedColor(ini.read(User, QStringLiteral("HeaderFontCol"), QStringLiteral("16711680")));
     m_postColor = storedColor(ini.read(User, QStringLiteral("PostFontCol"), QStringLiteral("255")));
     QFont header(ini.read(User, QStringLiteral("headerfontname"), QStringLiteral("Arial")));
-    const qint64 headerSize = qint64(
-        parseNumber(ini.read(User, QStringLiteral("HeaderFontSize"), QStringLiteral("13,5"))));
-    header.setPointSize(headerSize > 0 ? int(headerSize) : 13);
+    // "13,5" reads as 13; a size written with a point keeps its fraction.
+    const double headerSize =
+        parseNumber(ini.read(User, QStringLiteral("HeaderFontSize"), QStringLiteral("13,5")));
+    header.setPointSizeF(headerSize > 0 ? headerSize : 13);
     header.setBold(
         parseInteger(ini.read(User, QStringLiteral("HeaderFontBold"), QStringLiteral("-1"))) != 0);
     m_address->setFont(header);

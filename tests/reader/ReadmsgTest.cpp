@@ -233,6 +233,65 @@ TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
     }
 }
 
+TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
+    const struct {
+        QList<QStringList> settings; // section, key, value
+        QString bodyFamily;
+        double bodySize;
+        bool bodyBold, bodyItalic;
+        QColor text, base;
+        QString headerFamily;
+        double headerSize;
+        bool headerBold;
+    } cases[] = {
+        {{}, "System", 9.75, true, false, Green, QColor(0, 0, 0), "Arial", 13, true},
+        {{{"Testi-BBS", "fontname", "Courier"},
+          {"Testi-BBS", "fontsize", "12"},
+          {"Testi-BBS", "fontbold", "0"},
+          {"Testi-BBS", "fontitalic", "-1"},
+          {"Testi-BBS", "forecolor", "16711680"},
+          {"Testi-BBS", "backcolor", "16777215"},
+          {"USER", "headerfontname", "Times"},
+          {"USER", "HeaderFontSize", "10.5"},
+          {"USER", "HeaderFontBold", "0"}},
+         "Courier",
+         12,
+         false,
+         true,
+         Blue,
+         QColor(255, 255, 255),
+         "Times",
+         10.5,
+         false},
+    };
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        for (const QStringList& v : c.settings)
+            s.ini().write(v[0], v[1], v[2]);
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.index);
+        ASSERT_TRUE(r.open());
+        const QFont body = r.bodyPane()->font();
+        EXPECT_EQ(body.family(), c.bodyFamily);
+        EXPECT_DOUBLE_EQ(body.pointSizeF(), c.bodySize) << c.bodyFamily.toStdString();
+        EXPECT_EQ(body.bold(), c.bodyBold) << c.bodyFamily.toStdString();
+        EXPECT_EQ(body.italic(), c.bodyItalic) << c.bodyFamily.toStdString();
+        EXPECT_EQ(r.bodyPane()->palette().color(QPalette::Text), c.text);
+        EXPECT_EQ(r.bodyPane()->palette().color(QPalette::Base), c.base);
+        const QFont header = r.findChild<QLabel*>("Panel3D7")->font();
+        EXPECT_EQ(header.family(), c.headerFamily);
+        EXPECT_DOUBLE_EQ(header.pointSizeF(), c.headerSize) << c.headerFamily.toStdString();
+        EXPECT_EQ(header.bold(), c.headerBold) << c.headerFamily.toStdString();
+        // The header and subject lines keep Arial 12 whatever the settings say.
+        for (const char* name : {"Panel3D6", "Panel3D8"}) {
+            const QFont f = r.findChild<QLabel*>(name)->font();
+            EXPECT_EQ(f.family(), "Arial") << name;
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), 12) << name;
+        }
+    }
+}
+
 TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
     session.write(sixMessages());
     session.ini().write("USER", "PostSound", "/tmp/posti.wav");
