@@ -162,7 +162,7 @@ void Getdir::cancel() {
 void Getdir::accept() {
     QDir::setCurrent(m_state.BaseDir);
     const QString chosen = QDir::toNativeSeparators(m_path);
-    if (m_desktop.messageBox(chosen + QStringLiteral(" valittu. Oikein?"), MsgIcon::Question,
+    if (m_desktop.messageBox(chosen + QStringLiteral(" valittu. Oikein?"), MsgIcon::None,
                              MsgButtons::OkCancel, QStringLiteral("Hakemisto")) != MsgAnswer::Ok) {
         m_chosen.clear();
         close();
@@ -185,8 +185,7 @@ void Getdir::accept() {
         QStringLiteral("Tarkista, että asetuksesi meni oikein. Voit katsoa polun kohdasta "
                        "Alustukset ja edelleen Oletusarvot. Sektiossa USER pitäisi kohdassa Upload "
                        "ja Download näkyä polku, mistä terminaaliohjelmasi löytää lähtevät ja "
-                       "tulevat viestipakettisi."),
-        MsgIcon::Information);
+                       "tulevat viestipakettisi."));
     close();
 }
 

@@ -108,6 +108,10 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
         EXPECT_EQ(desktop.calls()[0].title, "Hakemisto");
         EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::OkCancel);
         EXPECT_EQ(desktop.calls()[1].text, CheckMessage);
+        // Neither box is a warning: both come without an icon.
+        EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::None);
+        EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::None);
+        EXPECT_EQ(desktop.calls()[1].buttons, MsgButtons::Ok);
         EXPECT_EQ(ini().read("USER", c.key), chosen);
         EXPECT_EQ(ini().read("USER", c.other), c.otherValue);
         EXPECT_EQ(c.mode == Getdir::Outgoing ? state.User.uploadDir : state.User.downloadDir,
