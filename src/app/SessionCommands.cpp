@@ -112,10 +112,11 @@ void SessionCommands::deleteSession() {
         deleteMatching(download, QStringLiteral("OMEN") + id + QStringLiteral(".???"));
     deleteMatching(base, QStringLiteral("msg") + id + QStringLiteral("??.???"));
 
-    // The downloaded QWK packet of this BBS, when its last packet was QWK.
+    // The downloaded QWK packet of this BBS, when its last packet was QWK. Without a
+    // download directory the name would be looked up in the current one instead.
     IniFile ini = settingsFile(base);
     const QString lastMode = ini.read(m_state.BbsName, QStringLiteral("lastusedmode"));
-    if (!lastMode.isEmpty() && parseNumber(lastMode) == 0) {
+    if (!lastMode.isEmpty() && parseNumber(lastMode) == 0 && directoryExists(download)) {
         QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
         bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
         // The BBSID names a file: it must not lead out of the download directory.

@@ -125,6 +125,21 @@ TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSessio
     EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("MYBBS.QWK")));
 }
 
+TEST_F(SessionCommandsFixture, WithoutADownloadDirectoryNoQwkPacketIsDeletedElsewhere) {
+    settingsFile(work.path()).write("USER", "Download", "");
+    main->reloadUserSettings();
+    OmenPacket p = packet("MS", "Minun BBS");
+    p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
+    p.write(work.path());
+    settingsFile(work.path()).write("Minun BBS", "LastUsedMode", "0");
+    writeFile(path("MYBBS.QWK"), "not the downloaded packet");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_FALSE(QFile::exists(path("SYSTEMMS.BBS")));
+    EXPECT_TRUE(QFile::exists(path("MYBBS.QWK")));
+}
+
 TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
     commands->deleteSession();
     commands->readMessages();
