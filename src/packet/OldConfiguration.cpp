@@ -27,15 +27,15 @@ static QList<QByteArray> readLines(const QString& path) {
     return lines;
 }
 
-// Numbers written as comma-separated numeric input: separated by commas
-// or line ends.
+// Numbers written as comma-separated numeric input: a comma, a blank or a
+// line end ends a number.
 static QList<double> readNumbers(const QString& path, int count) {
     QList<double> numbers;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray text = file.readAll();
-        text.replace('\r', '\n');
-        text.replace(',', '\n');
+        for (char separator : {'\r', ',', ' ', '\t'})
+            text.replace(separator, '\n');
         for (const QByteArray& piece : text.split('\n')) {
             if (piece.trimmed().isEmpty())
                 continue;

@@ -60,3 +60,18 @@ TEST(OldConfiguration, WithoutCompanionsOnlyUserIsWritten) {
     EXPECT_EQ(ini.read("Editor", "Top", "none"), "none");
     EXPECT_EQ(ini.read("Pakki", "Top", "none"), "none");
 }
+
+TEST(OldConfiguration, CompanionNumbersEndAtACommaABlankOrALineEnd) {
+    const char* forms[] = {"15,45\r\n", "15, 45\r\n", " 15  45 \r\n", "15\r\n45\r\n", "15\t45"};
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        writeFile(d.filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+        writeFile(d.filePath("pakki.cfg"), form);
+        ASSERT_TRUE(convertOldConfiguration(dir.path()));
+        IniFile ini = settingsFile(dir.path());
+        EXPECT_EQ(ini.read("Pakki", "Top"), "15");
+        EXPECT_EQ(ini.read("Pakki", "Left"), "45");
+    }
+}
