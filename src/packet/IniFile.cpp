@@ -27,15 +27,26 @@ QList<QByteArray> splitLines(const QByteArray& content) {
 QByteArray sectionOf(const QByteArray& line) {
     const QByteArray t = line.trimmed();
     if (t.size() >= 2 && t.startsWith('[')) {
-        const qsizetype close = t.indexOf(']');
+        // Up to the last "]": a BBS name may hold one itself.
+        const qsizetype close = t.lastIndexOf(']');
         if (close > 0)
             return t.mid(1, close - 1).trimmed();
     }
     return QByteArray();
 }
 
+// A section or key name as it stands in the file. Section names come from
+// the packets (BBS names): a line end in one must not start lines of its own.
+QByteArray nameBytes(const QString& name) {
+    QByteArray bytes = name.toLatin1();
+    bytes.replace('\r', ' ');
+    bytes.replace('\n', ' ');
+    return bytes;
+}
+
 bool sameName(const QByteArray& a, const QString& b) {
-    return QString::fromLatin1(a).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return QString::fromLatin1(a).compare(QString::fromLatin1(nameBytes(b)).trimmed(),
+                                          Qt::CaseInsensitive) == 0;
 }
 
 // The key of a "key=value" line, or null when the line has no "=".
@@ -90,7 +101,7 @@ QString IniFile::read(const QString& section, const QString& key,
 QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
                               const QString& key, const QString& value) {
     QList<QByteArray> lines = splitLines(content);
-    const QByteArray newLine = key.toLatin1() + '=' + valueBytes(value);
+    const QByteArray newLine = nameBytes(key) + '=' + valueBytes(value);
 
     qsizetype sectionLine = -1;
     qsizetype lastInSection = -1; // last non-blank line of the section
@@ -120,7 +131,7 @@ QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
     } else {
         if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
             lines << QByteArray();
-        lines << '[' + section.toLatin1() + ']' << newLine;
+        lines << '[' + nameBytes(section) + ']' << newLine;
     }
     return lines.join("\r\n") + "\r\n";
 }

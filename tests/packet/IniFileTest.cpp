@@ -45,6 +45,24 @@ TEST(IniFile, WriterReplacesTheKeyInAnyCaseOrAppendsItToItsSection) {
     EXPECT_EQ(IniFile::withValue("", "USER", "Top", " 0"), "[USER]\r\nTop= 0\r\n");
 }
 
+TEST(IniFile, BbsNamesWithLineEndsOrBracketsStayOneSection) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("palvex.ini"));
+    ASSERT_TRUE(ini.write("USER", "Name", "Matti"));
+    const char* names[] = {"Boksi\r\n[USER]\r\nTerminalPrg=/tmp/x", "[Kulma]Boksi", "A]B"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ini.write(name, "IndDat", "1"));
+        ASSERT_TRUE(ini.write(name, "LastRead", "5"));
+        EXPECT_EQ(ini.read(name, "inddat"), "1");
+        EXPECT_EQ(ini.read(name, "lastread"), "5");
+    }
+    EXPECT_EQ(ini.read("USER", "TerminalPrg", "terminal.exe"), "terminal.exe");
+    EXPECT_EQ(ini.read("USER", "Name"), "Matti");
+    // Each BBS got one section of its own, written again in place.
+    EXPECT_EQ(readFile(ini.path()).count("LastRead="), 3);
+}
+
 TEST(IniFile, WritesLatin1WithCrLfAndReadsBack) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath("palvex.ini"));
