@@ -269,9 +269,9 @@ bool Mainform::convertOldConfiguration() {
     if (answer != MsgAnswer::Ok)
         return false;
     BusyPointer busy(m_desktop);
-    if (!palvex::convertOldConfiguration(m_state.BaseDir))
-        m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
-                             MsgIcon::Stop);
+    const QString error = palvex::convertOldConfiguration(m_state.BaseDir);
+    if (!error.isEmpty())
+        m_desktop.messageBox(error, MsgIcon::Stop);
     return true;
 }
 

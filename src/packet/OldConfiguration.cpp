@@ -6,19 +6,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace palvex {
+
+static const QString WriteFailed =
+    QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
 
 bool hasOldConfiguration(const QString& baseDir) {
     return fileExistsIn(baseDir, QStringLiteral("zuvost.cfg"));
 }
 
-static QList<QByteArray> readLines(const QString& path) {
+static std::optional<QList<QByteArray>> readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
@@ -54,9 +60,14 @@ static QString numberAsText(double value) {
                                                : numberText(value);
 }
 
-bool convertOldConfiguration(const QString& baseDir) {
+QString convertOldConfiguration(const QString& baseDir) {
     const QString oldFile = resolvePath(baseDir, QStringLiteral("zuvost.cfg"));
-    const QList<QByteArray> lines = readLines(oldFile);
+    const std::optional<QList<QByteArray>> read = readLines(oldFile);
+    // An old file that cannot be read stays, so that nothing of it is lost.
+    if (!read)
+        return QStringLiteral("Tiedostoa %1 ei voi lukea. Vanhoja asetuksia ei siirretty.")
+            .arg(QFileInfo(oldFile).fileName());
+    const QList<QByteArray>& lines = *read;
     auto line = [&](int number) {
         return number <= lines.size() ? QString::fromLatin1(lines[number - 1]) : QString();
     };
@@ -67,7 +78,7 @@ bool convertOldConfiguration(const QString& baseDir) {
                                             {QStringLiteral("Download"), line(5)},
                                             {QStringLiteral("PkZip"), line(6)},
                                             {QStringLiteral("PkUnZip"), line(7)}}))
-        return false;
+        return WriteFailed;
 
     const QString editorFile = findPath(baseDir, QStringLiteral("pvxedit.ini"));
     if (!editorFile.isEmpty()) {
@@ -77,14 +88,14 @@ bool convertOldConfiguration(const QString& baseDir) {
         for (int i = 0; i < 5; ++i)
             values.append({QLatin1String(keys[i]), numberAsText(n[i])});
         if (!ini.write(QStringLiteral("Editor"), values))
-            return false;
+            return WriteFailed;
     }
     const QString paletteFile = findPath(baseDir, QStringLiteral("pakki.cfg"));
     if (!paletteFile.isEmpty()) {
         const QList<double> n = readNumbers(paletteFile, 2);
         if (!ini.write(QStringLiteral("Pakki"), {{QStringLiteral("Top"), numberAsText(n[0])},
                                                  {QStringLiteral("Left"), numberAsText(n[1])}}))
-            return false;
+            return WriteFailed;
     }
 
     // The work files of the old version.
@@ -100,7 +111,7 @@ bool convertOldConfiguration(const QString& baseDir) {
     }
     clearAttributes(oldFile);
     deleteFile(oldFile);
-    return true;
+    return QString();
 }
 
 } // namespace palvex

@@ -9,8 +9,9 @@ namespace palvex {
 bool hasOldConfiguration(const QString& baseDir);
 
 // Writes the old values into PALVEX.INI, deletes the old files and the
-// work files of the old version. False when PALVEX.INI could not be
-// written; then the old files are all kept.
-bool convertOldConfiguration(const QString& baseDir);
+// work files of the old version. Gives the message to show when "zuvost.cfg"
+// could not be read or PALVEX.INI not written; then the old files are all
+// kept. Empty when all went well.
+QString convertOldConfiguration(const QString& baseDir);
 
 } // namespace palvex

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
     writeFile(d.filePath("newmsg05.txt"), "kept");
 
     ASSERT_TRUE(hasOldConfiguration(dir.path()));
-    ASSERT_TRUE(convertOldConfiguration(dir.path()));
+    ASSERT_EQ(convertOldConfiguration(dir.path()), QString());
 
     IniFile ini = settingsFile(dir.path());
     EXPECT_EQ(ini.read("USER", "Name"), "MATTI MEIKALAINEN");
@@ -54,7 +55,7 @@ TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
 TEST(OldConfiguration, WithoutCompanionsOnlyUserIsWritten) {
     QTemporaryDir dir;
     writeFile(QDir(dir.path()).filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
-    ASSERT_TRUE(convertOldConfiguration(dir.path()));
+    ASSERT_EQ(convertOldConfiguration(dir.path()), QString());
     IniFile ini = settingsFile(dir.path());
     EXPECT_EQ(ini.read("USER", "name"), "Nimi");
     EXPECT_EQ(ini.read("Editor", "Top", "none"), "none");
@@ -69,9 +70,21 @@ TEST(OldConfiguration, CompanionNumbersEndAtACommaABlankOrALineEnd) {
         const QDir d(dir.path());
         writeFile(d.filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
         writeFile(d.filePath("pakki.cfg"), form);
-        ASSERT_TRUE(convertOldConfiguration(dir.path()));
+        ASSERT_EQ(convertOldConfiguration(dir.path()), QString());
         IniFile ini = settingsFile(dir.path());
         EXPECT_EQ(ini.read("Pakki", "Top"), "15");
         EXPECT_EQ(ini.read("Pakki", "Left"), "45");
     }
+}
+
+TEST(OldConfiguration, AnUnreadableOldFileIsKeptAndReported) {
+    QTemporaryDir dir;
+    // A directory in the file's place cannot be read as a file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("zuvost.cfg"));
+    writeFile(QDir(dir.path()).filePath("pakki.cfg"), "15, 45\r\n");
+    EXPECT_EQ(convertOldConfiguration(dir.path()),
+              "Tiedostoa zuvost.cfg ei voi lukea. Vanhoja asetuksia ei siirretty.");
+    EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath("zuvost.cfg")).isDir());
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("pakki.cfg")));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("PALVEX.INI")));
 }

@@ -118,6 +118,21 @@ TEST(Selboard, ChoosesAnAreaOrLeaves) {
     EXPECT_EQ(picker.choice().ChosenAreaNumber, 0);
     EXPECT_EQ(picker.choice().ChosenAreaName, QString());
     EXPECT_EQ(picker.choice().ChosenAreaType, 75);
+
+    // Esc after a choice leaves as "&Ulos" does.
+    onNextModal(
+        [&](QWidget* w) {
+            child<QComboBox>(w, "areaList")->setCurrentIndex(0);
+            click(w, "buttonOk");
+        },
+        "selboard");
+    ASSERT_EQ(picker.exec(), QDialog::Accepted);
+    ASSERT_EQ(picker.choice().ChosenAreaNumber, 3);
+    onNextModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, "selboard");
+    EXPECT_EQ(picker.exec(), QDialog::Rejected);
+    EXPECT_FALSE(picker.choice().DialogAnswer);
+    EXPECT_EQ(picker.choice().ChosenAreaNumber, 0);
+    EXPECT_EQ(picker.choice().ChosenAreaName, QString());
 }
 
 TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
