@@ -33,7 +33,7 @@ selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_deskt
     auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
     exit->setObjectName(QStringLiteral("buttonExit"));
     connect(ok, &QPushButton::clicked, this, &selboard::choose);
-    connect(exit, &QPushButton::clicked, this, &selboard::leave);
+    connect(exit, &QPushButton::clicked, this, &selboard::reject);
 
     auto buttons = new QHBoxLayout;
     buttons->addWidget(ok);
@@ -88,11 +88,11 @@ void selboard::choose() {
     accept();
 }
 
-void selboard::leave() {
+void selboard::reject() {
     m_choice.DialogAnswer = false;
     m_choice.ChosenAreaNumber = 0;
     m_choice.ChosenAreaName.clear();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace palvex

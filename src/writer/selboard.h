@@ -33,6 +33,8 @@ public:
     const AreaChoice& choice() const { return m_choice; }
 
     int exec() override;
+    // Esc and the window's close button leave as "&Ulos" does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,7 +42,6 @@ protected:
 
 private:
     void choose();
-    void leave();
 
     Desktop& m_desktop;
     AreaList m_areas;
