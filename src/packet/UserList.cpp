@@ -83,6 +83,8 @@ QByteArray removeUser(const QByteArray& users, const QByteArray& name) {
 }
 
 QByteArray addUser(const QByteArray& users, const QByteArray& name) {
+    // Compared entry by entry, not as a piece of the list text: "Ari" is a
+    // writer of its own even when "Marit Aritola" is already listed.
     if (name.isEmpty() || name.size() > 255 || name.contains('"') || findUser(users, name) >= 0)
         return users;
     return users + char(quint8(name.size())) + name;

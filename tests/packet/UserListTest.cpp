@@ -64,6 +64,7 @@ TEST(UserList, AddSkipsDuplicatesInOtherCaseAndQuotes) {
         {"Ville \"V\" Vee", false},
         {"", false},
         {"Ake", true},
+        {latin1("Åke"), true}, // a part of a listed name is a name of its own
         {QByteArray(256, 'x'), false},
     };
     for (const Case& c : cases) {
@@ -71,7 +72,7 @@ TEST(UserList, AddSkipsDuplicatesInOtherCaseAndQuotes) {
         list = addUser(list, c.name);
         EXPECT_EQ(list != before, c.added) << c.name.data();
     }
-    EXPECT_EQ(list, entry(latin1("Åke Testaaja")) + entry("Ake"));
+    EXPECT_EQ(list, entry(latin1("Åke Testaaja")) + entry("Ake") + entry(latin1("Åke")));
 }
 
 TEST(UserList, NamesOfADamagedList) {
