@@ -474,7 +474,10 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         block = reader.take(BlockSize);
         if (!block)
             break;
-        // A block count of 0 or one that is no number ends the messages.
+        // A block count of 0 or one that is no number ends the messages. It
+        // is tested before the header is written, so that the file never
+        // ends in a message without its text and Chr$(3), and a private mark
+        // in such a block changes no area.
         const int blocks = leadingNumber(headerField(block, 117, 122));
         if (blocks <= 0)
             break;

@@ -255,12 +255,17 @@ TEST_F(QwkConversion, TextEdgeCases) {
 TEST_F(QwkConversion, BlockCountZeroEndsTheMessagesButTheSessionIsWritten) {
     QwkPacket packet = twoMessagePacket();
     packet.messages[1].blockCount = "0";
+    packet.messages[1].status = '*';
     const QwkConversionResult result = convert(packet);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.messageCount, 1);
     const QByteArray messages = baseFile("NEWMSGTS.TXT");
     EXPECT_EQ(messages.count('\x01'), 1);
     EXPECT_TRUE(messages.endsWith("\x03\x1a"));
+    // The private mark of the block that ended the messages changes no area.
+    const auto system = decodeSystemFile(baseFile("SYSTEMTS.BBS"));
+    ASSERT_TRUE(system.has_value());
+    EXPECT_EQ(system->areas.value(0).flags, 9);
     EXPECT_FALSE(baseFile("INFOTS.BBS").isEmpty());
     EXPECT_FALSE(baseFile("NFILETS.BBS").isEmpty());
     EXPECT_EQ(settingsFile(base()).read("Testi-BBS", "QWKUsed"), "-1");
