@@ -10,6 +10,7 @@
 #include "writer/selboard.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,32 @@ TEST(Selboard, ChoosesAnAreaOrLeaves) {
     EXPECT_FALSE(picker.choice().DialogAnswer);
     EXPECT_EQ(picker.choice().ChosenAreaNumber, 0);
     EXPECT_EQ(picker.choice().ChosenAreaName, QString());
+}
+
+TEST(Selboard, ListDropsDownWhenTabbedTo) {
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 9}}, {"YLEINEN", "POSTI"});
+    bool droppedBefore = true;
+    bool droppedAfter = false;
+    onNextModal(
+        [&](QWidget* w) {
+            auto list = child<QComboBox>(w, "areaList");
+            auto ok = child<QPushButton>(w, "buttonOk");
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            ok->setFocus(Qt::OtherFocusReason);
+            droppedBefore = list->view()->isVisible();
+            // Backwards from "&OK" lands on the list.
+            QTest::keyClick(ok, Qt::Key_Backtab);
+            droppedAfter = list->view()->isVisible();
+            list->hidePopup();
+            click(w, "buttonExit");
+        },
+        "selboard");
+    picker.exec();
+    EXPECT_FALSE(droppedBefore);
+    EXPECT_TRUE(droppedAfter);
 }
 
 TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
