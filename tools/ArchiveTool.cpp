@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <zip.h>
+
 namespace palvex::tools {
 
 QStringList argumentsOf(int argc, char** argv) {
@@ -41,6 +43,14 @@ QString withZipExtension(const QString& archive) {
     if (QFileInfo(archive).fileName().contains(QLatin1Char('.')))
         return archive;
     return archive + QStringLiteral(".ZIP");
+}
+
+QString zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
 }
 
 } // namespace palvex::tools

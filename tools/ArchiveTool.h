@@ -21,6 +21,9 @@ struct EntryPath {
 };
 EntryPath entryPath(const QString& name);
 
+// libzip's text for one of its error codes.
+QString zipErrorText(int code);
+
 // The archive name with ".ZIP" added when its file name has no extension.
 QString withZipExtension(const QString& archive);
 

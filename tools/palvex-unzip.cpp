@@ -22,14 +22,6 @@ namespace {
 
 const QString Program = QStringLiteral("palvex-unzip");
 
-QString zipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 // The archive as named, its file name in any letter case, or with ".ZIP" added.
 QString findArchive(const QString& name) {
     for (const QString& candidate : {name, withZipExtension(name)}) {

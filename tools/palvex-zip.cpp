@@ -23,14 +23,6 @@ namespace {
 
 const QString Program = QStringLiteral("palvex-zip");
 
-QString zipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 bool hasWildcard(const QString& name) {
     return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('*'));
 }

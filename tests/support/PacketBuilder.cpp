@@ -105,14 +105,7 @@ QStringList OmenPacket::write(const QString& dir) const {
 QString OmenPacket::zip(const QString& dir, QString* packerOutput) const {
     const QStringList names = write(dir);
     const QString archive = QStringLiteral("OMEN%1.ZIP").arg(sessionId);
-    const ProgramRun run =
-        runProgram(packerProgram(), QStringList{QStringLiteral("-m"), archive} + names, dir);
-    if (packerOutput)
-        *packerOutput = run.output;
-    const QString path = QDir(dir).filePath(archive);
-    if (!run.started || run.exitCode != 0 || !QFile::exists(path))
-        return QString();
-    return path;
+    return packFiles(dir, archive, names, packerOutput);
 }
 
 } // namespace palvex::test

@@ -3,6 +3,7 @@
 #include "packet/UserSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace palvex::test {
@@ -25,6 +26,18 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
     run.output = QString::fromLocal8Bit(process.readAll());
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
+}
+
+QString packFiles(const QString& dir, const QString& archive, const QStringList& names,
+                  QString* packerOutput) {
+    const ProgramRun run =
+        runProgram(packerProgram(), QStringList{QStringLiteral("-m"), archive} + names, dir);
+    if (packerOutput)
+        *packerOutput = run.output;
+    const QString path = QDir(dir).filePath(archive);
+    if (!run.started || run.exitCode != 0 || !QFile::exists(path))
+        return QString();
+    return path;
 }
 
 } // namespace palvex::test

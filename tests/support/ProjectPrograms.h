@@ -20,4 +20,10 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QString& workDir);
 
+// Moves files of dir into the archive dir/archive with the project's packer;
+// the archive's path, or empty when the packer failed (its output then goes
+// to packerOutput).
+QString packFiles(const QString& dir, const QString& archive, const QStringList& names,
+                  QString* packerOutput = nullptr);
+
 } // namespace palvex::test
