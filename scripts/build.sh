@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Palvex into build/ (or build-sanitize/ with --sanitize).
+# The build talks on standard error; the last line of standard output is the
+# build directory.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,6 +14,6 @@ for arg in "$@"; do
   esac
 done
 
-cmake -S "$top" -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake -S "$top" -B "$dir" "${flags[@]}" >&2
+cmake --build "$dir" -j "$(nproc)" >&2
 echo "$dir"
