@@ -10,6 +10,7 @@
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
 #include "platform/WindowPlacement.h"
@@ -34,19 +35,7 @@ namespace palvex {
 
 namespace {
 
-struct MenuEntry {
-    const char* name;
-    const char* caption; // "-" is a separator
-    const char* shortcut;
-};
-
-struct MenuDefinition {
-    const char* name;
-    const char* caption;
-    QList<MenuEntry> entries;
-};
-
-// The menu bar: a submenu entry is introduced by ">" and closed by "<".
+// The menu bar of the main window.
 const QList<MenuDefinition>& menuDefinitions() {
     static const QList<MenuDefinition> menus = {
         {"bbs",
@@ -162,31 +151,7 @@ void Mainform::buildPanels() {
 }
 
 void Mainform::buildMenus() {
-    for (const MenuDefinition& def : menuDefinitions()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.caption));
-        menu->setObjectName(QString::fromUtf8(def.name));
-        QMenu* target = menu;
-        for (const MenuEntry& entry : def.entries) {
-            const QString caption = QString::fromUtf8(entry.caption);
-            if (caption == QLatin1String("<")) {
-                target = menu;
-                continue;
-            }
-            if (caption.startsWith(QLatin1Char('>'))) {
-                target = menu->addMenu(caption.mid(1));
-                target->setObjectName(QString::fromUtf8(entry.name));
-                continue;
-            }
-            QAction* action = caption == QLatin1String("-") ? target->addSeparator()
-                                                             : target->addAction(caption);
-            action->setObjectName(QString::fromUtf8(entry.name));
-            if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-            // A command stays disabled until its window is built.
-            if (caption != QLatin1String("-"))
-                action->setEnabled(false);
-        }
-    }
+    buildMenuBar(menuBar(), menuDefinitions());
     auto enable = [this](const char* name, auto slot) {
         QAction* action = command(QLatin1String(name));
         action->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "platform/Desktop.h"
+#include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
 #include "platform/Units.h"
@@ -69,18 +70,7 @@ QFont pointFont(const QString& family, double size, bool bold = false) {
     return f;
 }
 
-// The menu bar: ">" opens a submenu, "<" closes it, "-" is a separator.
-struct MenuEntry {
-    const char* name;
-    const char* caption;
-};
-
-struct MenuDefinition {
-    const char* name;
-    const char* caption;
-    QList<MenuEntry> entries;
-};
-
+// The menu bar of the reader.
 const QList<MenuDefinition>& menuDefinitions() {
     static const QList<MenuDefinition> menus = {
         {"lue",
@@ -251,29 +241,7 @@ void Readmsg::buildPanels() {
 }
 
 void Readmsg::buildMenus() {
-    QMenuBar* bar = menuBar();
-    for (const MenuDefinition& def : menuDefinitions()) {
-        QMenu* top = bar->addMenu(QString::fromUtf8(def.caption));
-        top->setObjectName(QString::fromUtf8(def.name));
-        top->menuAction()->setObjectName(QString::fromUtf8(def.name));
-        QMenu* current = top;
-        for (const MenuEntry& e : def.entries) {
-            const QString caption = QString::fromUtf8(e.caption);
-            if (caption == QLatin1String("<")) {
-                current = top;
-            } else if (caption.startsWith(QLatin1Char('>'))) {
-                current = top->addMenu(caption.mid(1));
-                current->setObjectName(QString::fromUtf8(e.name));
-                current->menuAction()->setObjectName(QString::fromUtf8(e.name));
-            } else if (caption == QLatin1String("-")) {
-                current->addSeparator()->setObjectName(QString::fromUtf8(e.name));
-            } else {
-                QAction* a = current->addAction(caption);
-                a->setObjectName(QString::fromUtf8(e.name));
-                a->setEnabled(false); // until its command is connected below
-            }
-        }
-    }
+    buildMenuBar(menuBar(), menuDefinitions());
     const auto connectCommand = [this](const char* name, const std::function<void()>& command) {
         QAction* a = findChild<QAction*>(QString::fromUtf8(name));
         a->setEnabled(true);
