@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     workDir = &dir;
-    // 2978 messages: the most one index can hold in memory.
+    // 2978 messages: a session of 32767 bytes of index.
     static const Generated full = generate("FULL", 2978, 20);
     // About 100 MB.
     static const Generated large = generate("LARGE", 46000, 30);

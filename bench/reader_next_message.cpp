@@ -1,7 +1,7 @@
 // Time from a next-message key press in the reader's body pane to the
-// refreshed display, in a session of 2978 messages (the most the index holds)
-// of 31000 characters each. Every step shows a message for the first time, so
-// it also marks the message read and rewrites the index.
+// refreshed display, in a session of 2978 messages of 31000 characters each.
+// Every step shows a message for the first time, so it also marks the message
+// read in the index file.
 #include "packet/IniFile.h"
 #include "reader/Readmsg.h"
 #include "support/PacketBuilder.h"

@@ -46,10 +46,14 @@ QByteArray indexAreaField(int areaNumber) {
 namespace {
 
 const QString ErrorReadingIndex = QStringLiteral("Error reading indexfile.");
-const QString FileTooLarge = QStringLiteral("File too large.");
 
 QString cannotRead(const QString& path) {
     return QStringLiteral("Viestitiedostoa %1 ei voi lukea.").arg(QFileInfo(path).fileName());
+}
+
+QString tooLarge(const QString& path) {
+    return QStringLiteral("Viestitiedosto %1 on liian suuri (yli 4 Gt): sitä ei voi lukea.")
+        .arg(QFileInfo(path).fileName());
 }
 
 QString cannotWrite(const QString& path) {
@@ -260,7 +264,7 @@ private:
 
     QFile& m_file;
     const char* m_mapped = nullptr; // the whole file, when it could be mapped
-    QByteArray m_storage; // m_size bytes of it are in use
+    QByteArray m_storage;           // m_size bytes of it are in use
     qsizetype m_size = 0;
     qint64 m_bufferStart = 0; // file offset of m_buffer[0]
     qsizetype m_scan = 0;
@@ -276,6 +280,8 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     QFile messages(messageFilePath);
     if (!messages.open(QIODevice::ReadOnly))
         return {cannotRead(messageFilePath)};
+    if (messages.size() > MaxMessageFileSize)
+        return {tooLarge(messageFilePath)};
     Milestones milestones(progress, messages.size());
     milestones.reached(0);
 
@@ -308,20 +314,12 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
 IndexLoad loadIndex(const QString& indexFilePath) {
     IndexLoad load;
     QFile file(indexFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         load.message = ErrorReadingIndex;
         load.failed = true;
         return load;
     }
-    const bool tooLarge = file.size() > MaxIndexBytes;
-    const QByteArray text = file.read(MaxIndexBytes);
-    if (file.error() != QFileDevice::NoError) {
-        load.message = ErrorReadingIndex;
-        load.failed = true;
-        return load;
-    }
-    if (tooLarge)
-        load.message = FileTooLarge;
     load.index.IndexText = text;
     load.index.MessageCount = int(text.size() / IndexRecordSize);
     return load;
@@ -334,13 +332,15 @@ FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& inde
     const quint8 old = quint8(index.IndexText[at]);
     if (old & bit)
         return {};
-    index.IndexText[at] = char(bit | (old & StatusPersonal));
-    QSaveFile file(indexFilePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(index.IndexText) != index.IndexText.size() ||
-        !file.commit()) {
-        index.IndexText[at] = char(old);
+    const char status = char(bit | (old & StatusPersonal));
+    // ReadWrite keeps the file's bytes; a file that has lost the record is
+    // not lengthened.
+    QFile file(indexFilePath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() <= at ||
+        !file.seek(at) || !file.putChar(status) || !file.flush())
         return {cannotWrite(indexFilePath)};
-    }
+    file.close();
+    index.IndexText[at] = status;
     return {};
 }
 

@@ -27,8 +27,9 @@ enum StatusBit : quint8 {
 };
 
 constexpr int IndexRecordSize = 11;
-// At most this much of an index is held in memory: 2978 whole records.
-constexpr int MaxIndexBytes = 32767;
+// The position field has 8 hexadecimal digits: a message file of more bytes
+// cannot be indexed.
+constexpr qint64 MaxMessageFileSize = 0xFFFFFFFF;
 
 // The index of the current session as held in memory.
 struct MessageIndex {
@@ -55,7 +56,8 @@ using ProgressCallback = std::function<void(int percent)>;
 // line converted from the BBS's set. progress, when given, is called with
 // 0, 25, 50, 75 and 100 as the file is consumed, each once.
 // The index is written through QSaveFile: when the message file cannot be
-// read, an error is returned and an existing index stays as it was.
+// read or is larger than MaxMessageFileSize, an error is returned and an
+// existing index stays as it was.
 // The message file is mapped into memory; where that is not possible (or
 // when asked, to check the other way) it is read in blocks of 1 MB.
 enum class MessageFileAccess { Mapped, Blocks };
@@ -66,20 +68,21 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
 
 struct IndexLoad {
     MessageIndex index;
-    // "File too large." (the loaded part is usable) or
     // "Error reading indexfile." (nothing loaded); empty when all went well.
     QString message;
     bool failed = false;
 };
 
-// Reads the index file: at most its first 32767 bytes.
+// Reads the whole index file; bytes after the last whole record are ignored.
 IndexLoad loadIndex(const QString& indexFilePath);
 
 // Sets one of the status bits 1, 2, 4, 8 of record r. The four are
 // exclusive: the new status is the bit, plus 16 when the record had it.
-// Nothing happens when the record already has the bit. The whole index text
-// is written back to the file; when that fails the record is left as it
-// was and the error is returned.
+// Nothing happens when the record already has the bit. The one status byte
+// is written in place into the index file, which is closed at once, so the
+// rest of the file never changes; when the file is missing, shorter than the
+// record or cannot be written, the record is left as it was and the error
+// is returned.
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
 
 // What the reader's start needs from the session files.

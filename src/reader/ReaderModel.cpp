@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace palvex {
 
@@ -94,17 +95,79 @@ bool ReaderModel::openSession() {
     return true;
 }
 
-bool ReaderModel::readMessageText(int n, QByteArray& text) {
+// Reads message n from its "#" in blocks, at most limit bytes, and hands
+// each block in the display set to sink. A position outside the file or a
+// record pointing in front of its own message means the index does not
+// belong to this message file.
+bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
+    if (!isOpen() || n < 1 || n > m_index.MessageCount)
+        return false;
+    const bool lastMessage = n == m_index.MessageCount;
     const qint64 start = m_index.position(n);
-    const qint64 end = n < m_index.MessageCount ? m_index.position(n + 1) : m_fileSize;
-    // A position outside the file or a record pointing in front of its own
-    // message means the index does not belong to this message file.
+    const qint64 end = lastMessage ? m_fileSize : m_index.position(n + 1);
     if (start < 1 || start > m_fileSize || end < start || end > m_fileSize)
         return false;
     if (!m_file.seek(start - 1))
         return false;
-    text = m_file.read(end - start);
-    return text.size() == end - start;
+    constexpr qint64 BlockSize = 1 << 20;
+    for (qint64 left = qMin(end - start, limit); left > 0;) {
+        QByteArray block = m_file.read(qMin(left, BlockSize));
+        if (block.isEmpty())
+            return false;
+        left -= block.size();
+        // Nothing follows the last message but the end-of-file byte: its own
+        // Chr$(3) and line end close it, whatever a damaged file holds after.
+        qsizetype closed = lastMessage ? block.indexOf(TextEnd) : -1;
+        if (closed >= 0) {
+            ++closed;
+            if (block.size() < closed + 2 && left > 0)
+                block += m_file.read(qMin<qint64>(left, closed + 2 - block.size()));
+            if (block.mid(closed, 2) == "\r\n")
+                closed += 2;
+            block.truncate(closed);
+        }
+        if (!sink(fromBbsCharset(m_state.Charset, block)))
+            return false;
+        if (closed >= 0)
+            break;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ReaderModel::messageText(int n) {
+    QByteArray text;
+    const auto append = [&](const QByteArray& block) {
+        text += block;
+        return true;
+    };
+    if (!readMessage(n, ShownTextLimit, append))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
+    QByteArray text;
+    const auto append = [&](const QByteArray& block) {
+        text += block;
+        return true;
+    };
+    if (!readMessage(n, std::numeric_limits<qint64>::max(), append))
+        return std::nullopt;
+    return text;
+}
+
+bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
+    return readMessage(n, std::numeric_limits<qint64>::max(),
+                       [&](const QByteArray& block) { return out.write(block) == block.size(); });
+}
+
+std::optional<int> ReaderModel::headerArea(int n) {
+    const qint64 start = m_index.position(n);
+    if (start < 1 || start > m_fileSize || !m_file.seek(start - 1))
+        return std::nullopt;
+    // A header line is short; its area number comes right after the
+    // message number.
+    return parseHeader(m_file.readLine(256)).MessageArea;
 }
 
 bool ReaderModel::loadMessage(int n) {
@@ -123,13 +186,13 @@ bool ReaderModel::load(int n, bool quiet) {
     ShownMessage shown;
     shown.StatusText = statusWord(status);
 
-    QByteArray text;
-    if (!readMessageText(n, text)) {
+    const std::optional<QByteArray> read = messageText(n);
+    if (!read) {
         indexDamaged();
         return false;
     }
+    QByteArray text = *read;
     shown.MessagePosition = m_index.position(n);
-    text = fromBbsCharset(m_state.Charset, text);
 
     if (text.contains("Mime-Version")) {
         if (text.size() < MaxBodyChars)
@@ -139,20 +202,8 @@ bool ReaderModel::load(int n, bool quiet) {
     }
     if (text.size() > MaxBodyChars) {
         if (!quiet &&
-            m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo) == MsgAnswer::Yes) {
-            QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
-            if (temp.open(QIODevice::WriteOnly) && temp.write(text) == text.size() &&
-                temp.commit()) {
-                // Write runs on its own; the reader does not wait for it.
-                const ProgramStart start = m_desktop.startProgram(
-                    QStringLiteral("write.exe temp.txt"), WindowState::Maximized);
-                if (!start.started)
-                    m_desktop.messageBox(start.error, MsgIcon::Exclamation);
-            } else {
-                m_desktop.messageBox(QStringLiteral("Tiedostoa temp.txt ei voi kirjoittaa."),
-                                     MsgIcon::Exclamation);
-            }
-        }
+            m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo) == MsgAnswer::Yes)
+            offerToWrite(n);
         text.truncate(MaxBodyChars);
     }
 
@@ -177,6 +228,21 @@ bool ReaderModel::load(int n, bool quiet) {
             m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
     }
     return true;
+}
+
+// The whole message goes to temp.txt and Write opens it; the reader does
+// not wait for it.
+void ReaderModel::offerToWrite(int n) {
+    QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
+    if (!temp.open(QIODevice::WriteOnly) || !writeWholeMessage(n, temp) || !temp.commit()) {
+        m_desktop.messageBox(QStringLiteral("Tiedostoa temp.txt ei voi kirjoittaa."),
+                             MsgIcon::Exclamation);
+        return;
+    }
+    const ProgramStart start =
+        m_desktop.startProgram(QStringLiteral("write.exe temp.txt"), WindowState::Maximized);
+    if (!start.started)
+        m_desktop.messageBox(start.error, MsgIcon::Exclamation);
 }
 
 void ReaderModel::indexDamaged() {
@@ -236,10 +302,13 @@ void ReaderModel::nextArea() {
 void ReaderModel::findArea(const QString& chosenAreaName, int chosenAreaNumber) {
     if (!isOpen() || chosenAreaName.isEmpty())
         return;
+    // The index field holds two hexadecimal digits, which areas above 255
+    // share (57, 1001 and 1017 all give "39"): the field picks the
+    // candidates and the area number of the header line decides.
     const QByteArray field = indexAreaField(chosenAreaNumber);
     int found = 0;
     for (int r = 1; r <= m_index.MessageCount && !found; ++r) {
-        if (m_index.record(r).mid(9, 2) == field)
+        if (m_index.record(r).mid(9, 2) == field && headerArea(r) == chosenAreaNumber)
             found = r;
     }
     if (found)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace palvex {
 
@@ -18,6 +19,9 @@ struct ProgramState;
 
 // The body pane never holds more than this many characters of a message.
 constexpr int MaxBodyChars = 31000;
+// What the reader reads of a message to show it: one character more than
+// the pane holds tells a longer message from one that fits.
+constexpr int ShownTextLimit = MaxBodyChars + 1;
 
 // What the reader knows of the message it shows, in the display set.
 struct ShownMessage : MessageHeader {
@@ -60,6 +64,19 @@ public:
     // Returns false when the index proved damaged: the reader has ended.
     bool loadMessage(int n);
 
+    // The text of message n from the file, in the display set: at most
+    // ShownTextLimit characters. A message runs to the next one's start; the
+    // last one ends with its first Chr$(3) and the line end after it, or,
+    // without one, in front of the file's last byte. No value when the index
+    // does not fit the file.
+    std::optional<QByteArray> messageText(int n);
+    // The same text whole, however long: for the editor.
+    std::optional<QByteArray> wholeMessageText(int n);
+    // Writes the whole text of message n to out block by block, so that a
+    // message of any length takes little memory. False when the index does
+    // not fit the file or out cannot be written.
+    bool writeWholeMessage(int n, QIODevice& out);
+
     // The navigation commands; each leaves the message to show in message().
     void next();
     void previous();
@@ -92,7 +109,11 @@ public:
     bool QwkFormat = false; // the format label: lastusedmode other than -1
 
 private:
-    bool readMessageText(int n, QByteArray& text);
+    using TextSink = std::function<bool(const QByteArray&)>;
+    bool readMessage(int n, qint64 limit, const TextSink& sink);
+    void offerToWrite(int n);
+    // The area number on the header line of message n, without loading it.
+    std::optional<int> headerArea(int n);
     bool load(int n, bool quiet);
     void indexDamaged();
 

@@ -18,8 +18,6 @@ using palvex::test::OmenPacket;
 
 namespace {
 
-
-
 OmenPacket threeMessages() {
     OmenPacket packet;
     packet.area(1, "YLEINEN").area(261, "ISO").area(16, "KUUSITOISTA");
@@ -148,18 +146,72 @@ TEST_F(IndexFixture, UnreadableMessageFileLeavesTheIndexAsItWas) {
     EXPECT_EQ(readFile(index()), QByteArray("OLD"));
 }
 
-TEST_F(IndexFixture, LargeIndexIsCutToWholeRecords) {
+TEST_F(IndexFixture, AnIndexOfAnyLengthLoadsWhole) {
+    // More messages than 32767 bytes of records hold (2978).
+    OmenPacket packet;
+    packet.area(1, "A");
+    for (int i = 0; i < 3100; ++i)
+        packet.message(i + 1, 1, "L", "V", "S", "T");
+    packet.write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
+    const IndexLoad built = loadIndex(index());
+    EXPECT_TRUE(built.message.isEmpty());
+    ASSERT_EQ(built.index.MessageCount, 3100);
+    EXPECT_EQ(built.index.position(3100), packet.messageOffsets().last() + 2);
+
     for (int size : {32767, 32768, 40000}) {
         writeFile(index(), QByteArray(size, 'A'));
         IndexLoad load = loadIndex(index());
         EXPECT_FALSE(load.failed);
-        EXPECT_EQ(load.index.MessageCount, 2978) << size;
-        EXPECT_EQ(load.index.IndexText.size(), 32767);
-        EXPECT_EQ(load.message, size > 32767 ? QString("File too large.") : QString()) << size;
+        EXPECT_TRUE(load.message.isEmpty()) << size;
+        EXPECT_EQ(load.index.MessageCount, size / IndexRecordSize) << size;
     }
     IndexLoad missing = loadIndex(indexFilePath(dir.path(), "99"));
     EXPECT_TRUE(missing.failed);
     EXPECT_EQ(missing.message, QString("Error reading indexfile."));
+}
+
+TEST_F(IndexFixture, AStatusChangeWritesOnlyItsOwnByte) {
+    QByteArray file;
+    for (int r = 1; r <= 5; ++r)
+        file += QByteArray::number(r * 100, 16).toUpper().rightJustified(8, '0') + char(0) + "01";
+    writeFile(index(), file);
+
+    // An index held only in part never cuts the file.
+    MessageIndex part;
+    part.IndexText = file.left(2 * IndexRecordSize);
+    part.MessageCount = 2;
+    ASSERT_TRUE(setStatus(part, 2, StatusReplied, index()).ok());
+    QByteArray expected = file;
+    expected[IndexRecordSize + 8] = char(StatusReplied);
+    EXPECT_EQ(readFile(index()), expected);
+
+    // A file that no longer holds the record is neither lengthened nor
+    // created; the record keeps its status.
+    MessageIndex whole = loadIndex(index()).index;
+    writeFile(index(), file.left(3 * IndexRecordSize));
+    const FileResult shorter = setStatus(whole, 4, StatusRead, index());
+    EXPECT_EQ(shorter.error, QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
+    EXPECT_EQ(whole.status(4), 0);
+    EXPECT_EQ(readFile(index()), file.left(3 * IndexRecordSize));
+    QFile::remove(index());
+    EXPECT_FALSE(setStatus(whole, 1, StatusRead, index()).ok());
+    EXPECT_EQ(whole.status(1), 0);
+    EXPECT_FALSE(QFile::exists(index()));
+}
+
+TEST_F(IndexFixture, AMessageFileOver4GiBIsRefused) {
+    threeMessages().write(dir.path());
+    writeFile(index(), "OLD");
+    QFile file(messages());
+    // Sparse: the file takes no room on disk.
+    if (!file.resize(MaxMessageFileSize + 1))
+        GTEST_SKIP() << "the file system does not take a file of 4 GiB";
+    const FileResult result = buildIndex(messages(), index(), iso, "x");
+    EXPECT_EQ(result.error, QStringLiteral("Viestitiedosto NEWMSG01.TXT on liian suuri (yli 4 Gt): "
+                                           "sitä ei voi lukea."));
+    EXPECT_EQ(readFile(index()), QByteArray("OLD"));
+    file.remove();
 }
 
 TEST_F(IndexFixture, StatusBitsAreExclusiveAndKeepThePersonalBit) {

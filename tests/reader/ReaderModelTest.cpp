@@ -14,7 +14,6 @@ using namespace palvex::test;
 
 namespace {
 
-
 struct ReaderModelTest : ::testing::Test {
     ReaderSession session;
     ScriptedDesktop desktop;
@@ -357,4 +356,112 @@ TEST_F(ReaderModelTest, ClosingStoresThePositionOnce) {
     EXPECT_TRUE(session.state.SessionId.isEmpty());
     EXPECT_TRUE(session.state.BbsName.isEmpty());
     EXPECT_FALSE(model->isOpen());
+}
+
+TEST_F(ReaderModelTest, FindAreaTellsApartAreasThatShareTheIndexField) {
+    // 57, 1001 and 1017 all give the field "39"; 25 and 313 give "19".
+    OmenPacket p;
+    p.area(1001, "Local General").area(1017, "Local Chat").area(57, "Local Sysops");
+    p.area(313, "Empty").area(25, "Other");
+    p.message(1, 1001, "A", "B", "Subj: 1001", "yksi");
+    p.message(2, 1017, "A", "B", "Subj: 1017", "kaksi");
+    p.message(3, 57, "A", "B", "Subj: 57", "kolme");
+    p.message(4, 25, "A", "B", "Subj: 25", "nelj\xe4");
+    open(p, " 4");
+    const struct {
+        int area;
+        int expected;
+    } cases[] = {{57, 3}, {1017, 2}, {1001, 1}, {25, 4}};
+    for (const auto& c : cases) {
+        model->findArea("valittu", c.area);
+        EXPECT_EQ(model->CurrentMessage, c.expected) << c.area;
+        EXPECT_EQ(model->message().MessageArea, c.area);
+    }
+    EXPECT_TRUE(desktop.messages().isEmpty());
+    model->findArea("Empty", 313);
+    EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
+    EXPECT_EQ(model->CurrentMessage, 4);
+}
+
+TEST_F(ReaderModelTest, ASessionOfMoreThan2978MessagesIsReadToItsEnd) {
+    OmenPacket p;
+    p.area(1, "A");
+    for (int i = 1; i <= 3100; ++i)
+        p.message(i, 1, "A", "B", "Subj: s", "teksti");
+    open(p, " 3050");
+    EXPECT_EQ(model->messageCount(), 3100);
+    EXPECT_EQ(model->message().MessageNumber, 3050);
+    model->last();
+    EXPECT_EQ(model->message().MessageNumber, 3100);
+    // The read marks leave every record of the index file in place.
+    const IndexLoad onDisk = loadIndex(session.indexPath());
+    ASSERT_EQ(onDisk.index.MessageCount, 3100);
+    EXPECT_EQ(onDisk.index.status(3050), StatusRead);
+    EXPECT_EQ(onDisk.index.status(3100), StatusRead);
+    EXPECT_EQ(onDisk.index.IndexText.left(3000 * IndexRecordSize),
+              session.index.IndexText.left(3000 * IndexRecordSize));
+}
+
+namespace {
+
+// Two messages; the last is followed by tail instead of its Chr$(3), line end
+// and the end-of-file byte.
+OmenPacket longMessages(const QString& firstText) {
+    OmenPacket p;
+    p.area(1, "A");
+    p.message(1, 1, "X", "Y", "Subj: eka", firstText);
+    p.message(2, 1, "X", "Y", "Subj: toka", "alku");
+    return p;
+}
+
+void replaceLastEnd(ReaderSession& session, const QByteArray& tail) {
+    const QString path = messageFilePath(session.dir.path(), "01");
+    QByteArray bytes = readFile(path);
+    ASSERT_TRUE(bytes.endsWith("alku\r\n\x03\r\n\x1a"));
+    bytes.chop(4);
+    writeFile(path, bytes + tail);
+}
+
+} // namespace
+
+TEST_F(ReaderModelTest, AHugeMessageIsReadOnlyAsFarAsTheReaderShows) {
+    const QByteArray huge = QByteArray(300000, 'z') + "LOPPU\r\n";
+    session.write(longMessages(QString(300000, 'y') + "LOPPU"));
+    replaceLastEnd(session, huge + '\x1a'); // no Chr$(3) at all
+    desktop.setRunPrograms(false);
+    desktop.answerMessage(MsgAnswer::No); // message 1 is too long for the pane
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    ASSERT_TRUE(model->open());
+
+    for (int n : {1, 2}) {
+        const std::optional<QByteArray> shown = model->messageText(n);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->size(), ShownTextLimit) << n;
+        const std::optional<QByteArray> whole = model->wholeMessageText(n);
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_TRUE(whole->startsWith(*shown)) << n;
+        EXPECT_GT(whole->size(), 300000) << n;
+    }
+    // The last message reaches to the end-of-file byte.
+    EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n" + huge));
+
+    // Write gets the whole of it.
+    desktop.clear();
+    desktop.answerMessage(MsgAnswer::Yes);
+    model->loadMessage(2);
+    ASSERT_EQ(desktop.programCalls().size(), 1);
+    EXPECT_EQ(readFile(QDir(session.dir.path()).filePath("temp.txt")), *model->wholeMessageText(2));
+    EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+}
+
+TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
+    session.write(longMessages("lyhyt"));
+    // What a damaged file holds after the end mark is not part of the message.
+    replaceLastEnd(session, "\x03\r\n" + QByteArray(40000, 'j') + '\x1a');
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    ASSERT_TRUE(model->open());
+    model->last();
+    EXPECT_TRUE(desktop.messages().isEmpty()); // not too long for the pane
+    EXPECT_EQ(model->message().MessageBody, "\r\nalku\r\n");
+    EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n\x03\r\n"));
 }
