@@ -129,6 +129,7 @@ bool ReaderModel::load(int n, bool quiet) {
         return false;
     }
     shown.MessagePosition = m_index.position(n);
+    const QByteArray stored = text;
     text = fromBbsCharset(m_state.Charset, text);
 
     if (text.contains("Mime-Version")) {
@@ -157,6 +158,12 @@ bool ReaderModel::load(int n, bool quiet) {
     }
 
     shown.MessageBody = messageBody(text);
+    // Shown from the stored bytes, whose PC graphics the display set cannot
+    // tell from letters; a text changed by the MIME decoding shows as decoded.
+    const QByteArray storedPart = stored.left(text.size());
+    shown.BodyText = fromBbsCharset(m_state.Charset, storedPart) == text
+                         ? bbsTextToDisplay(m_state.Charset, messageBody(storedPart))
+                         : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
 
     if (const auto area = palvex::findArea(m_state.AreaTable, shown.MessageArea)) {

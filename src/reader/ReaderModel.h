@@ -23,6 +23,7 @@ constexpr int MaxBodyChars = 31000;
 struct ShownMessage : MessageHeader {
     qint64 MessagePosition = 0; // 1-based position of the message's "#"
     QByteArray MessageBody;
+    QString BodyText; // the body as the pane shows it: a PC-set text with its graphics
     QByteArray MessageAreaName;
     quint8 MessageAreaType = 0;
     AreaType Type;         // type text and indicators of the area
