@@ -1,5 +1,7 @@
 #include "Charsets.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace palvex {
@@ -46,6 +48,46 @@ Table makeRot13() {
     return table;
 }
 
+// What code page 437 shows for the bytes 0x80-0xFF.
+constexpr std::array<char16_t, 128> Cp437High{
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // F8
+};
+constexpr char16_t Cp437Delete = 0x2302; // byte 0x7F
+
+char16_t pcCharacter(quint8 byte) {
+    if (byte >= 0x80)
+        return Cp437High[byte - 0x80];
+    return byte == 0x7F ? Cp437Delete : char16_t(byte);
+}
+
+// The PC byte of a shown character; -1 when the PC set has none.
+int pcByte(char32_t character) {
+    static const QHash<char32_t, quint8> bytes = [] {
+        QHash<char32_t, quint8> map;
+        for (int b = 0; b < 256; ++b)
+            map.insert(pcCharacter(quint8(b)), quint8(b));
+        map.insert(0x7F, 0x7F); // never shown, but it is the byte itself
+        return map;
+    }();
+    const auto found = bytes.constFind(character);
+    return found == bytes.cend() ? -1 : *found;
+}
+
 QByteArray translate(const Table& table, QByteArray text) {
     for (char& c : text)
         c = char(table[quint8(c)]);
@@ -77,6 +119,16 @@ QByteArray fromPc(const QByteArray& text) {
 QByteArray rot13(const QByteArray& text) {
     static const Table table = makeRot13();
     return translate(table, text);
+}
+
+QString rot13Shown(const QString& text) {
+    static const Table table = makeRot13();
+    QString result = text;
+    for (QChar& c : result) {
+        if (c.unicode() < 0x80)
+            c = QChar(char16_t(table[c.unicode()]));
+    }
+    return result;
 }
 
 CharsetFlags charsetFlagsFromCode(const QString& code) {
@@ -128,6 +180,34 @@ QByteArray toFileCharset(int fileCharset, const QByteArray& text) {
     if (fileCharset == Charset8)
         return toPc(text);
     return text;
+}
+
+QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text) {
+    if (!flags.set8)
+        return QString::fromLatin1(fromBbsCharset(flags, text));
+    QString shown(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        shown[i] = QChar(pcCharacter(quint8(text[i])));
+    return shown;
+}
+
+BbsText displayToBbsText(const CharsetFlags& flags, const QString& text) {
+    BbsText result;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int byte = flags.set8 ? pcByte(c) : (c <= 0xFF ? int(c) : -1);
+        if (byte >= 0) {
+            bytes += char(byte);
+            continue;
+        }
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!result.unheld.contains(character))
+            result.unheld += character;
+    }
+    if (result.ok())
+        result.text = flags.set7 ? to7bit(bytes) : bytes;
+    return result;
 }
 
 } // namespace palvex

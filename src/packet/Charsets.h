@@ -19,6 +19,9 @@ QByteArray fromPc(const QByteArray& text);   // PC -> display set
 // A-M and a-m move 13 letters on, N-Z and n-z 13 back; nothing else changes.
 QByteArray rot13(const QByteArray& text);
 
+// A-M and a-m of a shown text move 13 letters on, N-Z and n-z 13 back.
+QString rot13Shown(const QString& text);
+
 // The codes of the sets, as in the settings file (key CharSet of a BBS).
 enum CharsetCode : int {
     NoCharset = 0, // FileCharset before the first choice: converts nothing
@@ -35,6 +38,26 @@ QString charsetCode(const CharsetFlags& flags);
 // Packet texts: read from and written in the set of the current BBS.
 QByteArray fromBbsCharset(const CharsetFlags& flags, const QByteArray& text);
 QByteArray toBbsCharset(const CharsetFlags& flags, const QByteArray& text);
+
+// A packet text (the BBS's bytes) as a widget shows it. ISO and 7-bit
+// texts are converted into the display set and shown as Latin-1. A PC-set
+// text shows its bytes 0x7F-0xFF by the whole code page 437 (box drawing,
+// blocks, Greek letters, symbols) and keeps 0x00-0x1F as they are (line
+// ends, tabs, the message file's own control bytes, ESC). The stored text
+// itself stays the BBS's bytes.
+QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text);
+
+// A shown or typed text in the BBS's set, the exact inverse of
+// bbsTextToDisplay for every character that it shows, so a quoted box line
+// goes back as the same bytes. A character the set cannot hold (the euro sign
+// in a PC-set BBS, anything outside Latin-1 in the others) is never replaced:
+// the result names it and holds no text, so the caller can tell the user.
+struct BbsText {
+    QByteArray text;
+    QString unheld; // each character the set cannot hold, once, in the order met
+    bool ok() const { return unheld.isEmpty(); }
+};
+BbsText displayToBbsText(const CharsetFlags& flags, const QString& text);
 
 // Imported and exported files: the set chosen in the charsetter dialog
 // (7, 8 or 9; 0 behaves as 9).

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace palvex {
 
@@ -23,30 +27,45 @@ QList<QByteArray> splitLines(const QByteArray& content) {
     return lines;
 }
 
+// Section and key names are the file's bytes one to one (a BBS name is the
+// packet's bytes), trimmed of ASCII blanks only and compared without regard to
+// letter case. Bytes such as 0x85 and 0xA0 are letters of the PC set: they stay
+// part of the name on both sides, or a BBS would never find its section again.
+QByteArray trimmedName(const QByteArray& name) {
+    return name.trimmed(); // ASCII blanks, tab and line-end bytes only
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    return QString::fromLatin1(trimmedName(a))
+               .compare(QString::fromLatin1(trimmedName(b)), Qt::CaseInsensitive) == 0;
+}
+
 // The section name of a "[name]" line, or null when the line is none.
 QByteArray sectionOf(const QByteArray& line) {
-    const QByteArray t = line.trimmed();
+    const QByteArray t = trimmedName(line);
     if (t.size() >= 2 && t.startsWith('[')) {
         // Up to the last "]": a BBS name may hold one itself.
         const qsizetype close = t.lastIndexOf(']');
         if (close > 0)
-            return t.mid(1, close - 1).trimmed();
+            return trimmedName(t.mid(1, close - 1));
     }
     return QByteArray();
 }
 
-// A section or key name as it stands in the file. Section names come from
-// the packets (BBS names): a line end in one must not start lines of its own.
-QByteArray nameBytes(const QString& name) {
+bool isLatin1(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// A section or key name as it stands in the file; none when Latin-1 cannot
+// hold it. Section names come from the packets (BBS names): a line end in one
+// must not start lines of its own.
+std::optional<QByteArray> nameBytes(const QString& name) {
+    if (!isLatin1(name))
+        return std::nullopt;
     QByteArray bytes = name.toLatin1();
     bytes.replace('\r', ' ');
     bytes.replace('\n', ' ');
     return bytes;
-}
-
-bool sameName(const QByteArray& a, const QString& b) {
-    return QString::fromLatin1(a).compare(QString::fromLatin1(nameBytes(b)).trimmed(),
-                                          Qt::CaseInsensitive) == 0;
 }
 
 // The key of a "key=value" line, or null when the line has no "=".
@@ -54,15 +73,52 @@ QByteArray keyOf(const QByteArray& line) {
     const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return QByteArray();
-    return line.left(eq).trimmed();
+    return trimmedName(line.left(eq));
 }
 
-// Line ends inside a value would make new lines of the file.
-QByteArray valueBytes(const QString& value) {
-    QByteArray bytes = value.toLatin1();
-    bytes.replace('\r', ' ');
-    bytes.replace('\n', ' ');
-    return bytes;
+// The text of bytes that hold a non-ASCII byte and are valid UTF-8; none for
+// any other bytes.
+std::optional<QString> nonAsciiUtf8(const QByteArray& bytes) {
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return std::nullopt;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError() || text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+// Values are stored in Latin-1, one byte a character, as the file has always
+// been written. A value that Latin-1 cannot hold (a path with "ž") is stored
+// in UTF-8 instead. On reading, a value is UTF-8 exactly when its bytes hold a
+// non-ASCII byte and are valid UTF-8, and Latin-1 otherwise. An older Latin-1
+// file thus reads as it was written: Latin-1 text is valid UTF-8 only when
+// each of its bytes from 0x80 up is part of a sequence of a letter from "Â" to
+// "ô" and one to three bytes of 0x80-0xBF (the signs from NBSP to "¿"), as in
+// "Ã¤", which no real name, path or setting holds. A value that Latin-1 can
+// hold but whose Latin-1 bytes are such a sequence is written in UTF-8 too, so
+// that every value written reads back exactly.
+QByteArray valueBytes(QString value) {
+    // Line ends inside a value would make new lines of the file.
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (isLatin1(value)) {
+        QByteArray latin1 = value.toLatin1();
+        if (!nonAsciiUtf8(latin1))
+            return latin1;
+    }
+    return value.toUtf8();
+}
+
+// At most MaxValueLength characters of a value are seen.
+QString valueText(const QByteArray& bytes) {
+    QString text = nonAsciiUtf8(bytes).value_or(QString::fromLatin1(bytes));
+    if (text.size() > IniFile::MaxValueLength) {
+        // Whole characters only: a pair of surrogates is not cut in two.
+        const bool splitsPair = text.at(IniFile::MaxValueLength - 1).isHighSurrogate();
+        text.truncate(IniFile::MaxValueLength - (splitsPair ? 1 : 0));
+    }
+    return text;
 }
 
 } // namespace
@@ -72,6 +128,10 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 QString IniFile::read(const QString& section, const QString& key,
                       const QString& defaultValue) const {
     m_readFailed = false;
+    const auto wantedSection = nameBytes(section);
+    const auto wantedKey = nameBytes(key);
+    if (!wantedSection || !wantedKey)
+        return defaultValue; // no such name can stand in the file
     QFile file(m_path);
     if (!file.exists())
         return defaultValue;
@@ -84,24 +144,26 @@ QString IniFile::read(const QString& section, const QString& key,
     for (const QByteArray& line : lines) {
         const QByteArray name = sectionOf(line);
         if (!name.isNull()) {
-            inSection = sameName(name, section);
+            inSection = sameName(name, *wantedSection);
             continue;
         }
         if (!inSection)
             continue;
         const QByteArray k = keyOf(line);
-        if (!k.isNull() && sameName(k, key)) {
-            const QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
-            return QString::fromLatin1(value.left(MaxValueLength));
-        }
+        if (!k.isNull() && sameName(k, *wantedKey))
+            return valueText(line.mid(line.indexOf('=') + 1).trimmed());
     }
     return defaultValue;
 }
 
-QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
-                              const QString& key, const QString& value) {
+QByteArray IniFile::withValue(const QByteArray& content, const QString& section, const QString& key,
+                              const QString& value) {
     QList<QByteArray> lines = splitLines(content);
-    const QByteArray newLine = nameBytes(key) + '=' + valueBytes(value);
+    const auto sectionName = nameBytes(section);
+    const auto keyName = nameBytes(key);
+    if (!sectionName || !keyName)
+        return content;
+    const QByteArray newLine = *keyName + '=' + valueBytes(value);
 
     qsizetype sectionLine = -1;
     qsizetype lastInSection = -1; // last non-blank line of the section
@@ -110,7 +172,7 @@ QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
         if (!name.isNull()) {
             if (sectionLine >= 0)
                 break;
-            if (sameName(name, section)) {
+            if (sameName(name, *sectionName)) {
                 sectionLine = i;
                 lastInSection = i;
             }
@@ -121,7 +183,7 @@ QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
         if (!lines[i].trimmed().isEmpty())
             lastInSection = i;
         const QByteArray k = keyOf(lines[i]);
-        if (!k.isNull() && sameName(k, key)) {
+        if (!k.isNull() && sameName(k, *keyName)) {
             lines[i] = newLine;
             return lines.join("\r\n") + "\r\n";
         }
@@ -131,7 +193,7 @@ QByteArray IniFile::withValue(const QByteArray& content, const QString& section,
     } else {
         if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
             lines << QByteArray();
-        lines << '[' + nameBytes(section) + ']' << newLine;
+        lines << '[' + *sectionName + ']' << newLine;
     }
     return lines.join("\r\n") + "\r\n";
 }
@@ -141,6 +203,10 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
 }
 
 bool IniFile::write(const QString& section, const QList<QPair<QString, QString>>& values) {
+    const auto unwritable = [](const QString& name) { return !nameBytes(name); };
+    if (unwritable(section) || std::any_of(values.cbegin(), values.cend(),
+                                           [&](const auto& v) { return unwritable(v.first); }))
+        return false;
     QByteArray content;
     QFile current(m_path);
     if (current.exists()) {

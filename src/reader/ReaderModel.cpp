@@ -96,7 +96,7 @@ bool ReaderModel::openSession() {
 }
 
 // Reads message n from its "#" in blocks, at most limit bytes, and hands
-// each block in the display set to sink. A position outside the file or a
+// each block as stored (in the BBS's set) to sink. A position outside the file or a
 // record pointing in front of its own message means the index does not
 // belong to this message file.
 bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
@@ -126,7 +126,7 @@ bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
                 closed += 2;
             block.truncate(closed);
         }
-        if (!sink(fromBbsCharset(m_state.Charset, block)))
+        if (!sink(block))
             return false;
         if (closed >= 0)
             break;
@@ -145,6 +145,7 @@ std::optional<QByteArray> ReaderModel::messageText(int n) {
     return text;
 }
 
+
 std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
     QByteArray text;
     const auto append = [&](const QByteArray& block) {
@@ -153,12 +154,14 @@ std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
     };
     if (!readMessage(n, std::numeric_limits<qint64>::max(), append))
         return std::nullopt;
-    return text;
+    return fromBbsCharset(m_state.Charset, text);
 }
 
 bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
-    return readMessage(n, std::numeric_limits<qint64>::max(),
-                       [&](const QByteArray& block) { return out.write(block) == block.size(); });
+    return readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
+        const QByteArray shown = fromBbsCharset(m_state.Charset, block);
+        return out.write(shown) == shown.size();
+    });
 }
 
 std::optional<int> ReaderModel::headerArea(int n) {
@@ -191,7 +194,8 @@ bool ReaderModel::load(int n, bool quiet) {
         indexDamaged();
         return false;
     }
-    QByteArray text = *read;
+    const QByteArray stored = *read;
+    QByteArray text = fromBbsCharset(m_state.Charset, stored);
     shown.MessagePosition = m_index.position(n);
 
     if (text.contains("Mime-Version")) {
@@ -208,6 +212,12 @@ bool ReaderModel::load(int n, bool quiet) {
     }
 
     shown.MessageBody = messageBody(text);
+    // Shown from the stored bytes, whose PC graphics the display set cannot
+    // tell from letters; a text changed by the MIME decoding shows as decoded.
+    const QByteArray storedPart = stored.left(text.size());
+    shown.BodyText = fromBbsCharset(m_state.Charset, storedPart) == text
+                         ? bbsTextToDisplay(m_state.Charset, messageBody(storedPart))
+                         : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
 
     if (const auto area = palvex::findArea(m_state.AreaTable, shown.MessageArea)) {

@@ -27,6 +27,7 @@ constexpr int ShownTextLimit = MaxBodyChars + 1;
 struct ShownMessage : MessageHeader {
     qint64 MessagePosition = 0; // 1-based position of the message's "#"
     QByteArray MessageBody;
+    QString BodyText; // the body as the pane shows it: a PC-set text with its graphics
     QByteArray MessageAreaName;
     quint8 MessageAreaType = 0;
     AreaType Type;         // type text and indicators of the area
@@ -64,13 +65,13 @@ public:
     // Returns false when the index proved damaged: the reader has ended.
     bool loadMessage(int n);
 
-    // The text of message n from the file, in the display set: at most
-    // ShownTextLimit characters. A message runs to the next one's start; the
+    // The text of message n from the file, as stored (in the BBS's set): at
+    // most ShownTextLimit characters. A message runs to the next one's start; the
     // last one ends with its first Chr$(3) and the line end after it, or,
     // without one, in front of the file's last byte. No value when the index
     // does not fit the file.
     std::optional<QByteArray> messageText(int n);
-    // The same text whole, however long: for the editor.
+    // The text whole in the display set, however long: for the editor.
     std::optional<QByteArray> wholeMessageText(int n);
     // Writes the whole text of message n to out block by block, so that a
     // message of any length takes little memory. False when the index does

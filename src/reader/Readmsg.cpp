@@ -385,8 +385,7 @@ void Readmsg::refreshDisplay() {
         QString::fromLatin1(m.SubjectLine).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_areaType->setText(m.Type.text);
 
-    const QString body =
-        QString::fromLatin1(m.MessageBody).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString body = QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (body != m_paneText) {
         m_body->setPlainText(body);
         m_paneText = body;
@@ -662,7 +661,7 @@ void Readmsg::autoBrowse() {
 
 void Readmsg::rot13() {
     // ROT13 undoes itself: choosing it again restores the text.
-    const QString turned = QString::fromLatin1(palvex::rot13(m_body->toPlainText().toLatin1()));
+    const QString turned = palvex::rot13Shown(m_body->toPlainText());
     m_body->setPlainText(turned);
     m_paneText = turned;
 }

@@ -15,7 +15,7 @@ TEST(IniFile, SectionsAndKeysMatchWithoutLetterCase) {
     QTemporaryDir dir;
     const QString path = dir.filePath("PALVEX.INI");
     writeFile(path, "[user]\r\nName = Matti Meik\xe4l\xe4inen \r\n[Kotiboksi]\r\nLastRead= 12\r\n"
-                   "inddat=01.02.2026 10:00:00\r\n");
+                    "inddat=01.02.2026 10:00:00\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.read("USER", "name"), QString::fromUtf8("Matti Meikäläinen"));
     EXPECT_EQ(ini.read("kotiboksi", "lastread"), "12");
@@ -35,7 +35,8 @@ TEST(IniFile, WriterReplacesTheKeyInAnyCaseOrAppendsItToItsSection) {
     };
     const Case cases[] = {
         {"boksi", "LastRead", "7", "[USER]\r\nname=A\r\n\r\n[Boksi]\r\nLastRead=7\r\n"},
-        {"user", "Upload", "/tmp", "[USER]\r\nname=A\r\nUpload=/tmp\r\n\r\n[Boksi]\r\nlastread=3\r\n"},
+        {"user", "Upload", "/tmp",
+         "[USER]\r\nname=A\r\nUpload=/tmp\r\n\r\n[Boksi]\r\nlastread=3\r\n"},
         {"Uusi", "CharSet", "8", before + "\r\n[Uusi]\r\nCharSet=8\r\n"},
         // A line end inside a value cannot add lines to the file.
         {"USER", "name", "A\r\n[x]", "[USER]\r\nname=A  [x]\r\n\r\n[Boksi]\r\nlastread=3\r\n"},
@@ -73,12 +74,90 @@ TEST(IniFile, WritesLatin1WithCrLfAndReadsBack) {
     EXPECT_EQ(ini.read("user", "Top"), "1215");
 }
 
+TEST(IniFile, ValuesLatin1CannotHoldRoundTripExactly) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("palvex.ini"));
+    const QString values[] = {
+        QString::fromUtf8("/home/matti/Stažené"),
+        QString::fromUtf8("C:\\Käyttäjät\\Łukasz\\Загрузки"),
+        QString::fromUtf8("€ ja 😀"),
+        // Latin-1 can hold these, but their Latin-1 bytes would read as UTF-8.
+        QString::fromUtf8("Ã¤"),
+        QString::fromLatin1("Sta\xc5\xbe"
+                            "en\xc3\xa9"),
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        ASSERT_TRUE(ini.write("USER", "Download", value));
+        EXPECT_EQ(ini.read("user", "download"), value);
+    }
+    // Such a value stands in the file as UTF-8; the other keys stay Latin-1.
+    ASSERT_TRUE(ini.write("USER", "Name", QString::fromUtf8("Åke")));
+    ASSERT_TRUE(ini.write("USER", "Download", QString::fromUtf8("/home/Stažené")));
+    EXPECT_EQ(readFile(ini.path()), "[USER]\r\nDownload=/home/Sta\xc5\xbe"
+                                    "en\xc3\xa9\r\nName=\xc5ke\r\n");
+}
+
+TEST(IniFile, OlderLatin1FilesReadAsTheyWereWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PALVEX.INI");
+    const QByteArray values[] = {
+        "Matti Meik\xe4l\xe4inen", "\xc5\xc4\xd6\xe5\xe4\xf6", "C:\\L\xd6YD\xd6T",
+        "\xa9 1995 \xb1 \xbd",     "caf\xe9 \xbb \xab",        "\xff\xfe\xe4",
+    };
+    for (const QByteArray& value : values) {
+        writeFile(path, "[USER]\r\nname=" + value + "\r\n");
+        EXPECT_EQ(IniFile(path).read("USER", "name"), QString::fromLatin1(value))
+            << value.toHex().constData();
+    }
+}
+
+TEST(IniFile, NamesLatin1CannotHoldAreRefused) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("palvex.ini"));
+    ASSERT_TRUE(ini.write("USER", "Name", "Matti"));
+    EXPECT_FALSE(ini.write(QString::fromUtf8("Boksi €"), "CharSet", "8"));
+    EXPECT_FALSE(ini.write("USER", QString::fromUtf8("Näppäin€"), "1"));
+    EXPECT_EQ(readFile(ini.path()), "[USER]\r\nName=Matti\r\n");
+    EXPECT_EQ(ini.read(QString::fromUtf8("Boksi €"), "CharSet", "ei"), "ei");
+}
+
+TEST(IniFile, BbsNamesWithBlankLikeBytesAtTheirEdgesFindTheirSection) {
+    // 0x85 and 0xA0 are letters of the PC set; only ASCII blanks are trimmed.
+    const QByteArray names[] = {"\x85"
+                                "Boksi",
+                                "Boksi\x85",
+                                "\xa0"
+                                "Boksi",
+                                "Boksi\xa0",
+                                "\x85\xa0",
+                                " \xa0"
+                                "Boksi\x85 "};
+    for (const QByteArray& bytes : names) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath("palvex.ini"));
+        const QString name = QString::fromLatin1(bytes);
+        ASSERT_TRUE(ini.write(name, "CharSet", "8"));
+        ASSERT_TRUE(ini.write(name, "LastRead", " 5"));
+        ASSERT_TRUE(ini.write(name, "lastread", " 6"));
+        EXPECT_EQ(ini.read(name, "charset"), "8");
+        EXPECT_EQ(ini.read(name, "LASTREAD"), "6");
+        // The same name without the edge bytes is another BBS.
+        EXPECT_EQ(ini.read("Boksi", "charset", "ei"), "ei");
+        EXPECT_EQ(readFile(ini.path()), "[" + bytes + "]\r\nCharSet=8\r\nlastread= 6\r\n");
+    }
+}
+
 TEST(IniFile, ValuesAreSeenCutAt254Characters) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath("palvex.ini"));
     const QString longValue = QString(300, QLatin1Char('a'));
     ASSERT_TRUE(ini.write("USER", "SaveMsg", longValue));
     EXPECT_EQ(ini.read("USER", "SaveMsg"), QString(254, QLatin1Char('a')));
+    // Characters, not bytes, of a value stored in UTF-8.
+    ASSERT_TRUE(ini.write("USER", "SaveMsg", QString(300, QChar(0x17E))));
+    EXPECT_EQ(ini.read("USER", "SaveMsg"), QString(254, QChar(0x17E)));
 }
 
 TEST(IniFile, FailedWriteLeavesTheOldFile) {
@@ -119,11 +198,26 @@ TEST(UserSettings, FirstRunNamesOurArchiversWhenTheyStandBesideTheProgram) {
     EXPECT_EQ(ini2.read("USER", "PkUnZip"), QDir::toNativeSeparators(work2.path()));
 }
 
+TEST(UserSettings, AWorkingDirectoryLatin1CannotHoldIsLoadedExactly) {
+    QTemporaryDir root, noPrograms;
+    const QString work = QDir(root.path()).filePath(QString::fromUtf8("Stažené"));
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    IniFile ini = settingsFile(work);
+    ASSERT_TRUE(writeFirstRunSettings(ini, work, noPrograms.path()));
+    const UserSettingsLoad load = loadUserSettings(ini);
+    EXPECT_FALSE(load.failed);
+    EXPECT_EQ(load.settings.downloadDir, QDir::toNativeSeparators(work));
+    EXPECT_EQ(load.settings.uploadDir, QDir::toNativeSeparators(work));
+    EXPECT_EQ(load.settings.unpackerPath, QDir::toNativeSeparators(work));
+    EXPECT_TRUE(QDir(load.settings.downloadDir).exists());
+}
+
 TEST(UserSettings, LoadPutsTheNameInProperCaseAndAppendsABlankToThePacker) {
     QTemporaryDir dir;
     writeFile(dir.filePath("PALVEX.INI"),
-             "[User]\r\nname=MATTI MEIK\xc4L\xc4INEN\r\nupload=/up\r\ndownload=/down\r\n"
-             "pkzip=/usr/bin/palvex-zip\r\npkunzip=/usr/bin/palvex-unzip\r\n");
+              "[User]\r\nname=MATTI MEIK\xc4L\xc4INEN\r\nupload=/up\r\ndownload=/down\r\n"
+              "pkzip=/usr/bin/palvex-zip\r\npkunzip=/usr/bin/palvex-unzip\r\n");
     const UserSettingsLoad load = loadUserSettings(settingsFile(dir.path()));
     EXPECT_FALSE(load.failed);
     EXPECT_EQ(load.settings.name, QString::fromUtf8("Matti Meikäläinen"));
@@ -135,11 +229,9 @@ TEST(UserSettings, LoadPutsTheNameInProperCaseAndAppendsABlankToThePacker) {
 
 TEST(UserSettings, ProperCase) {
     const char* cases[][2] = {
-        {"MATTI MEIKÄLÄINEN", "Matti Meikäläinen"},
-        {"Matti Meikäläinen", "Matti Meikäläinen"},
+        {"MATTI MEIKÄLÄINEN", "Matti Meikäläinen"}, {"Matti Meikäläinen", "Matti Meikäläinen"},
         {"matti meikäläinen", "matti meikäläinen"}, // the first letters keep their case
-        {"ÅKE ÖHMAN-NIEMI", "Åke Öhman-niemi"},
-        {"", ""},
+        {"ÅKE ÖHMAN-NIEMI", "Åke Öhman-niemi"},     {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(properCase(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];

@@ -26,7 +26,6 @@ using namespace palvex::test;
 
 namespace {
 
-
 struct ReadmsgTest : ::testing::Test {
     ReaderSession session;
     ScriptedDesktop desktop;
@@ -216,6 +215,18 @@ TEST_F(ReadmsgTest, Rot13IsUndoneByAKey) {
     reader->findChild<QAction*>("rot")->trigger();
     key(Qt::Key_Down);
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+}
+
+TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
+    OmenPacket p = sixMessages(8);
+    // The stored bytes themselves: a code page 437 box around PC letters and a sigma.
+    p.messages[0].charset = 9;
+    p.messages[0].text =
+        QString::fromLatin1("\xDA\xC4\xC4\xBF\n\xB3J\x84\xE4\xB3\n\xC0\xC4\xC4\xD9");
+    open(p);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│JäΣ│\n└──┘\n"));
+    reader->findChild<QAction*>("rot")->trigger();
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
 }
 
 TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
