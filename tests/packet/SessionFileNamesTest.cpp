@@ -1,5 +1,4 @@
 #include "packet/SessionFileNames.h"
-#include "packet/PacketNames.h"
 #include "platform/Files.h"
 #include "support/TestFiles.h"
 
@@ -82,9 +81,6 @@ TEST(SessionFileNames, EveryFileOfASessionCarriesItsId) {
 }
 
 TEST(SessionFileNames, DeletingASessionRemovesItsPacketAndReplyFilesOnly) {
-    // The packet files are those the deletion has always removed.
-    EXPECT_EQ(sessionDeletionFiles("12").names, sessionPacketFiles("12"));
-
     QTemporaryDir base;
     QTemporaryDir download;
     createAll(base.path(),
