@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace palvex {
+
+// Every file of a session carries the session's two-character id. These
+// are the names as the system spells them; on disk they are matched in any
+// letter case (resolvePath, findPath), and a new file takes this spelling.
+
+// Files of the OMEN packet.
+QString systemFileName(const QString& id);        // SYSTEM<id>.BBS: BBS name and areas
+QString messageFileName(const QString& id);       // NEWMSG<id>.TXT: the messages
+QString infoFileName(const QString& id);          // INFO<id>.BBS: "KEY:value" lines
+QString newFilesFileName(const QString& id);      // NFILE<id>.BBS: the new files
+QString bulletinFileName(const QString& id);      // BULLET<id>.BBS: the bulletins
+QString bulletinNamesFileName(const QString& id); // BNAMES<id>.BBS: never read
+// Files the program derives from the packet.
+QString indexFileName(const QString& id); // INDEX<id>.ZUV: the message index
+QString usersFileName(const QString& id); // USERS<id>.PVX: the writers seen
+QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, removed when found
+// What the user writes in the session.
+QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
+// MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at
+// least two digits (MSG1203.TXT, MSG1245.TXT, MSG12123.TXT).
+QString replyTextFileName(const QString& id, int record);
+QString skipListFileName(const QString& id);    // SKIP<id>.PVX: subjects not wanted
+QString trashListFileName(const QString& id);   // TRASH<id>.PVX: writers not wanted
+QString skipPacketFileName(const QString& id);  // SKIP<id>.PST: the skip list as sent
+QString trashPacketFileName(const QString& id); // TRASH<id>.PST: the trash list as sent
+QString selectionFileName(const QString& id);   // SELECT<id>.CNF: areas wanted
+QString signatureFileName(const QString& id);   // TAG<id>.ZUV: the signature
+QString omenReplyPacketName(const QString& id); // RETURN<id>.ZIP, in the upload directory
+
+// QWK packets are named by the BBSID of INFO<id>.BBS ("ORIGIN:").
+QString qwkPacketName(const QString& bbsId);       // <BBSID>.qwk, in the download directory
+QString qwkReplyMessageName(const QString& bbsId); // <BBSID>.MSG, in the "QWK" subdirectory
+QString qwkReplyPacketName(const QString& bbsId);  // <BBSID>.REP, in the upload directory
+
+// DOS patterns ("?" and "*", letter case ignored, see matchesDosPattern).
+// Every session has one SYSTEM file; the session picker lists them.
+inline const QString SystemFilePattern = QStringLiteral("SYSTEM??.BBS");
+// The downloaded OMEN packets of a session, in the download directory.
+QString omenPacketPattern(const QString& id); // OMEN<id>.???
+// An earlier reply packet of the session, in the upload directory.
+QString omenReplyPacketPattern(const QString& id); // RETURN<id>.???
+// Every reply text of the session, whatever the number of its digits.
+QString replyTextPattern(const QString& id); // MSG<id>*.TXT
+
+// Files that a command removes: the names in the working directory, each
+// removed when present, in this order; the patterns in the working
+// directory and in the download directory, each removed until none is left.
+struct SessionFileSet {
+    QStringList names;
+    QStringList patterns;
+    QStringList downloadPatterns;
+};
+
+// Deleting a session: its packet files, every reply text (two- and
+// three-digit names alike, and any extension an editor may have left) and
+// its downloaded OMEN packets. The reply header is removed before them,
+// after its own question; the skip and trash lists, the user list and the
+// signature belong to the BBS and stay.
+SessionFileSet sessionDeletionFiles(const QString& id);
+// The packet files removed when a session has been finished. Reply texts,
+// skip and trash lists and the user list are not touched: the packer has
+// moved what it sends.
+SessionFileSet finishedSessionFiles(const QString& id);
+
+// The file arguments of the packer for the OMEN reply packet, in the order
+// they are given: the selection, the trash list and the skip list when
+// they count, then the reply header and the reply texts.
+QStringList omenReplyPacketFiles(const QString& id, bool selection, bool trashList, bool skipList);
+
+// The archive ("ARKISTO") keeps a session under a slot 000-999 that is the
+// extension of all its files.
+QString archiveSlotText(int slot); // "003"
+struct ArchivedFile {
+    QString sessionName; // in the working directory
+    QString archiveName; // in the archive
+};
+// The files copied into the archive and back, in this order: the index,
+// the messages, the areas and the information file.
+QList<ArchivedFile> archivedFiles(const QString& id, int slot);
+QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
+// A slot is taken when a message file of any session stands in it.
+QString archiveSlotTakenPattern(int slot); // newmsg??.nnn
+// The first message file of a slot names its entry in the archive window.
+QString archiveEntryPattern(int slot); // NEWMSG*.nnn
+// Any archived session at all.
+inline const QString ArchiveAnyEntryPattern = QStringLiteral("NEWMSG*.*");
+// Every file of a slot, whatever its session.
+QString archiveSlotPattern(int slot); // *.nnn
+
+} // namespace palvex

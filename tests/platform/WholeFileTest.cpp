@@ -1,0 +1,193 @@
+#include "platform/WholeFile.h"
+#include "support/TestFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// While it lives, no file of the process may grow beyond limit bytes: a
+// write past it fails as on a full disk, also for the super-user.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = limit;
+        m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+#endif
+
+// The names in dir, to show that no temporary or backup file is left.
+QStringList entries(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(WholeFile, WritesAndReplacesAWholeFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("USERS12.PVX");
+    ASSERT_TRUE(writeWholeFile(path, "\x05Kalle").ok());
+    ASSERT_TRUE(writeWholeFile(path, "\x04Olli").ok());
+    EXPECT_EQ(readFile(path), "\x04Olli");
+    EXPECT_EQ(entries(dir), QStringList{"USERS12.PVX"});
+}
+
+TEST(WholeFile, AFailedWriteLeavesTheOldFileAndSaysWhich) {
+    QTemporaryDir dir;
+    // No such directory: the file cannot be created.
+    const WriteResult missing = writeWholeFile(dir.filePath("EI/HEADER12.BBS"), "x");
+    EXPECT_EQ(missing.error, QString::fromUtf8("Tiedostoa HEADER12.BBS ei voitu kirjoittaa."));
+
+#ifdef Q_OS_UNIX
+    const QString path = dir.filePath("HEADER12.BBS");
+    writeFile(path, QByteArray(150, 'a'));
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        const WriteResult full = writeWholeFile(path, QByteArray(4000, 'b'));
+        EXPECT_FALSE(full.ok());
+    }
+    EXPECT_EQ(readFile(path), QByteArray(150, 'a'));
+    EXPECT_EQ(entries(dir), QStringList{"HEADER12.BBS"});
+#endif
+}
+
+TEST(FileTransaction, ReplacesEveryFileTogether) {
+    QTemporaryDir dir;
+    const QString system = dir.filePath("SYSTEM12.BBS");
+    const QString info = dir.filePath("INFO12.BBS");
+    const QString index = dir.filePath("INDEX12.ZUV");
+    const QString archived = dir.filePath("index12.003");
+    writeFile(system, "vanha");
+    writeFile(archived, "00000002\x01"
+                        "01");
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile file(archived);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+
+    FileTransaction transaction;
+    ASSERT_TRUE(transaction.write(system, "uusi").ok());
+    ASSERT_TRUE(transaction.write(info, "ORIGIN:BOKSI\r\n").ok());
+    ASSERT_TRUE(transaction.copy(archived, index).ok());
+    // Nothing is in place before the commit.
+    EXPECT_EQ(readFile(system), "vanha");
+    EXPECT_FALSE(QFileInfo::exists(info));
+
+    ASSERT_TRUE(transaction.commit().ok());
+    EXPECT_EQ(readFile(system), "uusi");
+    EXPECT_EQ(readFile(info), "ORIGIN:BOKSI\r\n");
+    EXPECT_EQ(readFile(index), readFile(archived));
+    EXPECT_EQ(QFileInfo(index).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
+    EXPECT_EQ(entries(dir),
+              (QStringList{"INDEX12.ZUV", "INFO12.BBS", "SYSTEM12.BBS", "index12.003"}));
+}
+
+TEST(FileTransaction, OneFailingMemberLeavesEveryOldFile) {
+    QTemporaryDir dir;
+    const QString newmsg = dir.filePath("NEWMSG12.TXT");
+    const QString system = dir.filePath("SYSTEM12.BBS");
+    const QString info = dir.filePath("INFO12.BBS");
+    writeFile(newmsg, "vanhat viestit");
+    writeFile(system, "vanha alueluettelo");
+    const QStringList before = entries(dir);
+
+    struct Case {
+        const char* what;
+        // Stages the three members; the last of them fails.
+        std::function<void(FileTransaction&)> stage;
+    };
+    const Case cases[] = {
+        {"a copy from a missing file",
+         [&](FileTransaction& t) {
+             EXPECT_TRUE(t.write(newmsg, "uudet viestit").ok());
+             EXPECT_TRUE(t.write(system, "uusi").ok());
+             EXPECT_FALSE(t.copy(dir.filePath("puuttuu.003"), info).ok());
+         }},
+        {"a target in a missing directory",
+         [&](FileTransaction& t) {
+             EXPECT_TRUE(t.write(newmsg, "uudet viestit").ok());
+             EXPECT_TRUE(t.write(system, "uusi").ok());
+             EXPECT_FALSE(t.write(dir.filePath("EI/INFO12.BBS"), "x").ok());
+         }},
+        // The first two are renamed into place before the third fails:
+        // they get their old contents back.
+        {"a staged file that was never written",
+         [&](FileTransaction& t) {
+             EXPECT_TRUE(t.write(newmsg, "uudet viestit").ok());
+             EXPECT_TRUE(t.write(info, "uusi info").ok());
+             t.stage(system);
+         }},
+#ifdef Q_OS_UNIX
+        {"a full disk",
+         [&](FileTransaction& t) {
+             EXPECT_TRUE(t.write(newmsg, "uudet viestit").ok());
+             EXPECT_TRUE(t.write(system, "uusi").ok());
+             FileSizeLimit limit(1000);
+             ASSERT_TRUE(limit.active());
+             EXPECT_FALSE(t.write(info, QByteArray(4000, 'i')).ok());
+         }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileTransaction transaction;
+            c.stage(transaction);
+            const WriteResult result = transaction.commit();
+            EXPECT_FALSE(result.ok());
+            EXPECT_TRUE(
+                result.error.endsWith(QString::fromUtf8("Vanhat tiedostot jätettiin ennalleen.")))
+                << result.error.toStdString();
+        }
+        EXPECT_EQ(readFile(newmsg), "vanhat viestit");
+        EXPECT_EQ(readFile(system), "vanha alueluettelo");
+        EXPECT_FALSE(QFileInfo::exists(info));
+        EXPECT_EQ(entries(dir), before);
+    }
+}
+
+TEST(FileTransaction, AnUncommittedTransactionLeavesNoTrace) {
+    QTemporaryDir dir;
+    const QString header = dir.filePath("HEADER12.BBS");
+    writeFile(header, "vanha");
+    {
+        FileTransaction transaction;
+        ASSERT_TRUE(transaction.write(header, "uusi").ok());
+        ASSERT_TRUE(transaction.write(dir.filePath("MSG1200.TXT"), "teksti").ok());
+    }
+    EXPECT_EQ(readFile(header), "vanha");
+    EXPECT_EQ(entries(dir), QStringList{"HEADER12.BBS"});
+}
