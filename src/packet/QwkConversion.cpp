@@ -55,15 +55,21 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
-// A header field or a conference name as it goes into the message file:
-// every byte below 32 becomes a blank, so that no field can start a line
-// or a message there, and the blanks around it are removed.
-QByteArray cleanField(QByteArray field) {
-    for (char& c : field) {
+// Header fields and conference names go into the message file with every
+// byte below 32 made a blank, so that none of them can start a line or a
+// message there.
+QByteArray blankControls(QByteArray text) {
+    for (char& c : text) {
         if (quint8(c) < 32)
             c = ' ';
     }
-    return field.trimmed();
+    return text;
+}
+
+// A header field as it goes into the message file: no control bytes, no
+// blanks around it.
+QByteArray cleanField(const QByteArray& field) {
+    return blankControls(field).trimmed();
 }
 
 // The digits at the start of a cleaned field; -1 when it does not start with one.
@@ -460,7 +466,7 @@ QString Converter::readControl() {
     for (int i = 0; i <= highest; ++i) {
         Conference c;
         c.number = int(parseInteger(QString::fromLatin1(m_control[11 + 2 * i])));
-        c.name = cleanField(m_control[12 + 2 * i].left(MaxAreaNameLength));
+        c.name = blankControls(m_control[12 + 2 * i].left(MaxAreaNameLength));
         c.label = areaLabel(c.number, c.name);
         if (!m_conferenceIndex.contains(c.number))
             m_conferenceIndex.insert(c.number, i);
