@@ -15,6 +15,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -69,10 +70,12 @@ QByteArray blankControls(QByteArray text) {
 // A header field as it goes into the message file: no control bytes, no
 // blanks around it.
 QByteArray cleanField(const QByteArray& field) {
-    return blankControls(field).trimmed();
+    const bool hasControl =
+        std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
+    return hasControl ? blankControls(field).trimmed() : field.trimmed();
 }
 
-// The digits at the start of a cleaned field; -1 when it does not start with one.
+// The digits at the start of a field; -1 when it does not start with one.
 int leadingNumber(QByteArrayView field) {
     int value = 0;
     int digits = 0;
@@ -138,9 +141,15 @@ bool isDigit(char c) {
 // Appends "d-mmm-yy" from the cleaned date field "mm-dd-yy"; the field as
 // it stands when it is no date.
 void appendDate(OutputBuffer& out, const QByteArray& date) {
-    const int month = leadingNumber(date.mid(0, 2).trimmed());
-    const int day = leadingNumber(date.mid(3, 2).trimmed());
-    const QByteArray year = date.mid(6, 2);
+    // Bytes from..from+n-1 of the field, as many as it has.
+    auto part = [&date](qsizetype from, qsizetype n) {
+        const QByteArrayView field(date);
+        return from >= field.size() ? QByteArrayView()
+                                    : field.sliced(from, std::min(n, field.size() - from));
+    };
+    const int month = leadingNumber(part(0, 2).trimmed());
+    const int day = leadingNumber(part(3, 2).trimmed());
+    const QByteArrayView year = part(6, 2);
     if (month < 1 || month > 12 || day < 1 || day > 31 || year.size() != 2 || !isDigit(year[0]) ||
         !isDigit(year[1])) {
         out.put(date);
@@ -167,31 +176,31 @@ class TextConverter {
 public:
     void append(OutputBuffer& out, const char* p, qsizetype size) {
         const char* const end = p + size;
-        const char* run = p; // bytes that are copied as they are
+        if (m_inCode)
+            p = endCode(out, p, end);
         while (p < end) {
-            const quint8 c = quint8(*p);
-            if (!m_inCode && !isSpecial(c)) {
-                ++p;
-                continue;
+            const char* const run = p;
+            p = findSpecial(p, end);
+            if (p > run) {
+                out.put(run, p - run);
+                m_lineOpen = true;
             }
-            copyRun(out, run, p);
-            run = ++p;
-            if (c == 0)
-                continue;
-            if (m_inCode) {
-                m_inCode = false;
-                if (c == quint8(LineSeparator))
-                    endLine(out);
-            } else if (c == 1) {
-                m_inCode = true;
-            } else if (c == quint8(LineSeparator)) {
+            if (p == end)
+                break;
+            switch (*p++) {
+            case '\0':
+                break;
+            case '\x01':
+                p = endCode(out, p, end);
+                break;
+            case LineSeparator:
                 endLine(out);
-            } else {
+                break;
+            default: // 2, 3, 26
                 out.put(' ');
                 m_lineOpen = true;
             }
         }
-        copyRun(out, run, p);
     }
 
     void finish(OutputBuffer& out) {
@@ -203,21 +212,55 @@ public:
     }
 
 private:
-    static bool isSpecial(quint8 c) {
-        return c == 0 || c == 1 || c == 2 || c == 3 || c == 26 || c == quint8(LineSeparator);
-    }
-    void copyRun(OutputBuffer& out, const char* from, const char* to) {
-        if (to > from) {
-            out.put(from, to - from);
-            m_lineOpen = true;
+    static constexpr std::array<bool, 256> Special = [] {
+        std::array<bool, 256> special{};
+        for (const int c : {0, 1, 2, 3, 26, 227})
+            special[c] = true;
+        return special;
+    }();
+
+    // The first byte from p on that is not copied as it is; end when none.
+    // Eight bytes at a time: most texts hold one such byte in some sixty.
+    static const char* findSpecial(const char* p, const char* const end) {
+        for (;;) {
+            while (end - p >= 8 && !mayHoldSpecial(p))
+                p += 8;
+            const char* const stop = std::min(end, p + 8);
+            while (p < stop && !Special[quint8(*p)])
+                ++p;
+            if (p < stop || p == end)
+                return p;
         }
+    }
+    // False only when none of the eight bytes at p is below 4, 26 or 227.
+    static bool mayHoldSpecial(const char* p) {
+        constexpr quint64 Ones = 0x0101010101010101ULL;
+        constexpr quint64 Highs = 0x8080808080808080ULL;
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        auto below = [](quint64 w, quint64 n) { return (w - n * Ones) & ~w & Highs; };
+        return below(word, 4) | below(word ^ (26 * Ones), 1) |
+               below(word ^ (quint8(LineSeparator) * Ones), 1);
+    }
+
+    // After a Chr$(1): drops the code's character (NUL bytes do not count),
+    // which may be in the next piece; a 227 still ends the line.
+    const char* endCode(OutputBuffer& out, const char* p, const char* end) {
+        while (p < end && *p == '\0')
+            ++p;
+        m_inCode = p == end;
+        if (m_inCode)
+            return p;
+        if (*p == LineSeparator)
+            endLine(out);
+        return p + 1;
     }
     void endLine(OutputBuffer& out) {
         out.put("\r\n", 2);
         m_lineOpen = false;
     }
 
-    bool m_inCode = false;   // the last byte was a Chr$(1)
+    bool m_inCode = false;   // a Chr$(1) waits for its character
     bool m_lineOpen = false; // something was written since the last line end
 };
 
@@ -248,8 +291,7 @@ QString cutInMessageNote(const QByteArray& number, qint64 headerBlock) {
     return QStringLiteral("QWK-paketti on vajaa: tiedosto %1 loppuu kesken viestin %2 "
                           "(otsikko lohkossa %3). Sitä edeltävät viestit ovat istunnossa; "
                           "viesti %2 ja sen jälkeiset viestit puuttuvat.")
-        .arg(MessagesName, QString::fromLatin1(number))
-        .arg(headerBlock);
+        .arg(MessagesName, QString::fromLatin1(number), QString::number(headerBlock));
 }
 
 QString cutInHeaderNote(qint64 headerBlock) {

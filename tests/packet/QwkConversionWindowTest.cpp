@@ -89,7 +89,9 @@ TEST(QwkConversionWindow, ACutPacketOpensWithANoteOfWhatIsMissing) {
     EXPECT_EQ(call.kind, "message");
     EXPECT_EQ(call.icon, MsgIcon::Exclamation);
     EXPECT_EQ(call.text, window.outcome().note);
-    EXPECT_TRUE(call.text.contains("viestin 2 (otsikko lohkossa 3)")) << call.text.toStdString();
+    EXPECT_EQ(call.text, "QWK-paketti on vajaa: tiedosto MESSAGES.DAT loppuu kesken viestin 2 "
+                         "(otsikko lohkossa 3). Sitä edeltävät viestit ovat istunnossa; viesti 2 "
+                         "ja sen jälkeiset viestit puuttuvat.");
     EXPECT_EQ(f.state.BbsName, "Testi-BBS");
     EXPECT_TRUE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
 }
