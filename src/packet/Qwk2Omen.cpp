@@ -52,6 +52,9 @@ void QWK2Omen::convert() {
         reject();
         return;
     }
+    // A packet cut short was read as far as it goes; the user learns what is missing.
+    if (!m_outcome.note.isEmpty())
+        m_desktop.messageBox(m_outcome.note, MsgIcon::Exclamation, MsgButtons::Ok);
     m_state.BbsName = QString::fromLatin1(m_outcome.bbsName);
     accept();
 }

@@ -14,8 +14,9 @@ struct ProgramState;
 // The conversion window "QWK -> Omen. Odota...": shown modal, it converts
 // the packet unpacked in the QWK directory into the session files of
 // state.SessionId, shows its progress, and closes itself at the end. On
-// success state.BbsName is the BBS's name and exec() returns Accepted; an
-// error is shown through the desktop and exec() returns Rejected.
+// success state.BbsName is the BBS's name and exec() returns Accepted (the
+// note of a packet cut short is shown first); an error is shown through the
+// desktop and exec() returns Rejected.
 class QWK2Omen : public QDialog {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "ProgramState.h"
+#include "QwkHeaderBlock.h"
 #include "SessionFiles.h"
 #include "SystemFile.h"
 #include "platform/Files.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -20,9 +23,7 @@ namespace palvex {
 
 namespace {
 
-constexpr int BlockSize = 128;
-// A message holds at most 256 blocks: a header and 32640 bytes of text.
-constexpr int MaxBlocks = 256;
+constexpr int BlockSize = QwkBlockSize;
 constexpr char LineSeparator = char(227);
 constexpr quint8 PublicAreaFlags = 9;  // writable and public
 constexpr quint8 PrivateAreaFlags = 5; // writable and private
@@ -55,23 +56,26 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
-// Blanks and NUL bytes around a field of a QWK block.
-QByteArrayView trimField(const char* data, int size) {
-    int from = 0;
-    while (from < size && (data[from] == ' ' || data[from] == '\0'))
-        ++from;
-    int to = size;
-    while (to > from && (data[to - 1] == ' ' || data[to - 1] == '\0'))
-        --to;
-    return QByteArrayView(data + from, to - from);
+// Header fields and conference names go into the message file with every
+// byte below 32 made a blank, so that none of them can start a line or a
+// message there.
+QByteArray blankControls(QByteArray text) {
+    for (char& c : text) {
+        if (quint8(c) < 32)
+            c = ' ';
+    }
+    return text;
 }
 
-// Bytes first..last (1-based, inclusive) of a header block, trimmed.
-QByteArrayView headerField(const char* block, int first, int last) {
-    return trimField(block + first - 1, last - first + 1);
+// A header field as it goes into the message file: no control bytes, no
+// blanks around it.
+QByteArray cleanField(const QByteArray& field) {
+    const bool hasControl =
+        std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
+    return hasControl ? blankControls(field).trimmed() : field.trimmed();
 }
 
-// The digits at the start of a trimmed field; -1 when it does not start with one.
+// The digits at the start of a field; -1 when it does not start with one.
 int leadingNumber(QByteArrayView field) {
     int value = 0;
     int digits = 0;
@@ -92,13 +96,15 @@ bool isWholeNumber(const QByteArray& text, int* value) {
     return ok;
 }
 
-// NEWMSG is built in a buffer and written in chunks. After each message
-// there is room for one more, at most 66000 bytes (32640 text bytes that
-// may all become CR LF, the blanks and the header line).
+// NEWMSG is built in a buffer and written in chunks. The buffer is written
+// out as soon as it holds a chunk; below that there is room for a header
+// line and one piece of text, whose bytes may all become CR LF.
+constexpr qsizetype TextPiece = 32 * 1024;
+
 class OutputBuffer {
 public:
     static constexpr qsizetype Chunk = 1 << 20;
-    static constexpr qsizetype Capacity = Chunk + 128 * 1024;
+    static constexpr qsizetype Capacity = Chunk + 2 * TextPiece + 4 * 1024;
     OutputBuffer() : m_data(new char[Capacity]) {}
 
     void put(const char* p, qsizetype n) {
@@ -132,14 +138,21 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Appends "d-mmm-yy" from the header's "mm-dd-yy"; the field as it stands
-// when it is no date.
-void appendDate(OutputBuffer& out, const char* block) {
-    const int month = leadingNumber(headerField(block, 9, 10));
-    const int day = leadingNumber(headerField(block, 12, 13));
-    const char* year = block + 14;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || !isDigit(year[0]) || !isDigit(year[1])) {
-        out.put(headerField(block, 9, 16));
+// Appends "d-mmm-yy" from the cleaned date field "mm-dd-yy"; the field as
+// it stands when it is no date.
+void appendDate(OutputBuffer& out, const QByteArray& date) {
+    // Bytes from..from+n-1 of the field, as many as it has.
+    auto part = [&date](qsizetype from, qsizetype n) {
+        const QByteArrayView field(date);
+        return from >= field.size() ? QByteArrayView()
+                                    : field.sliced(from, std::min(n, field.size() - from));
+    };
+    const int month = leadingNumber(part(0, 2).trimmed());
+    const int day = leadingNumber(part(3, 2).trimmed());
+    const QByteArrayView year = part(6, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year.size() != 2 || !isDigit(year[0]) ||
+        !isDigit(year[1])) {
+        out.put(date);
         return;
     }
     if (day >= 10)
@@ -148,8 +161,108 @@ void appendDate(OutputBuffer& out, const char* block) {
     out.put('-');
     out.put(MonthNames[month - 1]);
     out.put('-');
-    out.put(year, 2);
+    out.put(year);
 }
+
+// Turns the text blocks of one message into its lines in NEWMSG, piece by
+// piece, however long the message is. The bytes 1, 2, 3 and 26 are the
+// message file's own structure, so none of them may pass: a colour code
+// (Chr$(1) and the character after it) is removed, except that a 227 after
+// it still ends a line; the others become blanks. NUL bytes are dropped.
+// Each 227 ends a line with CR LF; what follows the last one (the blank
+// filling of the last block, or an unclosed last line) is ended with
+// Chr$(3), and stands as 128 blanks when it is empty.
+class TextConverter {
+public:
+    void append(OutputBuffer& out, const char* p, qsizetype size) {
+        const char* const end = p + size;
+        if (m_inCode)
+            p = endCode(out, p, end);
+        while (p < end) {
+            const char* const run = p;
+            p = findSpecial(p, end);
+            if (p > run) {
+                out.put(run, p - run);
+                m_lineOpen = true;
+            }
+            if (p == end)
+                break;
+            switch (*p++) {
+            case '\0':
+                break;
+            case '\x01':
+                p = endCode(out, p, end);
+                break;
+            case LineSeparator:
+                endLine(out);
+                break;
+            default: // 2, 3, 26
+                out.put(' ');
+                m_lineOpen = true;
+            }
+        }
+    }
+
+    void finish(OutputBuffer& out) {
+        if (!m_lineOpen)
+            out.putBlanks(BlockSize);
+        out.put('\x03');
+        m_inCode = false;
+        m_lineOpen = false;
+    }
+
+private:
+    static constexpr std::array<bool, 256> Special = [] {
+        std::array<bool, 256> special{};
+        for (const int c : {0, 1, 2, 3, 26, 227})
+            special[c] = true;
+        return special;
+    }();
+
+    // The first byte from p on that is not copied as it is; end when none.
+    // Eight bytes at a time: most texts hold one such byte in some sixty.
+    static const char* findSpecial(const char* p, const char* const end) {
+        for (;;) {
+            while (end - p >= 8 && !mayHoldSpecial(p))
+                p += 8;
+            const char* const stop = std::min(end, p + 8);
+            while (p < stop && !Special[quint8(*p)])
+                ++p;
+            if (p < stop || p == end)
+                return p;
+        }
+    }
+    // False only when none of the eight bytes at p is below 4, 26 or 227.
+    static bool mayHoldSpecial(const char* p) {
+        constexpr quint64 Ones = 0x0101010101010101ULL;
+        constexpr quint64 Highs = 0x8080808080808080ULL;
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        auto below = [](quint64 w, quint64 n) { return (w - n * Ones) & ~w & Highs; };
+        return below(word, 4) | below(word ^ (26 * Ones), 1) |
+               below(word ^ (quint8(LineSeparator) * Ones), 1);
+    }
+
+    // After a Chr$(1): drops the code's character (NUL bytes do not count),
+    // which may be in the next piece; a 227 still ends the line.
+    const char* endCode(OutputBuffer& out, const char* p, const char* end) {
+        while (p < end && *p == '\0')
+            ++p;
+        m_inCode = p == end;
+        if (m_inCode)
+            return p;
+        if (*p == LineSeparator)
+            endLine(out);
+        return p + 1;
+    }
+    void endLine(OutputBuffer& out) {
+        out.put("\r\n", 2);
+        m_lineOpen = false;
+    }
+
+    bool m_inCode = false;   // a Chr$(1) waits for its character
+    bool m_lineOpen = false; // something was written since the last line end
+};
 
 QByteArrayView statusMark(char status) {
     switch (status) {
@@ -170,6 +283,34 @@ QByteArrayView statusMark(char status) {
 // non-negative values, ":", the name and two blanks.
 QByteArray areaLabel(int number, const QByteArray& name) {
     return numberText(qint64(number)).toLatin1() + ':' + name + "  ";
+}
+
+// The notes of a packet that was cut short: the messages before the cut
+// were converted, the rest is missing.
+QString cutInMessageNote(const QByteArray& number, qint64 headerBlock) {
+    return QStringLiteral("QWK-paketti on vajaa: tiedosto %1 loppuu kesken viestin %2 "
+                          "(otsikko lohkossa %3). Sitä edeltävät viestit ovat istunnossa; "
+                          "viesti %2 ja sen jälkeiset viestit puuttuvat.")
+        .arg(MessagesName, QString::fromLatin1(number), QString::number(headerBlock));
+}
+
+QString cutInHeaderNote(qint64 headerBlock) {
+    return QStringLiteral("QWK-paketti on vajaa: tiedosto %1 loppuu kesken viestin otsikon "
+                          "(lohko %2). Sitä edeltävät viestit ovat istunnossa; sen jälkeiset "
+                          "viestit puuttuvat.")
+        .arg(MessagesName)
+        .arg(headerBlock);
+}
+
+// A piece shorter than a block at the end of messages.dat is a header cut
+// short, unless it only holds the filling some programs leave at the end
+// of a file (blanks, NUL bytes, an end-of-file character).
+bool isCutHeader(QByteArrayView rest) {
+    for (char c : rest) {
+        if (c != ' ' && c != '\0' && c != '\x1a')
+            return true;
+    }
+    return false;
 }
 
 struct Conference {
@@ -194,6 +335,10 @@ public:
     }
     qint64 position() const { return m_position; }
     bool failed() const { return m_failed; }
+    // What is left at the end of the file after take has found too little.
+    QByteArrayView rest() const {
+        return QByteArrayView(m_buffer.constData() + m_begin, m_end - m_begin);
+    }
 
 private:
     static constexpr qint64 ReadChunk = 1 << 20;
@@ -315,8 +460,8 @@ public:
 private:
     QString readControl();
     QString convertMessages(const QString& messagesPath, const QString& target);
-    void appendHeader(OutputBuffer& out, const char* block);
-    void appendText(OutputBuffer& out, const char* data, qsizetype size);
+    int conferenceOf(const QwkHeaderBlock& header) const;
+    void appendHeader(OutputBuffer& out, const QwkHeaderBlock& header);
 
     const QString m_baseDir;
     const QString m_id;
@@ -328,7 +473,6 @@ private:
     QList<Conference> m_conferences;
     QHash<int, int> m_conferenceIndex; // number -> first entry with it
     QList<quint8> m_areaFlags;
-    QByteArray m_withoutNul;
 };
 
 QString Converter::readControl() {
@@ -364,7 +508,7 @@ QString Converter::readControl() {
     for (int i = 0; i <= highest; ++i) {
         Conference c;
         c.number = int(parseInteger(QString::fromLatin1(m_control[11 + 2 * i])));
-        c.name = m_control[12 + 2 * i].left(MaxAreaNameLength);
+        c.name = blankControls(m_control[12 + 2 * i].left(MaxAreaNameLength));
         c.label = areaLabel(c.number, c.name);
         if (!m_conferenceIndex.contains(c.number))
             m_conferenceIndex.insert(c.number, i);
@@ -374,11 +518,24 @@ QString Converter::readControl() {
     return QString();
 }
 
-void Converter::appendHeader(OutputBuffer& out, const char* block) {
-    const qint16 conference = qint16(quint8(block[123]) | (quint8(block[124]) << 8));
+// The conference number is unsigned (0-65535). Some old doors write the
+// number in its low byte alone and a blank in the high byte, which would
+// read as 8192 more: such a number is taken as the low byte when only that
+// names a conference of control.dat.
+int Converter::conferenceOf(const QwkHeaderBlock& header) const {
+    const int number = header.conference;
+    const int low = number & 0xFF;
+    if ((number >> 8) == ' ' && !m_conferenceIndex.contains(number) &&
+        m_conferenceIndex.contains(low))
+        return low;
+    return number;
+}
+
+void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
+    const int conference = conferenceOf(header);
     const auto found = m_conferenceIndex.constFind(conference);
     const bool known = found != m_conferenceIndex.constEnd();
-    const char status = block[0];
+    const char status = header.status;
 
     // A private message makes its area a private one.
     if ((status == '*' || status == '+') && known)
@@ -386,17 +543,17 @@ void Converter::appendHeader(OutputBuffer& out, const char* block) {
 
     out.put('\x01');
     out.put('#');
-    out.put(headerField(block, 2, 8));
+    out.put(cleanField(header.number));
     out.put("  ");
     if (known)
         out.put(m_conferences[found.value()].label);
     else
         out.put(areaLabel(conference, "Tuntematon"));
-    appendDate(out, block);
+    appendDate(out, cleanField(header.date));
     out.put("  ");
-    out.put(headerField(block, 17, 21));
+    out.put(cleanField(header.time));
     out.put("  ");
-    const QByteArrayView reference = headerField(block, 109, 116);
+    const QByteArray reference = cleanField(header.reference);
     if (reference.isEmpty() || reference == "0") {
         out.put("(-/-)  ");
     } else {
@@ -406,42 +563,17 @@ void Converter::appendHeader(OutputBuffer& out, const char* block) {
     }
     out.put(statusMark(status));
     out.put("\r\n");
-    out.put(headerField(block, 47, 71)); // sender
+    out.put(cleanField(header.sender));
     out.put(" => ");
-    out.put(headerField(block, 22, 46)); // recipient
+    out.put(cleanField(header.recipient));
     out.put("\r\nSubj: ");
-    out.put(headerField(block, 72, 96));
+    out.put(cleanField(header.subject));
     out.put('\x02');
 }
 
-// The text lines end at each 227 and get CR LF; what follows the last 227
-// (the blank filling of the last block, or an unclosed last line) is ended
-// with Chr$(3), and stands as 128 blanks when it is empty.
-void Converter::appendText(OutputBuffer& out, const char* data, qsizetype size) {
-    if (std::memchr(data, '\0', size)) {
-        m_withoutNul.resize(0);
-        for (qsizetype i = 0; i < size; ++i) {
-            if (data[i] != '\0')
-                m_withoutNul += data[i];
-        }
-        data = m_withoutNul.constData();
-        size = m_withoutNul.size();
-    }
-    const char* p = data;
-    const char* const end = data + size;
-    while (const char* sep = static_cast<const char*>(std::memchr(p, LineSeparator, end - p))) {
-        out.put(p, sep - p);
-        out.put("\r\n", 2);
-        p = sep + 1;
-    }
-    if (p == end)
-        out.putBlanks(BlockSize);
-    else
-        out.put(p, end - p);
-    out.put('\x03');
-}
-
-// Writes NEWMSG under its temporary name; target is its real path.
+// Writes NEWMSG under its temporary name; target is its real path. A
+// packet cut short keeps the messages before the cut, and the result's
+// note tells the user where it ends.
 QString Converter::convertMessages(const QString& messagesPath, const QString& target) {
     const QString readError = QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
     QFile in(messagesPath);
@@ -462,47 +594,47 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     const char* block = reader.take(BlockSize);
     if (!block)
         return readError;
-    m_result.producer = trimField(block, BlockSize).toByteArray();
+    m_result.producer = cleanField(QByteArray(block, BlockSize));
     if (m_progress.producerFound)
         m_progress.producerFound(m_result.producer);
 
     OutputBuffer chunk;
+    TextConverter text;
     int shownPercent = -1;
     for (;;) {
         const qint64 at = reader.position();
-        // The end of the file; a fragment shorter than a block holds no message.
         block = reader.take(BlockSize);
-        if (!block)
+        if (!block) {
+            if (!reader.failed() && isCutHeader(reader.rest()))
+                m_result.note = cutInHeaderNote(at / BlockSize);
             break;
+        }
+        const QwkHeaderBlock header = decodeQwkHeaderBlock(QByteArrayView(block, BlockSize));
         // A block count of 0 or one that is no number ends the messages. It
         // is tested before the header is written, so that the file never
         // ends in a message without its text and Chr$(3), and a private mark
         // in such a block changes no area.
-        const int blocks = leadingNumber(headerField(block, 117, 122));
+        const int blocks = leadingNumber(cleanField(header.blockCount));
         if (blocks <= 0)
             break;
-        const QString number = QString::fromLatin1(headerField(block, 2, 8));
-        if (blocks > MaxBlocks)
-            return QStringLiteral("Tiedosto %1 on vioittunut: viestin %2 otsikon (lohko %3) "
-                                  "mukaan viestissä on %4 lohkoa, mutta viestissä voi olla "
-                                  "enintään %5 lohkoa.")
-                .arg(MessagesName, number)
-                .arg(at / BlockSize)
-                .arg(blocks)
-                .arg(MaxBlocks);
         const qint64 textSize = qint64(blocks - 1) * BlockSize;
-        if (at + BlockSize + textSize > size)
-            return QStringLiteral("Tiedosto %1 on vajaa: viestin %2 otsikon (lohko %3) mukaan "
-                                  "viestissä on %4 lohkoa, mutta tiedosto loppuu ennen niitä.")
-                .arg(MessagesName, number)
-                .arg(at / BlockSize)
-                .arg(blocks);
+        if (at + BlockSize + textSize > size) {
+            m_result.note = cutInMessageNote(cleanField(header.number), at / BlockSize);
+            break;
+        }
 
-        appendHeader(chunk, block);
-        const char* text = reader.take(textSize);
-        if (!text)
-            return readError;
-        appendText(chunk, text, textSize);
+        appendHeader(chunk, header);
+        for (qint64 left = textSize; left > 0;) {
+            const qint64 piece = std::min<qint64>(left, TextPiece);
+            const char* data = reader.take(piece);
+            if (!data)
+                return readError;
+            text.append(chunk, data, piece);
+            left -= piece;
+            if (chunk.full() && !chunk.writeTo(out))
+                return writeError;
+        }
+        text.finish(chunk);
         ++m_result.messageCount;
 
         if (chunk.full() && !chunk.writeTo(out))
@@ -564,7 +696,10 @@ QwkConversionResult Converter::run() {
     const QByteArray line5 = m_control[4];
     const qsizetype comma = line5.indexOf(',');
     const QByteArray bbsId = comma < 0 ? QByteArray() : line5.mid(comma + 1).trimmed();
-    const QByteArray sysop = m_control[3].left(m_control[3].indexOf(',')).trimmed();
+    // The sysop's name is line 4 up to its first comma, or the whole line.
+    const QByteArray line4 = m_control[3];
+    const qsizetype sysopEnd = line4.indexOf(',');
+    const QByteArray sysop = (sysopEnd < 0 ? line4 : line4.left(sysopEnd)).trimmed();
     const QByteArray info = "ORIGIN:" + bbsId + "\r\nSYSOP:" + sysop +
                             "\r\nC_SET:\r\nMSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n";
 
@@ -667,6 +802,8 @@ QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sess
     return result;
 }
 
-void emptyQwkDirectory(const QString& baseDir) { emptyDirectory(qwkDir(baseDir)); }
+void emptyQwkDirectory(const QString& baseDir) {
+    emptyDirectory(qwkDir(baseDir));
+}
 
 } // namespace palvex

@@ -35,6 +35,10 @@ struct QwkConversionProgress {
 
 struct QwkConversionResult {
     QString error;       // the Finnish message when the conversion failed
+    // A Finnish note for the user after a conversion that went through: a
+    // packet cut short converts the messages before the cut, and the note
+    // says where it ends and that the later messages are missing.
+    QString note;
     QByteArray bbsName;  // the name of the SYSTEM header; names the BBS section
     QByteArray producer; // the producer line, trimmed
     int messageCount = 0;
@@ -43,10 +47,14 @@ struct QwkConversionResult {
 
 // Converts the packet in baseDir/QWK into the session files of sessionId in
 // baseDir and writes QWK-Door, QWKUsed and LastUsedMode into the BBS's
-// section of PALVEX.INI. The outputs are written under temporary names and
-// put in place only when the whole packet has converted, so on an error no
-// session file is left half written and an older session of the same id
-// stays as it was. The QWK directory is emptied in both cases.
+// section of PALVEX.INI. Messages of any length convert whole; texts lose
+// the bytes that are the message file's own structure (colour codes,
+// Chr$(2), Chr$(3), Chr$(26)), and header fields and conference names
+// every byte below 32, so that nothing in a packet can make a message of
+// its own. The outputs are written under temporary names and put in place
+// only when the whole packet has converted, so on an error no session file
+// is left half written and an older session of the same id stays as it
+// was. The QWK directory is emptied in both cases.
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
                                      const QwkConversionProgress& progress = {});
 

@@ -1,5 +1,8 @@
 #include "packet/QwkConversion.h"
 #include "packet/IniFile.h"
+#include "packet/MessageIndex.h"
+#include "packet/QwkHeaderBlock.h"
+#include "packet/SessionFiles.h"
 #include "packet/SystemFile.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
@@ -18,8 +21,6 @@ using palvex::test::readFile;
 using palvex::test::writeFile;
 
 namespace {
-
-
 
 const QByteArray Blanks128(128, ' ');
 
@@ -55,6 +56,16 @@ protected:
     QByteArray firstHeaderLine(const QString& id = "TS") const {
         const QByteArray bytes = baseFile("NEWMSG" + id + ".TXT");
         return bytes.left(bytes.indexOf("\r\n"));
+    }
+
+    // The session's index as the reader builds it for userName.
+    MessageIndex readerIndex(const QString& userName, const QString& id = "TS") const {
+        CharsetFlags iso;
+        iso.set9 = true;
+        const QString indexPath = indexFilePath(base(), id);
+        QFile::remove(indexPath);
+        EXPECT_TRUE(buildIndex(messageFilePath(base(), id), indexPath, iso, userName).ok());
+        return loadIndex(indexPath).index;
     }
 
     QTemporaryDir m_dir;
@@ -230,6 +241,27 @@ TEST_F(QwkConversion, TextEdgeCases) {
         {"PC graphics and escapes kept",
          make([](QwkMessage& m) { m.rawText = "\x1b[1m\xc9\xcd\xbb" + QByteArray(1, char(227)); }),
          true, false, "\x1b[1m\xc9\xcd\xbb\r\n" + QByteArray(128 - 8, ' ') + "\x03"},
+        {"colour codes removed", make([](QwkMessage& m) {
+             m.rawText = "\x01hHello\x01n world" + QByteArray(1, char(227));
+         }),
+         true, false, "Hello world\r\n" + QByteArray(128 - 16, ' ') + "\x03"},
+        {"a 227 after Chr$(1) still ends a line", make([](QwkMessage& m) {
+             m.rawText = "a\x01" + QByteArray(1, char(227)) + "b" + QByteArray(1, char(227));
+         }),
+         true, false, "a\r\nb\r\n" + QByteArray(128 - 5, ' ') + "\x03"},
+        {"2, 3 and 26 become blanks",
+         make([](QwkMessage& m) { m.rawText = "x\x02y\x03z\x1aw" + QByteArray(1, char(227)); }),
+         true, false, "x y z w\r\n" + QByteArray(128 - 8, ' ') + "\x03"},
+        {"a code's character is whatever follows, NUL bytes skipped", make([](QwkMessage& m) {
+             m.rawText = QByteArray("\x01\x01"
+                                    "A\x01\0h\x01\x03"
+                                    "B",
+                                    9) +
+                         char(227);
+         }),
+         true, false, "AB\r\n" + QByteArray(128 - 10, ' ') + "\x03"},
+        {"Chr$(1) as the text's last byte",
+         make([&](QwkMessage& m) { m.rawText = full127 + "\x01"; }), true, false, full127 + "\x03"},
         {"right-justified fields", make([](QwkMessage& m) {
              m.number = 4;
              m.reference = "0";
@@ -270,6 +302,233 @@ TEST_F(QwkConversion, BlockCountZeroEndsTheMessagesButTheSessionIsWritten) {
     EXPECT_FALSE(baseFile("NFILETS.BBS").isEmpty());
     EXPECT_EQ(settingsFile(base()).read("Testi-BBS", "QWKUsed"), "-1");
     EXPECT_TRUE(qwkEntries().isEmpty());
+}
+
+TEST_F(QwkConversion, MessagesOfAnyLengthConvertWhole) {
+    for (const int blocks : {257, 659}) {
+        SCOPED_TRACE(blocks);
+        // Lines of 63 bytes, and a colour code across each power-of-two
+        // offset of the text, so that one is split wherever the text is
+        // read in pieces; the last line has no 227.
+        QByteArray raw;
+        QByteArray expected;
+        auto lines = [&](qsizetype until) {
+            while (raw.size() < until) {
+                const bool lineEnd = raw.size() % 64 == 63;
+                const char c = lineEnd ? char(227) : raw.size() % 9 ? 'a' : char(0xC4);
+                raw += c;
+                expected += lineEnd ? QByteArray("\r\n") : QByteArray(1, c);
+            }
+        };
+        const qsizetype size = (blocks - 1) * 128 - 10;
+        bool withLineEnd = false;
+        for (qsizetype edge = 128; edge < size; edge *= 2) {
+            lines(edge - 1);
+            withLineEnd = !withLineEnd;
+            raw += '\x01';
+            raw += withLineEnd ? char(227) : 'h';
+            if (withLineEnd)
+                expected += "\r\n";
+        }
+        lines(size);
+        QwkPacket packet;
+        packet.conference(0, "Posti");
+        packet.message(0, "A", "B", "Raportti", "");
+        packet.messages[0].rawText = raw;
+        packet.message(0, "B", "A", "Perään", "Lyhyt");
+        ASSERT_EQ(packet.messagesFile().size(), (1 + blocks + 2) * 128);
+
+        const QwkConversionResult result = convert(packet);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_TRUE(result.note.isEmpty()) << result.note.toStdString();
+        EXPECT_EQ(result.messageCount, 2);
+        const QByteArray text = textAfterHeader();
+        EXPECT_EQ(text.left(text.indexOf('\x03') + 1), expected + QByteArray(10, ' ') + "\x03");
+        EXPECT_TRUE(text.contains("\x03\x01#2   0:Posti  1-hel-24"));
+    }
+}
+
+TEST_F(QwkConversion, CutPacketKeepsEveryCompleteMessageBeforeTheCut) {
+    // twoMessagePacket: block 0 producer, 1-2 message 1, 3-4 message 12.
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QwkPacket&)> messagesFile;
+        int messages;
+        QString note; // a part of it
+    };
+    const QList<Case> cases = {
+        {"block count past the end",
+         [](const QwkPacket& p) {
+             QwkPacket changed = p;
+             changed.messages[1].blockCount = "659";
+             return changed.messagesFile();
+         },
+         1, "loppuu kesken viestin 12 (otsikko lohkossa 3)"},
+        {"cut in the last text", [](const QwkPacket& p) { return p.messagesFile().chopped(40); }, 1,
+         "loppuu kesken viestin 12 (otsikko lohkossa 3)"},
+        {"cut in a header", [](const QwkPacket& p) { return p.messagesFile().left(3 * 128 + 50); },
+         1, "loppuu kesken viestin otsikon (lohko 3)"},
+        {"cut in the first message",
+         [](const QwkPacket& p) { return p.messagesFile().left(2 * 128 + 10); }, 0,
+         "loppuu kesken viestin 1 (otsikko lohkossa 1)"},
+        {"end-of-file character after the last message",
+         [](const QwkPacket& p) { return p.messagesFile() + "\x1a"; }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QwkPacket packet = twoMessagePacket();
+        packet.write(qwk());
+        writeFile(QDir(qwk()).filePath("MESSAGES.DAT"), c.messagesFile(packet));
+        const QwkConversionResult result = convertQwkPacket(base(), "TS");
+
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.messageCount, c.messages);
+        if (c.note.isEmpty()) {
+            EXPECT_TRUE(result.note.isEmpty()) << result.note.toStdString();
+        } else {
+            EXPECT_TRUE(result.note.contains(c.note)) << result.note.toStdString();
+            EXPECT_TRUE(result.note.contains("MESSAGES.DAT"));
+            EXPECT_TRUE(result.note.contains("puuttuvat"));
+        }
+        const QByteArray messages = baseFile("NEWMSGTS.TXT");
+        EXPECT_EQ(messages.count('\x01'), c.messages);
+        EXPECT_TRUE(messages.endsWith(c.messages ? "\x03\x1a" : "\x1a"));
+        if (c.messages > 0)
+            EXPECT_TRUE(messages.startsWith("\x01#1   3:Yleinen"));
+        EXPECT_EQ(readerIndex("Sysop").MessageCount, c.messages);
+        EXPECT_TRUE(baseFile("INFOTS.BBS").startsWith("ORIGIN:TESTBBS"));
+        EXPECT_EQ(decodeSystemFile(baseFile("SYSTEMTS.BBS"))->areas.size(), 2);
+        EXPECT_TRUE(qwkEntries().isEmpty());
+    }
+}
+
+TEST_F(QwkConversion, HeaderFieldsAndConferenceNamesHoldNoControlBytes) {
+    QwkPacket packet;
+    packet.conference(3, "Yle\x01inen");
+    packet.write(qwk());
+    QwkHeaderBlock header;
+    header.number = "\x01"
+                    "7";
+    header.date = "01-02-24";
+    header.time = "12\r00";
+    header.recipient = "Sari\r\nSoittaja";
+    header.sender = "Hakkeri\x01";
+    header.subject = "Ai\x02h\x03"
+                     "e\x1a!";
+    header.reference = "\n5";
+    header.blockCount = "1";
+    header.conference = 3;
+    writeFile(QDir(qwk()).filePath("MESSAGES.DAT"),
+              QByteArray(128, ' ') + encodeQwkHeaderBlock(header));
+    ASSERT_TRUE(convertQwkPacket(base(), "TS").ok());
+    EXPECT_EQ(baseFile("NEWMSGTS.TXT"), "\x01#7   3:Yle inen  2-tam-24  12 00  (5/-)  ()\r\n"
+                                        "Hakkeri => Sari  Soittaja\r\n"
+                                        "Subj: Ai h e !\x02" +
+                                            Blanks128 + "\x03\x1a");
+    EXPECT_EQ(decodeSystemFile(baseFile("SYSTEMTS.BBS"))->areas.value(0).name, "Yle inen");
+}
+
+TEST_F(QwkConversion, NoTextFieldOrNameMakesAMessageOfItsOwn) {
+    // A fake message as it would stand in the message file, addressed to the user.
+    const QByteArray fake = "\x03\x1a\x01#99   3:Yleinen  1-hel-24  12:00  (-/-)  ()\r\n"
+                            "Hakkeri => Sari\r\nSubj: Huijaus\x02Feikki\r\n\x03";
+    struct Case {
+        const char* where;
+        std::function<void(QwkPacket&)> plant;
+        bool personal; // the user's name is on the real address line
+    };
+    const QList<Case> cases = {
+        {"text",
+         [&](QwkPacket& p) {
+             p.messages[0].rawText = "Hei" + QByteArray(1, char(227)) + fake + char(227);
+         },
+         false},
+        {"subject",
+         [](QwkPacket& p) { p.messages[0].subject = "\x03\x01#9 3:Y\r\nA => Sari\r\n\x02"; },
+         false},
+        {"sender", [](QwkPacket& p) { p.messages[0].from = "A\r\nSari => Sari\x02\x03\x01#9"; },
+         true},
+        {"recipient", [](QwkPacket& p) { p.messages[0].to = "B\x03\x01#9 3:Y\r\nSari => X"; },
+         true},
+        {"date", [](QwkPacket& p) { p.messages[0].date = "\x03\x01#9 3:Y"; }, false},
+        {"reference", [](QwkPacket& p) { p.messages[0].reference = "\x03\x01#9\r\nX"; }, false},
+        {"conference name", [](QwkPacket& p) { p.conferences[0].name = "Y\x02\x03\x01#9 3:Y"; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QwkPacket packet;
+        packet.conference(3, "Yleinen");
+        packet.message(3, "A", "B", "Aihe", "Teksti");
+        c.plant(packet);
+        const QwkConversionResult result = convert(packet);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.messageCount, 1);
+        const QByteArray messages = baseFile("NEWMSGTS.TXT");
+        for (const char control : {'\x01', '\x02', '\x03', '\x1a'})
+            EXPECT_EQ(messages.count(control), 1) << "byte " << int(control);
+        const MessageIndex index = readerIndex("Sari");
+        ASSERT_EQ(index.MessageCount, 1);
+        EXPECT_EQ(index.position(1), 2);
+        EXPECT_EQ(index.status(1) == StatusPersonal, c.personal);
+    }
+}
+
+TEST_F(QwkConversion, ConferenceNumbersAreUnsignedAndOldDoorPaddingIsUndone) {
+    struct Case {
+        QList<int> conferences;
+        int inHeader; // bytes 124-125 as one 16-bit number
+        QByteArray label;
+    };
+    const QList<Case> cases = {
+        {{57, 33001}, 33001, " 33001:Kaukainen"},
+        {{57}, 65535, " 65535:Tuntematon"},
+        // Byte 125 a blank: the low byte alone when only that is a conference.
+        {{57}, 57 + 32 * 256, " 57:Kaukainen"},
+        {{57, 57 + 32 * 256}, 57 + 32 * 256, " 8249:Kaukainen"},
+        {{58}, 57 + 32 * 256, " 8249:Tuntematon"},
+        {{57}, 57 + 33 * 256, " 8505:Tuntematon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inHeader);
+        QwkPacket packet;
+        for (const int number : c.conferences)
+            packet.conference(number, "Kaukainen");
+        packet.message(c.inHeader, "A", "B", "C", "D");
+        packet.messages[0].status = '*';
+        ASSERT_TRUE(convert(packet).ok());
+        EXPECT_EQ(firstHeaderLine(), "\x01#1  " + c.label + "  1-hel-24  12:00  (-/-)  (P)");
+        // The private mark lands on the area the message was filed under.
+        const auto system = decodeSystemFile(baseFile("SYSTEMTS.BBS"));
+        ASSERT_TRUE(system.has_value());
+        ASSERT_EQ(system->areas.size(), c.conferences.size());
+        for (qsizetype i = 0; i < c.conferences.size(); ++i) {
+            const SystemAreaRecord& area = system->areas[i];
+            EXPECT_EQ(area.number, c.conferences[i]);
+            const bool filedHere =
+                c.label.startsWith(" " + QByteArray::number(area.number) + ":") &&
+                !c.label.endsWith("Tuntematon");
+            EXPECT_EQ(area.flags, filedHere ? 5 : 9) << "area " << area.number;
+        }
+    }
+}
+
+TEST_F(QwkConversion, SysopIsLine4UpToItsFirstComma) {
+    const QList<QPair<QString, QByteArray>> lines = {
+        {", Sysop", "Sysop Testaaja"},
+        {"", "Sysop Testaaja"},
+        {"  ", "Sysop Testaaja"},
+        {",", "Sysop Testaaja"},
+        {" Jr., Sysop", "Sysop Testaaja Jr."},
+    };
+    for (const auto& [suffix, sysop] : lines) {
+        SCOPED_TRACE(suffix.toStdString());
+        QwkPacket packet = twoMessagePacket();
+        packet.sysopSuffix = suffix;
+        ASSERT_TRUE(convert(packet).ok());
+        EXPECT_EQ(baseFile("INFOTS.BBS"), "ORIGIN:TESTBBS\r\nSYSOP:" + sysop +
+                                              "\r\nC_SET:\r\nMSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n");
+    }
 }
 
 TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
@@ -315,25 +574,6 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
              writeFile(d + "/CONTROL.DAT", "Testi-BBS\r\n\r\n\r\nSysop\r\n1,TESTBBS\r\n");
          },
          "CONTROL.DAT"},
-        {"block count over 256",
-         [&](const QwkPacket& p, const QString& d) {
-             QwkMessage m = p.messages[1];
-             m.blockCount = "300";
-             replaceIn(d + "/MESSAGES.DAT", p.headerBlock(p.messages[1]), p.headerBlock(m));
-         },
-         "MESSAGES.DAT"},
-        {"block count past the end",
-         [&](const QwkPacket& p, const QString& d) {
-             QwkMessage m = p.messages[1];
-             m.blockCount = "3";
-             replaceIn(d + "/MESSAGES.DAT", p.headerBlock(p.messages[1]), p.headerBlock(m));
-         },
-         "MESSAGES.DAT"},
-        {"messages.dat cut in a text",
-         [](const QwkPacket& p, const QString& d) {
-             writeFile(d + "/MESSAGES.DAT", p.messagesFile().chopped(40));
-         },
-         "MESSAGES.DAT"},
         {"messages.dat shorter than one block",
          [](const QwkPacket&, const QString& d) { writeFile(d + "/MESSAGES.DAT", "Producer"); },
          "MESSAGES.DAT"},
@@ -366,13 +606,13 @@ TEST_F(QwkConversion, DamagedPacketLeavesTheOlderSessionAsItWas) {
 }
 
 TEST_F(QwkConversion, NoHalfSessionWhenThereWasNone) {
-    QwkPacket packet = twoMessagePacket();
-    packet.messages[1].blockCount = "999";
-    packet.write(qwk());
-    const QwkConversionResult result = convertQwkPacket(base(), "TS");
-    EXPECT_TRUE(result.error.contains("enintään 256")) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains("viestin 12")) << result.error.toStdString();
+    // The settings are written after the session files: when they cannot
+    // be, none of the files written so far is left behind.
+    ASSERT_TRUE(QDir(base()).mkdir("PALVEX.INI"));
+    const QwkConversionResult result = convert(twoMessagePacket());
+    EXPECT_TRUE(result.error.contains("PALVEX.INI")) << result.error.toStdString();
     EXPECT_TRUE(baseEntries().isEmpty()) << baseEntries().join(' ').toStdString();
+    EXPECT_TRUE(qwkEntries().isEmpty());
 }
 
 TEST_F(QwkConversion, ReplacesAnOlderSessionOfTheSameId) {
@@ -407,7 +647,7 @@ TEST_F(QwkConversion, ReportsTheProducerAndAGrowingPercentage) {
 
 TEST_F(QwkConversion, ControlLineAndSessionId) {
     writeFile(QDir(qwk()).filePath("control.dat"), "BBS\r\nkaupunki\r\n\r\nSysop, Sysop\r\n"
-                                                  "  12345,MYBBS  \r\n");
+                                                   "  12345,MYBBS  \r\n");
     EXPECT_EQ(controlLine(base(), 1), "BBS");
     EXPECT_EQ(controlLine(base(), 3), "");
     EXPECT_EQ(controlLine(base(), 4), "Sysop, Sysop");

@@ -70,3 +70,28 @@ TEST(QwkConversionWindow, ShowsTheErrorOfADamagedPacket) {
     EXPECT_FALSE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
     EXPECT_EQ(f.desktop.busyDepth(), 0);
 }
+
+TEST(QwkConversionWindow, ACutPacketOpensWithANoteOfWhatIsMissing) {
+    WindowFixture f;
+    f.packet.message(1, "Sari", "ALL", "Toinen", "Katkeaa");
+    f.packet.write(f.qwk());
+    const QString messages = QDir(f.qwk()).filePath("MESSAGES.DAT");
+    QFile file(messages);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 64));
+    file.close();
+
+    QWK2Omen window(f.state, f.desktop);
+    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_EQ(window.outcome().messageCount, 1);
+    ASSERT_EQ(f.desktop.calls().size(), 1);
+    const ScriptedDesktop::Call& call = f.desktop.calls().first();
+    EXPECT_EQ(call.kind, "message");
+    EXPECT_EQ(call.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(call.text, window.outcome().note);
+    EXPECT_EQ(call.text, "QWK-paketti on vajaa: tiedosto MESSAGES.DAT loppuu kesken viestin 2 "
+                         "(otsikko lohkossa 3). Sitä edeltävät viestit ovat istunnossa; viesti 2 "
+                         "ja sen jälkeiset viestit puuttuvat.");
+    EXPECT_EQ(f.state.BbsName, "Testi-BBS");
+    EXPECT_TRUE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
+}

@@ -1,8 +1,9 @@
 #include "QwkPacketBuilder.h"
 
 #include "ProjectPrograms.h"
-#include "packet/Charsets.h"
 #include "TestFiles.h"
+#include "packet/Charsets.h"
+#include "packet/QwkHeaderBlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@ QByteArray fitted(const QByteArray& value, int width, bool right) {
     const QByteArray fill(width - cut.size(), ' ');
     return right ? fill + cut : cut + fill;
 }
-
 
 } // namespace
 
@@ -54,7 +54,7 @@ QByteArray QwkPacket::controlFile() const {
         set(bbsName),
         "Helsinki",
         "09-123 4567",
-        set(sysop) + ", Sysop",
+        set(sysop) + sysopSuffix.toLatin1(),
         serial.toLatin1() + ',' + bbsId.toLatin1(),
         "02-01-2024,12:00:00",
         "TESTI KAYTTAJA",
@@ -90,23 +90,18 @@ QByteArray QwkPacket::headerBlock(const QwkMessage& m) const {
     const int textBlocks = int((textBytes(*this, m).size() + BlockSize - 1) / BlockSize);
     const QByteArray blocks =
         m.blockCount.isEmpty() ? QByteArray::number(1 + textBlocks) : m.blockCount;
-    QByteArray block;
-    block += m.status;
-    block += fitted(QByteArray::number(m.number), 7, rightJustified);
-    block += fitted(m.date.toLatin1(), 8, false);
-    block += fitted(m.time.toLatin1(), 5, false);
-    block += fitted(set(m.to), 25, false);
-    block += fitted(set(m.from), 25, false);
-    block += fitted(set(m.subject), 25, false);
-    block += QByteArray(12, ' ');
-    block += fitted(m.reference.toLatin1(), 8, rightJustified);
-    block += fitted(blocks, 6, rightJustified);
-    block += char(0xE1);
-    block += char(m.conference & 0xFF);
-    block += char((m.conference >> 8) & 0xFF);
-    block += QByteArray(2, '\0');
-    block += ' ';
-    return block;
+    QwkHeaderBlock header;
+    header.status = m.status;
+    header.number = fitted(QByteArray::number(m.number), QwkFieldWidth::Number, rightJustified);
+    header.date = m.date.toLatin1();
+    header.time = m.time.toLatin1();
+    header.recipient = set(m.to);
+    header.sender = set(m.from);
+    header.subject = set(m.subject);
+    header.reference = fitted(m.reference.toLatin1(), QwkFieldWidth::Reference, rightJustified);
+    header.blockCount = fitted(blocks, QwkFieldWidth::BlockCount, rightJustified);
+    header.conference = quint16(m.conference);
+    return encodeQwkHeaderBlock(header);
 }
 
 QByteArray QwkPacket::messagesFile() const {

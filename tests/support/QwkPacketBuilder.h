@@ -38,6 +38,7 @@ struct QwkMessage {
 struct QwkPacket {
     QString bbsName = QStringLiteral("Testi-BBS");
     QString sysop = QStringLiteral("Sysop Testaaja");
+    QString sysopSuffix = QStringLiteral(", Sysop"); // after the name on line 4
     QString serial = QStringLiteral("12345");
     QString bbsId = QStringLiteral("TESTBBS");
     QByteArray producer = "Palvex-testipaketti";
