@@ -38,6 +38,18 @@ QByteArray joinParts(quint8 switches, const QList<QByteArray>& files) {
     return out;
 }
 
+QString printable(const QByteArray& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = quint8(c);
+        if (byte < 0x20 || byte >= 0x7f || byte == '\\')
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
 void fail(const char* what, const QString& detail) {
     std::fprintf(stderr, "\nFUZZ FINDING: %s\n%s\n", what, detail.toLocal8Bit().constData());
     std::fflush(stderr);

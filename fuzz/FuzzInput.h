@@ -25,6 +25,12 @@ struct FuzzParts {
 FuzzParts splitParts(const uint8_t* data, size_t size, int maxCount);
 QByteArray joinParts(quint8 switches, const QList<QByteArray>& files);
 
+// Bytes for a finding's report: control and non-ASCII bytes as \xNN.
+QString printable(const QByteArray& bytes);
+inline QString printable(const QString& text) {
+    return printable(text.toUtf8());
+}
+
 // A finding: prints what broke and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void fail(const char* what, const QString& detail = QString());
 inline void require(bool holds, const char* what, const QString& detail = QString()) {

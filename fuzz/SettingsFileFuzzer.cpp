@@ -88,9 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(ini.write(sectionName, keyName, QString::fromLatin1(value)),
                 "the settings file cannot be written");
         const QString read = ini.read(sectionName, keyName, "<none>");
-        require(read == valueAsRead(value), "a written value does not read back",
-                QStringLiteral("[%1] %2: wrote \"%3\", read \"%4\"")
-                    .arg(sectionName, keyName, QString::fromLatin1(value), read));
+        require(
+            read == valueAsRead(value), "a written value does not read back",
+            QStringLiteral("[%1] %2: wrote \"%3\", read \"%4\"")
+                .arg(printable(section), keyName, printable(value), printable(read.toLatin1())));
 
         for (qsizetype i = 0; i < others.size(); ++i) {
             const auto& [s, k] = others[i];
@@ -100,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ini.read(QString::fromLatin1(s), QString::fromLatin1(k), "<none>");
             require(after == othersBefore[i], "a write changes another value",
                     QStringLiteral("[%1] %2 was \"%3\", is \"%4\" after writing [%5] %6")
-                        .arg(QString::fromLatin1(s), QString::fromLatin1(k), othersBefore[i], after,
-                             sectionName, keyName));
+                        .arg(printable(s), printable(k), printable(othersBefore[i].toLatin1()),
+                             printable(after.toLatin1()), printable(section), keyName));
         }
 
         // Writing what is there already leaves the file as it is: the same
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(ini.write(sectionName, keyName, QString::fromLatin1(value)),
                 "the settings file cannot be written");
         require(readBytes(path) == written, "writing the same value again changes the file",
-                QStringLiteral("[%1] %2").arg(sectionName, keyName));
+                QStringLiteral("[%1] %2").arg(printable(section), keyName));
     }
     return 0;
 }

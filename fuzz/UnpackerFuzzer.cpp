@@ -67,13 +67,13 @@ QString differences(const Tree& before, const Tree& after) {
     QStringList lines;
     for (auto it = after.begin(); it != after.end(); ++it) {
         if (!before.contains(it.key()))
-            lines << QStringLiteral("new: ") + it.key();
+            lines << QStringLiteral("new: ") + printable(it.key());
         else if (before.value(it.key()) != it.value())
-            lines << QStringLiteral("changed: ") + it.key();
+            lines << QStringLiteral("changed: ") + printable(it.key());
     }
     for (auto it = before.begin(); it != before.end(); ++it) {
         if (!after.contains(it.key()))
-            lines << QStringLiteral("gone: ") + it.key();
+            lines << QStringLiteral("gone: ") + printable(it.key());
     }
     return lines.join('\n');
 }
@@ -134,7 +134,7 @@ void extractInto(const QByteArray& archive, const QString& target) {
     // new link may appear.
     const QStringList linksBefore = linksIn(before);
     for (const QString& link : linksIn(after))
-        require(linksBefore.contains(link), "the unpacker made a link", link);
+        require(linksBefore.contains(link), "the unpacker made a link", printable(link));
 }
 
 } // namespace
