@@ -322,6 +322,23 @@ void unzipSeeds(const QString& realDir) {
     seed("unzip", "absolute", storedZip({{"/tmp/x.txt", "1"}, {"C:x.txt", "2"}}));
     seed("unzip", "deep-climb", storedZip({{"a/b/../../../x.txt", "1"}}));
 
+    // The same as entry lists, packed by the target.
+    const auto entries = [](const QList<QPair<QByteArray, QByteArray>>& list) {
+        QList<QByteArray> parts;
+        for (const auto& [name, data] : list)
+            parts << name + '\0' + data;
+        return joinParts(0, parts);
+    };
+    seed("unzip", "entries-folders",
+         entries({{"sub/dir/x.txt", "x"}, {"dir/", ""}, {"a\\b.txt", "b"}, {"./y.txt", "y"}}));
+    seed("unzip", "entries-session-files",
+         entries({{"PALVEX.INI", "[USER]"},
+                  {"link", "over"},
+                  {"linkdir/x.txt", "through"},
+                  {"HEADER01.BBS", "reply"},
+                  {"QWK/x", "x"}}));
+    seed("unzip", "entries-climbing", entries({{"ok.txt", "1"}, {"a/../../x.txt", "2"}}));
+
     QDirIterator it(realDir, {"*.qwk", "*.rep"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

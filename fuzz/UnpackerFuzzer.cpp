@@ -5,8 +5,14 @@
 // an OMEN packet into the working directory itself. Around the target stand
 // files and links that point out of it; nothing outside the target may
 // change, and no link may be made or followed.
+//
+// An input that does not start as a ZIP archive lists entries instead, as
+// the parts of FuzzInput.h, each its name up to a NUL byte and then its
+// bytes: the target packs them into a stored archive. Names can then change
+// freely; in a whole archive each name stands twice, with a checksum.
 
 #include "FuzzInput.h"
+#include "tools/StoredZip.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -122,7 +128,11 @@ void extractInto(const QByteArray& archive, const QString& target) {
     const QString destName = QDir(root).relativeFilePath(dest);
     const Tree before = treeOf(root);
     QDir::setCurrent(base);
-    unzip({QStringLiteral("-o"), packet, dest});
+    // As the program starts it: an OMEN packet unpacks into the current directory.
+    QStringList arguments{QStringLiteral("-o"), packet};
+    if (!target.isEmpty())
+        arguments << dest;
+    unzip(arguments);
     const Tree after = treeOf(root);
 
     const Tree kept = without(before, destName);
@@ -137,10 +147,23 @@ void extractInto(const QByteArray& archive, const QString& target) {
         require(linksBefore.contains(link), "the unpacker made a link", printable(link));
 }
 
+QByteArray archiveOf(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (bytes.startsWith("PK"))
+        return bytes;
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const QByteArray& part : splitParts(data, size, 64).files) {
+        const qsizetype nul = part.indexOf('\0');
+        entries.append({part.left(nul < 0 ? part.size() : nul).left(0xFFFF),
+                        nul < 0 ? QByteArray() : part.mid(nul + 1)});
+    }
+    return palvex::test::storedZip(entries);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray archive(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray archive = archiveOf(data, size);
     extractInto(archive, QStringLiteral("QWK"));
     extractInto(archive, QString());
     return 0;
