@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages that Palvex needs to build,
 # run and test, but only those that are missing.
+#   scripts/install-deps.sh --fuzz   also clang and libFuzzer (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,10 @@ packages=(
   libzip-dev libgtest-dev libbenchmark-dev
   xvfb xauth
 )
+# libFuzzer's runtime is only recommended by clang: it is named here.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,81 @@
+#include "FuzzInput.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace palvex::fuzz {
+
+FuzzParts splitParts(const uint8_t* data, size_t size, int maxCount) {
+    FuzzParts parts;
+    if (size == 0)
+        return parts;
+    parts.switches = data[0];
+    const QByteArray all(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const QByteArray separator(PartSeparator);
+    qsizetype from = 0;
+    while (parts.files.size() + 1 < maxCount) {
+        const qsizetype at = all.indexOf(separator, from);
+        if (at < 0)
+            break;
+        parts.files << all.mid(from, at - from);
+        from = at + separator.size();
+    }
+    if (maxCount > 0)
+        parts.files << all.mid(from);
+    return parts;
+}
+
+QByteArray joinParts(quint8 switches, const QList<QByteArray>& files) {
+    QByteArray out(1, char(switches));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i > 0)
+            out += PartSeparator;
+        out += files[i];
+    }
+    return out;
+}
+
+QString printable(const QByteArray& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = quint8(c);
+        if (byte < 0x20 || byte >= 0x7f || byte == '\\')
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
+void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "\nFUZZ FINDING: %s\n%s\n", what, detail.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+Scratch::Scratch() : m_oldCurrent(QDir::currentPath()) {
+    if (!m_dir.isValid())
+        fail("harness: no temporary directory", m_dir.errorString());
+}
+
+Scratch::~Scratch() {
+    QDir::setCurrent(m_oldCurrent);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fail("harness: cannot write", path);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace palvex::fuzz

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace palvex::fuzz {
+
+// An input that stands for several files: a switches byte, then the files'
+// bytes one after another with PartSeparator between them. The last file
+// takes the rest, separators and all, so every input has a meaning.
+inline constexpr char PartSeparator[] = "\n==PART==\n";
+
+struct FuzzParts {
+    quint8 switches = 0;
+    QList<QByteArray> files; // the files present, at most the count asked for
+    // File i, empty when the input has fewer.
+    QByteArray file(int i) const { return files.value(i); }
+};
+
+FuzzParts splitParts(const uint8_t* data, size_t size, int maxCount);
+QByteArray joinParts(quint8 switches, const QList<QByteArray>& files);
+
+// Bytes for a finding's report: control and non-ASCII bytes as \xNN.
+QString printable(const QByteArray& bytes);
+inline QString printable(const QString& text) {
+    return printable(text.toUtf8());
+}
+
+// A finding: prints what broke and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void fail(const char* what, const QString& detail = QString());
+inline void require(bool holds, const char* what, const QString& detail = QString()) {
+    if (!holds)
+        fail(what, detail);
+}
+
+// A fresh directory for one input, removed with everything in it at the end.
+// The current directory is restored too, for code that changes it.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+};
+
+// Writes bytes into a new file; a failure is a broken harness, not a finding.
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+} // namespace palvex::fuzz

@@ -1,0 +1,144 @@
+#include "SessionReading.h"
+
+#include "FuzzInput.h"
+#include "packet/AreaTable.h"
+#include "packet/MessageIndex.h"
+#include "packet/SessionFiles.h"
+#include "packet/SessionList.h"
+#include "platform/Desktop.h"
+#include "reader/ReaderModel.h"
+
+#include <algorithm>
+
+namespace palvex::fuzz {
+
+namespace {
+
+// Answers every box with its first button and starts no program: the
+// reader then takes the paths a user's "Yes" opens.
+class QuietDesktop : public Desktop {
+public:
+    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons buttons, const QString&) override {
+        switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
+        default:
+            return MsgAnswer::Yes;
+        }
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString openFileName(const FileDialogRequest&) override { return QString(); }
+    QString saveFileName(const FileDialogRequest&) override { return QString(); }
+    void setBusy(bool) override {}
+    QString clipboardText() override { return QString(); }
+    void setClipboardText(const QString&) override {}
+    void playSound(const QString&) override {}
+    ProgramStart runAndWait(const QString&, WindowState) override { return notStarted(); }
+    ProgramStart startProgram(const QString&, WindowState) override { return notStarted(); }
+    void setProgramLookup(ProgramLookup) override {}
+
+private:
+    static ProgramStart notStarted() {
+        ProgramStart start;
+        start.error = QStringLiteral("no programs are started while fuzzing");
+        return start;
+    }
+};
+
+// The reader on every message in index order and through its moves.
+// Returns false when the reader found the index damaged.
+bool readEveryMessage(ProgramState& state, const MessageIndex& index) {
+    QuietDesktop desktop;
+    ReaderModel reader(state, desktop, index);
+    // No message file or no messages: nothing to read, nothing damaged.
+    if (!reader.openSession())
+        return true;
+    (void)reader.caption();
+    if (!reader.loadMessage(reader.CurrentMessage))
+        return false;
+    for (int n = 1; n <= reader.messageCount(); ++n) {
+        if (!reader.loadMessage(n))
+            return false;
+    }
+    reader.first();
+    while (reader.isOpen() && reader.CurrentMessage < reader.messageCount()) {
+        const int before = reader.CurrentMessage;
+        reader.nextArea();
+        if (reader.CurrentMessage == before)
+            break;
+    }
+    reader.first();
+    reader.nextToUser();
+    // A few areas are enough: each search walks the whole index.
+    const int areas = int(std::min<qsizetype>(state.AreaTable.size(), 32));
+    for (int i = 0; i < areas && reader.isOpen(); ++i) {
+        const AreaRecord& area = state.AreaTable[i];
+        reader.findArea(area.name, area.number.trimmed().toInt());
+    }
+    const bool intact = reader.isOpen();
+    reader.close();
+    return intact;
+}
+
+} // namespace
+
+CharsetFlags charsetOfSwitches(quint8 switches) {
+    CharsetFlags flags;
+    switch (switches % 3) {
+    case 0:
+        flags.set9 = true;
+        break;
+    case 1:
+        flags.set8 = true;
+        break;
+    default:
+        flags.set7 = true;
+        break;
+    }
+    return flags;
+}
+
+void readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
+                 const std::optional<QByteArray>& earlierIndex) {
+    (void)listSessions(baseDir);
+    ProgramState state;
+    state.BaseDir = baseDir;
+    state.SessionId = sessionId;
+    state.Charset = charset;
+    state.User.name = FuzzUserName;
+    state.SystemFileName = systemFilePath(baseDir, sessionId);
+    state.BbsName = readBbsName(state.SystemFileName);
+
+    const SessionIndexLoad session =
+        openSessionIndex(baseDir, sessionId, state.BbsName, charset, state.User.name);
+    if (session.failed)
+        return;
+    const AreaListLoad areas = loadAreaList(state.SystemFileName, charset);
+    if (!areas.error.isEmpty())
+        return;
+    state.AreaTable = areas.areas;
+    state.BbsName = areas.bbsName;
+    const QString bbsName = state.BbsName;
+
+    const bool fresh = session.rebuilt;
+    const bool intact = readEveryMessage(state, session.index);
+    require(
+        intact || !fresh, "a freshly built index does not fit its message file",
+        QStringLiteral("session %1 of %2 messages").arg(sessionId).arg(session.index.MessageCount));
+
+    if (!earlierIndex)
+        return;
+    writeBytes(indexFilePath(baseDir, sessionId), *earlierIndex);
+    const SessionIndexLoad again =
+        openSessionIndex(baseDir, sessionId, bbsName, charset, FuzzUserName);
+    if (again.failed)
+        return;
+    state.SessionId = sessionId;
+    state.BbsName = bbsName;
+    readEveryMessage(state, again.index);
+}
+
+} // namespace palvex::fuzz
