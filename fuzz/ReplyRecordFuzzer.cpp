@@ -1,0 +1,43 @@
+// The reply header file HEADER<id>.BBS: any bytes decode without reading out
+// of bounds, and what they decode to is written back so that it reads the
+// same again, every record in its own 150 bytes with no field past its place.
+#include "FuzzInput.h"
+
+#include "packet/ReplyRecord.h"
+
+using namespace palvex;
+using namespace palvex::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QList<ReplySlot> slots = decodeReplyHeader(bytes);
+    require(slots.size() == bytes.size() / ReplyRecordSize, "a whole record was lost or made up");
+
+    const QByteArray written = encodeReplyHeader(slots);
+    require(written.size() == slots.size() * ReplyRecordSize, "records are not 150 bytes each");
+    require(decodeReplyHeader(written) == slots, "a record does not read back as written");
+
+    for (const ReplySlot& slot : slots) {
+        if (!slot)
+            continue;
+        require(slot->addressee.size() <= MaxAddresseeLength, "addressee past its field");
+        require(slot->subject.size() <= MaxReplySubjectLength, "subject past its field");
+        require(slot->alias.size() <= MaxAliasLength, "alias past its field");
+    }
+
+    // A new record goes into the first free slot, or after the last one.
+    QList<ReplySlot> grown = slots;
+    const int free = findFreeSlot(grown);
+    require(free >= 0 && free <= grown.size(), "no place for a new record");
+    ReplyRecord added;
+    added.subject = bytes.left(100);
+    added.addressee = bytes.right(50);
+    putReplyRecord(grown, free, added);
+    const QList<ReplySlot> reread = decodeReplyHeader(encodeReplyHeader(grown));
+    require(reread.value(free).has_value(), "the new record is not in its slot");
+    for (int r = 0; r < slots.size(); ++r) {
+        if (r != free)
+            require(reread.value(r) == slots[r], "adding a record changed another one");
+    }
+    return 0;
+}
