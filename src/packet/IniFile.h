@@ -9,14 +9,6 @@
 
 namespace palvex {
 
-// The initialisation file of Windows: "[section]" lines, "key=value" lines,
-// CR LF line ends. Section and key names are Latin-1 bytes one to one (a BBS
-// name is the packet's bytes), trimmed of ASCII blanks only and matched
-// without regard to letter case. Values are Latin-1, or UTF-8 where Latin-1
-// cannot hold them (see valueBytes), so every value reads back as written;
-// a value is trimmed and at most 254 characters of it are seen. The file is
-// never held open: each call reads it, and each write rewrites it whole
-// through QSaveFile, so a failure leaves the old file.
 // The file's sections and keys as one read found them: any number of keys is
 // looked up with one read and one parse of the file. Lookups follow
 // IniFile::read.
@@ -46,6 +38,14 @@ private:
     bool m_readFailed = false;
 };
 
+// The initialisation file of Windows: "[section]" lines, "key=value" lines,
+// CR LF line ends. Section and key names are Latin-1 bytes one to one (a BBS
+// name is the packet's bytes), trimmed of ASCII blanks only and matched
+// without regard to letter case. Values are Latin-1, or UTF-8 where Latin-1
+// cannot hold them (see valueBytes), so every value reads back as written;
+// a value is trimmed and at most 254 characters of it are seen. The file is
+// never held open: each call reads it, and each write rewrites it whole
+// through QSaveFile, so a failure leaves the old file.
 class IniFile {
 public:
     static constexpr int MaxValueLength = 254;
