@@ -170,10 +170,9 @@ void Getdir::accept() {
     }
     const bool outgoing = m_mode == Outgoing;
     IniFile ini = settingsFile(m_state.BaseDir);
-    if (!ini.write(QStringLiteral("USER"),
-                   outgoing ? QStringLiteral("Upload") : QStringLiteral("Download"), chosen)) {
-        m_desktop.messageBox(
-            QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."), MsgIcon::Stop);
+    if (!ini.write(SettingsNames::UserSection,
+                   outgoing ? SettingsNames::UploadDir : SettingsNames::DownloadDir, chosen)) {
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
         m_chosen.clear();
         close();
         return;

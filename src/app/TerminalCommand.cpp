@@ -19,8 +19,7 @@ QString terminalStartMessage(const QString& program, const ProgramStart& start) 
 
 void callTerminal(const ProgramState& state, Desktop& desktop) {
     const QString program = settingsFile(state.BaseDir)
-                                .read(QStringLiteral("USER"), QStringLiteral("TerminalPrg"),
-                                      QStringLiteral("terminal.exe"));
+                                .read(SettingsNames::UserSection, SettingsNames::TerminalProgram);
     // The terminal takes its own keyboard: the carriage return and line feed
     // that woke a terminal of the old desktop cannot be sent to another
     // program's window here, and a terminal of today needs none.

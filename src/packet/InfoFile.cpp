@@ -1,6 +1,7 @@
 #include "InfoFile.h"
 
 #include "SessionFiles.h"
+#include "TextBytes.h"
 
 #include <QFile>
 
@@ -10,12 +11,12 @@ QByteArray infoLine(const QString& baseDir, const QString& sessionId, const QByt
     QFile file(infoFilePath(baseDir, sessionId));
     if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray wanted = key.toUpper();
+    const QByteArray wanted = latin1Upper(key);
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        if (line.toUpper().contains(wanted))
+        if (latin1Upper(line).contains(wanted))
             return line;
     }
     return QByteArray();

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "TextBytes.h"
 #include "platform/Files.h"
 
 #include <QFile>
@@ -14,18 +15,6 @@
 namespace palvex {
 
 namespace {
-
-QList<QByteArray> splitLines(const QByteArray& content) {
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    // A final line end leaves one empty piece that is not a line.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Section and key names are the file's bytes one to one (a BBS name is the
 // packet's bytes), trimmed of ASCII blanks only and compared without regard to
@@ -123,37 +112,63 @@ QString valueText(const QByteArray& bytes) {
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
-
-QString IniFile::read(const QString& section, const QString& key,
-                      const QString& defaultValue) const {
-    m_readFailed = false;
+QString IniSnapshot::value(const QString& section, const QString& key,
+                           const QString& defaultValue) const {
     const auto wantedSection = nameBytes(section);
     const auto wantedKey = nameBytes(key);
     if (!wantedSection || !wantedKey)
         return defaultValue; // no such name can stand in the file
-    QFile file(m_path);
-    if (!file.exists())
-        return defaultValue;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_readFailed = true;
-        return defaultValue;
-    }
-    const QList<QByteArray> lines = splitLines(file.readAll());
-    bool inSection = false;
-    for (const QByteArray& line : lines) {
-        const QByteArray name = sectionOf(line);
-        if (!name.isNull()) {
-            inSection = sameName(name, *wantedSection);
+    const QString sectionName = QString::fromLatin1(trimmedName(*wantedSection));
+    const QString keyName = QString::fromLatin1(trimmedName(*wantedKey));
+    // The first line of the key in the first section of that name that has it.
+    for (const Section& s : m_sections) {
+        if (s.name.compare(sectionName, Qt::CaseInsensitive) != 0)
             continue;
+        for (const Entry& entry : s.entries) {
+            if (entry.key.compare(keyName, Qt::CaseInsensitive) == 0)
+                return valueText(entry.value);
         }
-        if (!inSection)
-            continue;
-        const QByteArray k = keyOf(line);
-        if (!k.isNull() && sameName(k, *wantedKey))
-            return valueText(line.mid(line.indexOf('=') + 1).trimmed());
     }
     return defaultValue;
+}
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+IniSnapshot IniFile::load() const {
+    IniSnapshot snapshot;
+    QFile file(m_path);
+    if (!file.exists())
+        return snapshot;
+    if (!file.open(QIODevice::ReadOnly)) {
+        snapshot.m_readFailed = true;
+        return snapshot;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        snapshot.m_readFailed = true;
+        return snapshot;
+    }
+    IniSnapshot::Section* current = nullptr; // lines before the first section belong to none
+    for (const QByteArray& line : splitLines(content)) {
+        const QByteArray name = sectionOf(line);
+        if (!name.isNull()) {
+            snapshot.m_sections.append({QString::fromLatin1(name), {}});
+            current = &snapshot.m_sections.last();
+            continue;
+        }
+        const QByteArray key = keyOf(line);
+        if (current && !key.isNull())
+            current->entries.append(
+                {QString::fromLatin1(key), line.mid(line.indexOf('=') + 1).trimmed()});
+    }
+    return snapshot;
+}
+
+QString IniFile::read(const QString& section, const QString& key,
+                      const QString& defaultValue) const {
+    const IniSnapshot snapshot = load();
+    m_readFailed = snapshot.readFailed();
+    return snapshot.value(section, key, defaultValue);
 }
 
 QByteArray IniFile::withValue(const QByteArray& content, const QString& section, const QString& key,
@@ -213,6 +228,9 @@ bool IniFile::write(const QString& section, const QList<QPair<QString, QString>>
         if (!current.open(QIODevice::ReadOnly))
             return false;
         content = current.readAll();
+        // A file read only in part would be written back without the rest.
+        if (current.error() != QFileDevice::NoError)
+            return false;
         current.close();
     }
     for (const auto& [key, value] : values)
@@ -229,7 +247,7 @@ bool IniFile::write(const QString& section, const QList<QPair<QString, QString>>
 }
 
 IniFile settingsFile(const QString& baseDir) {
-    return IniFile(resolvePath(baseDir, QStringLiteral("PALVEX.INI")));
+    return IniFile(resolvePath(baseDir, SettingsNames::FileName));
 }
 
 } // namespace palvex

@@ -1,11 +1,42 @@
 #pragma once
 
+#include "SettingsNames.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 namespace palvex {
+
+// The file's sections and keys as one read found them: any number of keys is
+// looked up with one read and one parse of the file. Lookups follow
+// IniFile::read.
+class IniSnapshot {
+public:
+    // The value, or defaultValue when the key, the section or the file is
+    // missing or the file could not be read.
+    QString value(const QString& section, const QString& key,
+                  const QString& defaultValue = QString()) const;
+    QString value(const QString& section, const SettingsNames::Key& key) const {
+        return value(section, key.name, key.fallback);
+    }
+    // The file exists but could not be read: every value is its default.
+    bool readFailed() const { return m_readFailed; }
+
+private:
+    friend class IniFile;
+    struct Entry {
+        QString key;      // Latin-1, trimmed
+        QByteArray value; // as stored, trimmed
+    };
+    struct Section {
+        QString name; // Latin-1, trimmed
+        QList<Entry> entries;
+    };
+    QList<Section> m_sections; // in the order of the file; a name may come twice
+    bool m_readFailed = false;
+};
 
 // The initialisation file of Windows: "[section]" lines, "key=value" lines,
 // CR LF line ends. Section and key names are Latin-1 bytes one to one (a BBS
@@ -23,21 +54,33 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Reads and parses the file once, for reading several keys.
+    IniSnapshot load() const;
+
     // The value, or defaultValue when the key, the section or the file is
     // missing. A file that exists but cannot be read also gives the default
-    // and sets lastReadFailed().
+    // and sets lastReadFailed(). Each call reads the file: use load() for
+    // several keys.
     QString read(const QString& section, const QString& key,
                  const QString& defaultValue = QString()) const;
+    QString read(const QString& section, const SettingsNames::Key& key) const {
+        return read(section, key.name, key.fallback);
+    }
     bool lastReadFailed() const { return m_readFailed; }
 
     // Replaces the key's line (whatever its letter case) or appends the key
     // to its section, creating the section and the file when missing.
     // Returns false, and leaves the file as it was, when the file could not
     // be written or a section or key name holds a character that Latin-1
-    // cannot hold (such a name could not be found again).
-    bool write(const QString& section, const QString& key, const QString& value);
+    // cannot hold (such a name could not be found again). A false means a
+    // setting of the user is lost: the caller tells the user.
+    [[nodiscard]] bool write(const QString& section, const QString& key, const QString& value);
+    [[nodiscard]] bool write(const QString& section, const SettingsNames::Key& key,
+                             const QString& value) {
+        return write(section, key.name, value);
+    }
     // Several keys of one section in one rewrite of the file.
-    bool write(const QString& section, const QList<QPair<QString, QString>>& values);
+    [[nodiscard]] bool write(const QString& section, const QList<QPair<QString, QString>>& values);
 
     // The raw text of a file's lines with a key set: exposed for tests.
     // Content with a name Latin-1 cannot hold comes back unchanged.
@@ -49,7 +92,11 @@ private:
     mutable bool m_readFailed = false;
 };
 
-// PALVEX.INI of a working directory, found in any letter case.
+// The settings file of a working directory, found in any letter case.
 IniFile settingsFile(const QString& baseDir);
+
+// The message shown when a setting could not be written.
+inline const QString SettingsWriteFailed =
+    QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
 
 } // namespace palvex

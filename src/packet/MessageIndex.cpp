@@ -1,8 +1,8 @@
 #include "MessageIndex.h"
 
 #include "Charsets.h"
+#include "IndexStamp.h"
 #include "IniFile.h"
-#include "SharedRoutines.h"
 #include "UserList.h"
 #include "platform/Files.h"
 #include "platform/Units.h"

@@ -1,6 +1,7 @@
 #include "OldConfiguration.h"
 
 #include "IniFile.h"
+#include "TextBytes.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
 
@@ -14,9 +15,6 @@
 
 namespace palvex {
 
-static const QString WriteFailed =
-    QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
-
 bool hasOldConfiguration(const QString& baseDir) {
     return fileExistsIn(baseDir, QStringLiteral("zuvost.cfg"));
 }
@@ -25,12 +23,10 @@ static std::optional<QList<QByteArray>> readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return splitLines(content);
 }
 
 // Numbers written as comma-separated numeric input: a comma, a blank or a
@@ -72,36 +68,39 @@ QString convertOldConfiguration(const QString& baseDir) {
         return number <= lines.size() ? QString::fromLatin1(lines[number - 1]) : QString();
     };
 
+    using namespace SettingsNames;
     IniFile ini = settingsFile(baseDir);
-    if (!ini.write(QStringLiteral("USER"), {{QStringLiteral("Name"), line(2)},
-                                            {QStringLiteral("Upload"), line(4)},
-                                            {QStringLiteral("Download"), line(5)},
-                                            {QStringLiteral("PkZip"), line(6)},
-                                            {QStringLiteral("PkUnZip"), line(7)}}))
-        return WriteFailed;
+    if (!ini.write(UserSection, {{UserName.name, line(2)},
+                                 {UploadDir.name, line(4)},
+                                 {DownloadDir.name, line(5)},
+                                 {PackerPath.name, line(6)},
+                                 {UnpackerPath.name, line(7)}}))
+        return SettingsWriteFailed;
 
     const QString editorFile = findPath(baseDir, QStringLiteral("pvxedit.ini"));
     if (!editorFile.isEmpty()) {
+        // The five numbers in the order of the old file.
+        const Key* keys[] = {&EditorTop, &EditorHeight, &EditorWidth, &EditorWindowState,
+                             &EditorLeft};
         const QList<double> n = readNumbers(editorFile, 5);
-        const char* keys[] = {"Top", "Height", "Width", "WindowState", "Left"};
         QList<QPair<QString, QString>> values;
         for (int i = 0; i < 5; ++i)
-            values.append({QLatin1String(keys[i]), numberAsText(n[i])});
-        if (!ini.write(QStringLiteral("Editor"), values))
-            return WriteFailed;
+            values.append({keys[i]->name, numberAsText(n[i])});
+        if (!ini.write(EditorSection, values))
+            return SettingsWriteFailed;
     }
     const QString paletteFile = findPath(baseDir, QStringLiteral("pakki.cfg"));
     if (!paletteFile.isEmpty()) {
         const QList<double> n = readNumbers(paletteFile, 2);
-        if (!ini.write(QStringLiteral("Pakki"), {{QStringLiteral("Top"), numberAsText(n[0])},
-                                                 {QStringLiteral("Left"), numberAsText(n[1])}}))
-            return WriteFailed;
+        if (!ini.write(PaletteSection, {{PaletteTop.name, numberAsText(n[0])},
+                                        {PaletteLeft.name, numberAsText(n[1])}}))
+            return SettingsWriteFailed;
     }
 
     // The work files of the old version.
     QStringList obsolete{QStringLiteral("78bit.pvx")};
-    for (const char* pattern : {"stat??.*", "quote??.*", "svemsg??.*", "inddat??.*", "cfgbc??.*",
-                                "cfgfon??.*"})
+    for (const char* pattern :
+         {"stat??.*", "quote??.*", "svemsg??.*", "inddat??.*", "cfgbc??.*", "cfgfon??.*"})
         obsolete << findFiles(baseDir, QLatin1String(pattern));
     obsolete << QStringLiteral("pvxedit.ini") << QStringLiteral("pakki.cfg");
     for (const QString& name : obsolete) {

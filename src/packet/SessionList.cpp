@@ -1,5 +1,6 @@
 #include "SessionList.h"
 
+#include "SessionFileNames.h"
 #include "SystemFile.h"
 #include "platform/Files.h"
 
@@ -33,7 +34,7 @@ QString sessionIdOf(const QString& fileName) {
 QList<SessionEntry> listSessions(const QString& baseDir) {
     QList<SessionEntry> sessions;
     const QDir dir(baseDir);
-    for (const QString& name : findFiles(baseDir, QStringLiteral("system??.bbs")))
+    for (const QString& name : findFiles(baseDir, SystemFilePattern))
         sessions.append({readBbsName(dir.filePath(name)), name, sessionIdOf(name)});
     return sessions;
 }

@@ -12,7 +12,7 @@ struct SessionEntry {
     QString sessionId;      // the two characters in front of its first "."
 };
 
-// Every file of baseDir matching "system??.bbs" in any letter case, in the
+// Every file of baseDir matching SystemFilePattern in any letter case, in the
 // stable directory order of findFiles.
 QList<SessionEntry> listSessions(const QString& baseDir);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramSettingsNames.h"
+
 #include <QString>
 
 // Every section and key of the settings file, with the value that stands
@@ -66,10 +68,8 @@ inline const Key PaletteLeft{QStringLiteral("Left"), QStringLiteral("0")};
 inline const Key PaletteActive{QStringLiteral("Active"), BoolTrue};
 
 // [Ohjelmat]: this platform's counterparts of the Windows programs the
-// system names. The keys are the Windows names in small letters
-// ("write.exe", "notepad.exe", "clipbrd.exe", "winhelp.exe"); an absent
-// key takes the working default of the platform layer.
-inline const QString ProgramSection = QStringLiteral("Ohjelmat");
+// system names: ProgramSection and its keys come from
+// platform/ProgramSettingsNames.h, where the program starts read them.
 
 // The section of a BBS is named by its BBS name (BbsName).
 // "7", "8" or "9" (charsetCode); absent: the user is asked for the set, and

@@ -1,6 +1,7 @@
 #include "UserSettings.h"
 
 #include "IniFile.h"
+#include "TextBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,42 +9,29 @@
 namespace palvex {
 
 UserSettingsLoad loadUserSettings(const IniFile& ini) {
+    using namespace SettingsNames;
     UserSettingsLoad load;
-    UserSettings& s = load.settings;
-    const QString section = QStringLiteral("USER");
-    struct Field {
-        const char* key;
-        QString* target;
-    };
-    const Field fields[] = {{"name", &s.name},
-                            {"upload", &s.uploadDir},
-                            {"download", &s.downloadDir},
-                            {"pkzip", &s.packerPath},
-                            {"pkunzip", &s.unpackerPath}};
-    for (const Field& field : fields) {
-        *field.target = ini.read(section, QLatin1String(field.key));
-        if (ini.lastReadFailed()) {
-            load.failed = true;
-            *field.target = QString();
-            break;
-        }
+    // One read of the file: it is read whole or not at all.
+    const IniSnapshot file = ini.load();
+    if (file.readFailed()) {
+        load.failed = true;
+        return load;
     }
-    s.name = properCase(s.name);
-    if (!load.failed)
-        s.packerPath += QLatin1Char(' ');
+    UserSettings& s = load.settings;
+    s.name = properCase(file.value(UserSection, UserName));
+    s.uploadDir = file.value(UserSection, UploadDir);
+    s.downloadDir = file.value(UserSection, DownloadDir);
+    s.packerPath = file.value(UserSection, PackerPath) + QLatin1Char(' ');
+    s.unpackerPath = file.value(UserSection, UnpackerPath);
     return load;
-}
-
-static bool isCapital(QChar c) {
-    const ushort u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
 }
 
 QString properCase(const QString& name) {
     QString result = name;
     for (qsizetype i = 1; i < result.size(); ++i) {
-        if (result[i - 1] != QLatin1Char(' ') && isCapital(result[i]))
-            result[i] = QChar(ushort(result[i].unicode() + 0x20));
+        const char16_t c = result[i].unicode();
+        if (result[i - 1] != QLatin1Char(' ') && c <= 0xFF)
+            result[i] = QChar(uchar(latin1Lower(char(c))));
     }
     return result;
 }
@@ -70,10 +58,11 @@ bool writeFirstRunSettings(IniFile& ini, const QString& baseDir, const QString& 
         const QString path = QDir(programDir).filePath(name);
         return QFileInfo(path).isFile() ? QDir::toNativeSeparators(path) : dir;
     };
-    return ini.write(QStringLiteral("USER"), {{QStringLiteral("Upload"), dir},
-                                              {QStringLiteral("Download"), dir},
-                                              {QStringLiteral("PkZip"), program(packerProgramName())},
-                                              {QStringLiteral("PkUnZip"), program(unpackerProgramName())}});
+    using namespace SettingsNames;
+    return ini.write(UserSection, {{UploadDir.name, dir},
+                                   {DownloadDir.name, dir},
+                                   {PackerPath.name, program(packerProgramName())},
+                                   {UnpackerPath.name, program(unpackerProgramName())}});
 }
 
 } // namespace palvex

@@ -17,10 +17,10 @@ struct UserSettings {
 
 struct UserSettingsLoad {
     UserSettings settings;
-    bool failed = false; // the file could not be read: the values read so far stand
+    bool failed = false; // the file could not be read: every value is empty
 };
 
-// Reads name, upload, download, pkzip and pkunzip in this order.
+// Reads name, upload, download, pkzip and pkunzip with one read of the file.
 UserSettingsLoad loadUserSettings(const IniFile& ini);
 
 // The first character and each character after a blank keep their case;
@@ -30,7 +30,8 @@ QString properCase(const QString& name);
 // The [USER] section of a first start: Upload and Download hold the working
 // directory; PkZip and PkUnZip name our archiver programs when they stand in
 // programDir, or else hold the working directory too.
-bool writeFirstRunSettings(IniFile& ini, const QString& baseDir, const QString& programDir);
+[[nodiscard]] bool writeFirstRunSettings(IniFile& ini, const QString& baseDir,
+                                         const QString& programDir);
 
 // The file names of our archiver programs on this platform.
 QString packerProgramName();

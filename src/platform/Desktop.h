@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,7 +11,6 @@ namespace palvex {
 
 // The program title shown by every message box that has no title of its own.
 inline const QString ProgramTitle = QStringLiteral("Windows Omen & QWK -etälukija");
-inline const QString VersionText = QStringLiteral("3.07.00");
 
 enum class MsgIcon { None, Stop, Exclamation, Information, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };

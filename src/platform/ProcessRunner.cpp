@@ -214,17 +214,18 @@ QString quotedArgument(const QString& text) {
 }
 
 QStringList mappedProgramNames() {
-    return {QStringLiteral("write.exe"), QStringLiteral("notepad.exe"),
-            QStringLiteral("clipbrd.exe"), QStringLiteral("winhelp.exe")};
+    using namespace SettingsNames;
+    return {WordProcessorProgram, TextEditorProgram, ClipboardProgram, HelpProgram};
 }
 
 QString defaultProgramFor(const QString& windowsName) {
+    using namespace SettingsNames;
     const QString name = windowsName.toLower();
-    if (name == QLatin1String("winhelp.exe"))
+    if (name == HelpProgram)
         return OwnHelpWindow;
-    if (name == QLatin1String("clipbrd.exe"))
+    if (name == ClipboardProgram)
         return OwnClipboardWindow;
-    if (name != QLatin1String("write.exe") && name != QLatin1String("notepad.exe"))
+    if (name != WordProcessorProgram && name != TextEditorProgram)
         return QString();
 #ifdef Q_OS_WIN
     return name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "ProgramSettingsNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +27,9 @@ CommandLine splitCommandLine(const QString& text, const QString& workDir);
 QString quotedArgument(const QString& text);
 
 // The Windows programs the system names and their counterparts here, kept
-// in the section [Ohjelmat] of PALVEX.INI under the Windows name in small
-// letters. A value is a command line that the file arguments are appended
-// to, or one of the program's own windows below.
-inline const QString ProgramSection = QStringLiteral("Ohjelmat");
+// in the section [Ohjelmat] of the settings file (ProgramSettingsNames.h).
+// A value may name one of the program's own windows below.
+using SettingsNames::ProgramSection;
 inline const QString OwnHelpWindow = QStringLiteral("@ohje");
 inline const QString OwnClipboardWindow = QStringLiteral("@leikepoyta");
 

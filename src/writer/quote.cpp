@@ -64,11 +64,9 @@ void quote::showEvent(QShowEvent* event) {
 void quote::store() {
     // Booleans are stored as "-1" and " 0".
     IniFile ini = settingsFile(m_baseDir);
-    if (!ini.write(m_bbsName, QStringLiteral("Quote"),
+    if (!ini.write(m_bbsName, SettingsNames::QuoteInitials,
                    numberText(qint64(m_quoteInitials ? -1 : 0))))
-        m_desktop.messageBox(
-            QStringLiteral("Asetustiedostoa %1 ei voi kirjoittaa.").arg(ini.path()),
-            MsgIcon::Exclamation);
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
 }
 
 } // namespace palvex

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,8 +37,9 @@ struct GetdirFixture : ::testing::Test {
         state.BaseDir = path("base");
         for (const char* dir : {"base", "pick/Alpha/inner", "pick/beta"})
             QDir().mkpath(path(dir));
-        ini().write("USER",
-                    {{"Name", "Testi Käyttäjä"}, {"Upload", "/old/up"}, {"Download", "/old/down"}});
+        ASSERT_TRUE(ini().write(
+            "USER",
+            {{"Name", "Testi Käyttäjä"}, {"Upload", "/old/up"}, {"Download", "/old/down"}}));
         QDir::setCurrent(path("pick"));
     }
     void TearDown() override { QDir::setCurrent(previous); }
@@ -94,7 +96,7 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
     for (const Case& c : {Case{Getdir::Outgoing, "Upload", "Download", "/old/down"},
                           Case{Getdir::Incoming, "Download", "Upload", "/old/up"}}) {
         SCOPED_TRACE(c.key);
-        ini().write("USER", {{"Upload", "/old/up"}, {"Download", "/old/down"}});
+        ASSERT_TRUE(ini().write("USER", {{"Upload", "/old/up"}, {"Download", "/old/down"}}));
         desktop.clear();
         Getdir picker(state, desktop, c.mode);
         QSignalSpy stored(&picker, &Getdir::stored);
@@ -121,6 +123,27 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
         EXPECT_FALSE(picker.isVisible());
         EXPECT_EQ(QDir::currentPath(), state.BaseDir);
     }
+}
+
+TEST_F(GetdirFixture, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsChosen) {
+    // A directory in the settings file's place cannot be written.
+    ASSERT_TRUE(QFile::remove(ini().path()));
+    ASSERT_TRUE(QDir().mkdir(ini().path()));
+    state.User.uploadDir = "/old/up";
+    Getdir picker(state, desktop, Getdir::Outgoing);
+    QSignalSpy stored(&picker, &Getdir::stored);
+    picker.show();
+    picker.setDirectory(path("pick/beta"));
+    desktop.clear();
+    QTest::mouseClick(picker.findChild<QPushButton*>("BTN_Ok"), Qt::LeftButton);
+
+    ASSERT_EQ(desktop.calls().size(), 2);
+    EXPECT_EQ(desktop.calls()[1].text, "Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
+    EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Stop);
+    EXPECT_EQ(state.User.uploadDir, "/old/up");
+    EXPECT_EQ(stored.count(), 0);
+    EXPECT_TRUE(picker.chosen().isEmpty());
+    EXPECT_FALSE(picker.isVisible());
 }
 
 TEST_F(GetdirFixture, CancelAndUlosChangeNothing) {
@@ -155,7 +178,8 @@ TEST_F(GetdirFixture, ADriveThatCannotBeReadIsReportedAndTheListStays) {
 }
 
 TEST_F(GetdirFixture, TheMainWindowOpensThePickerOnTheDirectoryOfTheCommand) {
-    ini().write("USER", {{"Upload", path("pick/beta")}, {"Download", path("pick/Alpha")}});
+    ASSERT_TRUE(
+        ini().write("USER", {{"Upload", path("pick/beta")}, {"Download", path("pick/Alpha")}}));
     QDir::setCurrent(state.BaseDir);
     Mainform window(state, desktop);
     ASSERT_TRUE(window.startUp());

@@ -31,7 +31,7 @@ struct TerminalFixture : ::testing::Test {
     void SetUp() override {
         state.BaseDir = work.path();
         QDir::setCurrent(work.path());
-        settingsFile(work.path()).write("USER", "Name", "Testi");
+        ASSERT_TRUE(settingsFile(work.path()).write("USER", "Name", "Testi"));
     }
     void TearDown() override { QDir::setCurrent(previous); }
 };
@@ -39,7 +39,7 @@ struct TerminalFixture : ::testing::Test {
 } // namespace
 
 TEST_F(TerminalFixture, AMissingTerminalProgramIsNamedInCapitals) {
-    settingsFile(work.path()).write("USER", "TerminalPrg", "comm.exe");
+    ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", "comm.exe"));
     callTerminal(state, desktop);
     ASSERT_EQ(desktop.programCalls().size(), 1);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "comm.exe");
@@ -57,7 +57,7 @@ TEST_F(TerminalFixture, AnotherErrorShowsItsTextInCapitalsAndQuotes) {
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("text");
     plain.close();
-    settingsFile(work.path()).write("USER", "TerminalPrg", plain.fileName());
+    ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", plain.fileName()));
     callTerminal(state, desktop);
     ASSERT_EQ(desktop.messages().size(), 1);
     const QString message = desktop.messages()[0];

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,65 @@ TEST(IniFile, SectionsAndKeysMatchWithoutLetterCase) {
     EXPECT_EQ(ini.read("Kotiboksi", "Quote", "oletus"), "oletus");
     EXPECT_EQ(ini.read("Muu", "lastread", "1"), "1");
     EXPECT_EQ(IniFile(dir.filePath("missing.ini")).read("USER", "name", "x"), "x");
+}
+
+TEST(IniFile, ASnapshotAnswersEveryKeyAsAReadDoesFromOneReadOfTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PALVEX.INI");
+    // Keys before any section, a section that comes twice, a key given
+    // twice, blanks around names and values, a line without "=".
+    writeFile(path, "orpo=1\r\n[USER]\r\n name = Matti \r\nTop= 1215\r\nrikki\r\n"
+                    "[Boksi]\r\nLastRead=3\r\nlastread=4\r\n[user]\r\nLeft=45\r\ntop=9\r\n"
+                    "[Boksi]\nQuote=-1\n");
+    IniFile ini(path);
+    const IniSnapshot snapshot = ini.load();
+    EXPECT_FALSE(snapshot.readFailed());
+    const char* lookups[][3] = {
+        {"USER", "NAME", "x"},      {"user", "top", "x"},    {"User", "left", "x"},
+        {"boksi", "LASTREAD", "x"}, {"BOKSI", "quote", "x"}, {"USER", "orpo", "x"},
+        {"USER", "rikki", "x"},     {"Muu", "name", "x"},    {"Boksi", "Top", "oletus"},
+    };
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(std::string(l[0]) + "/" + l[1]);
+        EXPECT_EQ(snapshot.value(l[0], l[1], l[2]), ini.read(l[0], l[1], l[2]));
+    }
+    EXPECT_EQ(snapshot.value("USER", "name"), "Matti");
+    EXPECT_EQ(snapshot.value("USER", "Top"), "1215"); // the first section's line
+    EXPECT_EQ(snapshot.value("USER", "Left"), "45");  // found in the second [user]
+    EXPECT_EQ(snapshot.value("Boksi", "LastRead"), "3");
+    EXPECT_EQ(snapshot.value("Boksi", "Quote"), "-1"); // LF line ends read as well
+    EXPECT_EQ(snapshot.value("USER", "orpo", "ei"), "ei");
+    // The defaults of the settings names stand for missing keys.
+    EXPECT_EQ(snapshot.value(SettingsNames::UserSection, SettingsNames::TerminalProgram),
+              "terminal.exe");
+    EXPECT_EQ(ini.read(SettingsNames::UserSection, SettingsNames::HeaderFontSize), "13,5");
+
+    // The snapshot is the file as it was read.
+    ASSERT_TRUE(ini.write("USER", "Name", "Maija"));
+    EXPECT_EQ(snapshot.value("USER", "name"), "Matti");
+    EXPECT_EQ(ini.load().value("USER", "name"), "Maija");
+}
+
+TEST(IniFile, AFileThatCannotBeReadGivesDefaultsAndSaysSo) {
+    QTemporaryDir dir;
+    // A directory in the file's place exists but cannot be read as a file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("PALVEX.INI"));
+    const IniFile ini = settingsFile(dir.path());
+    const IniSnapshot snapshot = ini.load();
+    EXPECT_TRUE(snapshot.readFailed());
+    EXPECT_EQ(snapshot.value("USER", "name", "x"), "x");
+    EXPECT_EQ(ini.read("USER", "name", "y"), "y");
+    EXPECT_TRUE(ini.lastReadFailed());
+    // Nor can it be written; nothing is put in its place.
+    IniFile writable = ini;
+    EXPECT_FALSE(writable.write("USER", "name", "z"));
+    EXPECT_TRUE(QFileInfo(ini.path()).isDir());
+
+    // A missing file is no failure.
+    const IniFile missing(dir.filePath("muu.ini"));
+    EXPECT_FALSE(missing.load().readFailed());
+    EXPECT_EQ(missing.read("USER", "name", "x"), "x");
+    EXPECT_FALSE(missing.lastReadFailed());
 }
 
 TEST(IniFile, WriterReplacesTheKeyInAnyCaseOrAppendsItToItsSection) {
@@ -225,6 +285,16 @@ TEST(UserSettings, LoadPutsTheNameInProperCaseAndAppendsABlankToThePacker) {
     EXPECT_EQ(load.settings.downloadDir, "/down");
     EXPECT_EQ(load.settings.packerPath, "/usr/bin/palvex-zip ");
     EXPECT_EQ(load.settings.unpackerPath, "/usr/bin/palvex-unzip");
+}
+
+TEST(UserSettings, AnUnreadableFileLoadsNothingAndSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("palvex.ini"));
+    const UserSettingsLoad load = loadUserSettings(settingsFile(dir.path()));
+    EXPECT_TRUE(load.failed);
+    EXPECT_EQ(load.settings.name, "");
+    EXPECT_EQ(load.settings.downloadDir, "");
+    EXPECT_EQ(load.settings.packerPath, ""); // no blank after a path never read
 }
 
 TEST(UserSettings, ProperCase) {

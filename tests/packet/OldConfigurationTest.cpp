@@ -1,5 +1,5 @@
-#include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
+#include "packet/IniFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -16,12 +16,12 @@ TEST(OldConfiguration, IsImportedAndItsFilesDeleted) {
     QTemporaryDir dir;
     const QDir d(dir.path());
     writeFile(d.filePath("ZUVOST.CFG"),
-             "versio 2\r\nMATTI MEIKALAINEN\r\nohitettu\r\nC:\\UP\r\nC:\\DOWN\r\nC:\\PKZIP.EXE\r\n"
-             "C:\\PKUNZIP.EXE\r\n");
+              "versio 2\r\nMATTI MEIKALAINEN\r\nohitettu\r\nC:\\UP\r\nC:\\DOWN\r\nC:\\PKZIP.EXE\r\n"
+              "C:\\PKUNZIP.EXE\r\n");
     writeFile(d.filePath("pvxedit.ini"), "100,2000,3000\r\n0,400\r\n");
     writeFile(d.filePath("pakki.cfg"), "15, 45\r\n");
-    const QStringList obsolete{"78bit.pvx", "stat05.zuv", "QUOTE05.X",  "svemsg05.txt",
-                               "inddat05.d", "cfgbc05.c", "cfgfon05.f"};
+    const QStringList obsolete{"78bit.pvx",  "stat05.zuv", "QUOTE05.X", "svemsg05.txt",
+                               "inddat05.d", "cfgbc05.c",  "cfgfon05.f"};
     for (const QString& name : obsolete)
         writeFile(d.filePath(name), "x");
     writeFile(d.filePath("newmsg05.txt"), "kept");
@@ -87,4 +87,19 @@ TEST(OldConfiguration, AnUnreadableOldFileIsKeptAndReported) {
     EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath("zuvost.cfg")).isDir());
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("pakki.cfg")));
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("PALVEX.INI")));
+}
+
+TEST(OldConfiguration, ASettingsFileThatCannotBeWrittenKeepsTheOldFiles) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    writeFile(d.filePath("zuvost.cfg"), "1\nNimi\n3\n/up\n/down\n/zip\n/unzip\n");
+    writeFile(d.filePath("pakki.cfg"), "15, 45\r\n");
+    writeFile(d.filePath("stat05.zuv"), "x");
+    // A directory in the settings file's place cannot be written.
+    ASSERT_TRUE(d.mkdir("PALVEX.INI"));
+    EXPECT_EQ(convertOldConfiguration(dir.path()),
+              "Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
+    for (const char* name : {"zuvost.cfg", "pakki.cfg", "stat05.zuv"})
+        EXPECT_TRUE(QFile::exists(d.filePath(name))) << name;
+    EXPECT_TRUE(hasOldConfiguration(dir.path()));
 }

@@ -5,6 +5,7 @@
 #include "writer/charsetter.h"
 #include "writer/quote.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,4 +152,24 @@ TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
                 << content.toHex().data();
         }
     }
+}
+
+TEST(Quote, AStyleThatCannotBeStoredIsReported) {
+    ScriptedDesktop desktop;
+    QTemporaryDir dir;
+    // A directory in the settings file's place cannot be written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("PALVEX.INI"));
+    bool quoteInitials = false;
+    quote dialog(quoteInitials, dir.path(), "Pulu BBS", desktop);
+    onNextModal(
+        [&](QWidget* w) {
+            click(w, "optionInitials");
+            click(w, "buttonOk");
+        },
+        "quote");
+    dialog.exec();
+    EXPECT_TRUE(quoteInitials); // the style holds for the rest of the run
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text, "Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
 }

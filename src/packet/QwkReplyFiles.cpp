@@ -1,10 +1,9 @@
-#include "SharedRoutines.h"
+#include "QwkReplyFiles.h"
 
-#include "IniFile.h"
 #include "ProgramState.h"
+#include "SessionFileNames.h"
 #include "platform/Files.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace palvex {
@@ -18,8 +17,7 @@ bool appendToQwkFile(const QString& baseDir, const QString& fileName, const QByt
 }
 
 QByteArray readReplyText(const QString& baseDir, const QString& sessionId, int n) {
-    const QString nn = QString::number(n).rightJustified(2, QLatin1Char('0'));
-    const QString path = findPath(baseDir, QStringLiteral("msg") + sessionId + nn + QStringLiteral(".txt"));
+    const QString path = findPath(baseDir, replyTextFileName(sessionId, n));
     if (path.isEmpty())
         return QByteArray();
     QFile file(path);
@@ -31,17 +29,6 @@ QByteArray readReplyText(const QString& baseDir, const QString& sessionId, int n
 QByteArray crLfToQwk(QByteArray text) {
     text.replace("\r\n", QByteArray(1, char(227)));
     return text;
-}
-
-bool indexIsCurrent(const QString& filePath, const QString& storedStamp) {
-    const QString stamp = fileStamp(filePath);
-    return storedStamp.startsWith(stamp);
-}
-
-bool storeIndexDate(const QString& baseDir, const QString& bbsName,
-                    const QString& messageFilePath) {
-    IniFile ini = settingsFile(baseDir);
-    return ini.write(bbsName, QStringLiteral("IndDat"), fileStamp(messageFilePath));
 }
 
 } // namespace palvex

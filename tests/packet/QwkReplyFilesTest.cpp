@@ -1,6 +1,4 @@
-#include "packet/IniFile.h"
-#include "packet/SharedRoutines.h"
-#include "platform/Files.h"
+#include "packet/QwkReplyFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -36,20 +34,4 @@ TEST(QwkWorkFile, AppendsWholeBlocks) {
     ASSERT_TRUE(appendToQwkFile(dir.path(), "BOKSI.MSG", block));
     ASSERT_TRUE(appendToQwkFile(dir.path(), "BOKSI.MSG", block));
     EXPECT_EQ(QFileInfo(QDir(dir.path()).filePath("QWK/BOKSI.MSG")).size(), 256);
-}
-
-TEST(IndexStamp, StoredStampDecidesWhetherTheIndexIsCurrent) {
-    QTemporaryDir dir;
-    const QString messages = QDir(dir.path()).filePath("NEWMSG05.TXT");
-    writeFile(messages, "\x01#1 1:Yleinen\r\n");
-    const QString stamp = fileStamp(messages);
-    ASSERT_FALSE(stamp.isEmpty());
-
-    EXPECT_TRUE(indexIsCurrent(messages, stamp));
-    EXPECT_TRUE(indexIsCurrent(messages, stamp + " and more"));
-    EXPECT_FALSE(indexIsCurrent(messages, ""));
-    EXPECT_FALSE(indexIsCurrent(messages, "01.01.1990 00:00:00"));
-
-    ASSERT_TRUE(storeIndexDate(dir.path(), "Kotiboksi", messages));
-    EXPECT_EQ(settingsFile(dir.path()).read("kotiboksi", "inddat"), stamp);
 }

@@ -1,0 +1,22 @@
+#include "TextBytes.h"
+
+namespace palvex {
+
+QByteArray latin1Upper(QByteArray text) {
+    for (char& c : text)
+        c = latin1Upper(c);
+    return text;
+}
+
+QList<QByteArray> splitLines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+} // namespace palvex
