@@ -2,9 +2,10 @@
 // Extracts every entry of a ZIP archive into DESTDIR (or the current
 // directory), overwriting files of the same name in any letter case.
 // An archive is refused as a whole before anything is written when an
-// entry would land outside DESTDIR, when it holds more than MaxEntries
-// entries, or when its files would leave less than FreeSpaceMargin bytes
-// free on the target's disk.
+// entry would land outside DESTDIR or has a name part of more than 255
+// bytes (entryPath), when it holds more than MaxEntries entries, or when
+// its files would leave less than FreeSpaceMargin bytes free on the
+// target's disk. An entry that unpacks to more than it declares is damaged.
 
 #include "ArchiveTool.h"
 #include "platform/Files.h"

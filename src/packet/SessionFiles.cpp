@@ -65,10 +65,8 @@ bool isPlainFile(const QFileInfo& info) {
 PacketTakeOver takeOmenPacketFiles(const QString& workDir, const QString& baseDir,
                                    const QString& sessionId, const QString& packetName) {
     PacketTakeOver result;
-    const QStringList wanted = omenPacketFiles(sessionId);
-    QStringList found; // in the order of wanted; empty where the packet has none
-    for (qsizetype i = 0; i < wanted.size(); ++i)
-        found << QString();
+    const QStringList wanted = omenPacketFiles(sessionId); // SYSTEM and NEWMSG first
+    QStringList found(wanted.size()); // in the order of wanted; empty where the packet has none
     const QDir work(workDir);
     const QStringList entries = work.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

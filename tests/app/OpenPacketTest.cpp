@@ -271,24 +271,22 @@ QList<QByteArray> sectionLines(const QByteArray& ini, const QByteArray& section)
     return lines;
 }
 
-// A packet of session 12 whose files are packed together with the extra
-// files given, each written into the packet as named.
+// The packet's files less those named in `without`, and the extra files as
+// named (an extra of a session file's name replaces that file), packed into
+// OMEN<id>.ZIP in downloadDir.
 QString packetWith(const QString& downloadDir, const OmenPacket& packet,
-                   const QList<QPair<QString, QByteArray>>& extra, bool withSystem = true,
-                   bool withMessages = true) {
+                   const QList<QPair<QString, QByteArray>>& extra,
+                   const QStringList& without = {}) {
     QTemporaryDir staging;
     QStringList names = packet.write(staging.path());
+    for (const QString& name : without) {
+        QFile::remove(QDir(staging.path()).filePath(name));
+        names.removeAll(name);
+    }
     for (const auto& [name, bytes] : extra) {
         writeFile(QDir(staging.path()).filePath(name), bytes);
-        names << name;
-    }
-    for (const QString& name : QStringList(names)) {
-        const bool system = name.startsWith("SYSTEM" + packet.sessionId);
-        const bool messages = name.startsWith("NEWMSG" + packet.sessionId);
-        if ((system && !withSystem) || (messages && !withMessages)) {
-            QFile::remove(QDir(staging.path()).filePath(name));
-            names.removeAll(name);
-        }
+        if (!names.contains(name))
+            names << name;
     }
     QString output;
     const QString zip =
@@ -316,6 +314,7 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
     // The user's unsent replies of an earlier session 12 and another session.
     writeFile(path("HEADER12.BBS"), QByteArray(150, 'h'));
     writeFile(path("MSG1201.TXT"), "Vastaus, jota ei ole vielä lähetetty.\r\n");
+    writeFile(path("SKIP12.PST"), "Ohitettava\r\n");
     OmenPacket other = seiska();
     other.sessionId = "05";
     other.bbsName = "Toinen";
@@ -330,6 +329,7 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
                                    {{"palvex.ini", hostileSettings},
                                     {"HEADER12.BBS", "packet header"},
                                     {"msg1201.txt", "packet reply"},
+                                    {"skip12.pst", "packet skip list"},
                                     {"SYSTEM05.BBS", "packet system"},
                                     {"newmsg05.txt", "packet messages"},
                                     {"INDEX12.ZUV", "packet index"},
@@ -344,8 +344,8 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
     EXPECT_EQ(desktop.messages().size(), 1);
     const QString leftOut = desktop.messages().value(0);
     EXPECT_FALSE(leftOut.contains('\n')) << leftOut.toStdString();
-    for (const char* name : {"palvex.ini", "HEADER12.BBS", "msg1201.txt", "SYSTEM05.BBS",
-                             "newmsg05.txt", "INDEX12.ZUV", "README.TXT"})
+    for (const char* name : {"palvex.ini", "HEADER12.BBS", "msg1201.txt", "skip12.pst",
+                             "SYSTEM05.BBS", "newmsg05.txt", "INDEX12.ZUV", "README.TXT"})
         EXPECT_TRUE(leftOut.contains(name)) << name;
     // Taken while the reader is open: closing it stores its place in [USER].
     const QByteArray settingsAfter = readFile(path("PALVEX.INI"));
@@ -385,29 +385,25 @@ TEST_F(OpenPacketFixture, IncompleteOmenPacketLeavesTheWorkingDirectoryAsItWas) 
     settingsFile(work.path()).write("Seiska-BBS", "CharSet", "9");
     struct Case {
         const char* what;
-        bool withSystem;
-        bool withMessages;
-        QByteArray system; // replaces the SYSTEM file when not empty
+        QStringList without;
+        QByteArray system; // the packet's SYSTEM file instead of a sound one
         const char* said;
     };
     const Case cases[] = {
-        {"no SYSTEM file", false, true, {}, "SYSTEM12.BBS"},
-        {"no message file", true, false, {}, "NEWMSG12.TXT"},
-        {"SYSTEM file shorter than its header", true, true, "\x05Sei", "SYSTEM12.BBS"},
+        {"no SYSTEM file", {"SYSTEM12.BBS"}, {}, "ei purkautunut tiedostoa SYSTEM12.BBS."},
+        {"no message file", {"NEWMSG12.TXT"}, {}, "ei purkautunut tiedostoa NEWMSG12.TXT."},
+        {"SYSTEM file shorter than its header",
+         {},
+         "\x05Sei",
+         "tiedosto SYSTEM12.BBS on vahingoittunut."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QMap<QString, QByteArray> before = snapshot(work.path());
         QList<QPair<QString, QByteArray>> extra = {{"stray.txt", "x"}};
-        OmenPacket packet = seiska();
-        const QString zip = packetWith(download.path(), packet, extra,
-                                       c.withSystem && c.system.isEmpty(), c.withMessages);
-        if (!c.system.isEmpty()) {
-            // Put the damaged SYSTEM file into the packet beside the others.
-            QTemporaryDir staging;
-            writeFile(QDir(staging.path()).filePath("SYSTEM12.BBS"), c.system);
-            ASSERT_FALSE(packFiles(staging.path(), zip, {"SYSTEM12.BBS"}).isEmpty());
-        }
+        if (!c.system.isEmpty())
+            extra.append({"SYSTEM12.BBS", c.system});
+        const QString zip = packetWith(download.path(), seiska(), extra, c.without);
         desktop.clear();
         desktop.answerFile(zip);
         main->command("opennew")->trigger();
