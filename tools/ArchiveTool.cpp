@@ -1,5 +1,6 @@
 #include "ArchiveTool.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -30,13 +31,31 @@ EntryPath entryPath(const QString& name) {
         return path;
     path.isDirectory = normal.endsWith(QLatin1Char('/'));
     for (const QString& part : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))
+        if (part == QLatin1String("..") || part.startsWith(QLatin1Char(':')))
             return path;
+        if (part.toLocal8Bit().size() > MaxNamePartBytes) {
+            path.tooLong = true;
+            return path;
+        }
         if (part != QLatin1String("."))
             path.parts << part;
     }
     path.safe = true; // an entry of "." alone has no parts and is skipped
     return path;
+}
+
+bool isInside(const QString& path, const QString& root) {
+    // A root of the file system ("/", "C:/") already ends with the separator.
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path == root || path.startsWith(prefix);
+}
+
+QString joinInside(const QString& root, const QString& dir, const QStringList& parts) {
+    QString joined = dir;
+    for (const QString& part : parts)
+        joined += QLatin1Char('/') + part;
+    joined = QDir::cleanPath(joined);
+    return isInside(joined, root) ? joined : QString();
 }
 
 QString withZipExtension(const QString& archive) {

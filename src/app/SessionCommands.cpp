@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace palvex {
 
@@ -292,24 +293,39 @@ void SessionCommands::openNewPacket() {
 
 void SessionCommands::openOmenPacket(const QString& packet) {
     m_state.QwkMode = false;
+    const QString base = m_state.BaseDir;
     const QString id = omenSessionId(packet);
-    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
-                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ')))
-        return;
-    const QString system = findPath(m_state.BaseDir, QStringLiteral("system") + id + QStringLiteral(".bbs"));
-    if (system.isEmpty()) {
-        m_desktop.messageBox(QStringLiteral("Paketista ") + QFileInfo(packet).fileName() +
-                                 QStringLiteral(" ei purkautunut tiedostoa SYSTEM") + id +
-                                 QStringLiteral(".BBS. Paketti ei ole Omen-viestipaketti tai se on "
-                                                "vahingoittunut."),
+    const QString packetName = QFileInfo(packet).fileName();
+    // The packet is unpacked into a work area of its own beside the sessions
+    // (on the same disk, so that its files are moved, not copied): the
+    // packet comes from strangers, and only the files of its own session may
+    // reach the working directory. The work area goes when this ends.
+    QTemporaryDir work(QDir(base).filePath(QStringLiteral(".palvex-purku-XXXXXX")));
+    if (!work.isValid()) {
+        m_desktop.messageBox(QStringLiteral("Purkuhakemistoa ei voitu luoda hakemistoon ") +
+                                 QDir::toNativeSeparators(base) + QStringLiteral(": ") +
+                                 work.errorString(),
                              MsgIcon::Stop);
         return;
     }
+    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
+                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
+                     quotedArgument(QDir::toNativeSeparators(work.path()))))
+        return;
+    const PacketTakeOver taken = takeOmenPacketFiles(work.path(), base, id, packetName);
+    const QString leftOut = leftOutLine(packetName, id, taken.leftOut);
+    if (!taken.error.isEmpty()) {
+        m_desktop.messageBox(leftOut.isEmpty() ? taken.error
+                                               : taken.error + QLatin1Char('\n') + leftOut,
+                             MsgIcon::Stop);
+        return;
+    }
+    if (!leftOut.isEmpty())
+        m_desktop.messageBox(leftOut, MsgIcon::Exclamation);
     m_state.SessionId = id;
-    const QString bbs = readBbsName(system);
-    settingsFile(m_state.BaseDir)
-        .write(bbs, {{QStringLiteral("OmenUsed"), QStringLiteral("-1")},
-                     {QStringLiteral("LastUsedMode"), QStringLiteral("-1")}});
+    const QString bbs = readBbsName(systemFilePath(base, id));
+    settingsFile(base).write(bbs, {{QStringLiteral("OmenUsed"), QStringLiteral("-1")},
+                                   {QStringLiteral("LastUsedMode"), QStringLiteral("-1")}});
     startReading(true);
 }
 

@@ -34,4 +34,13 @@ QStringList sessionPacketFiles(const QString& id) {
             QStringLiteral("SELECT") + id + QStringLiteral(".CNF")};
 }
 
+QStringList omenPacketFiles(const QString& id) {
+    return {QStringLiteral("SYSTEM") + id + QStringLiteral(".BBS"),
+            QStringLiteral("NEWMSG") + id + QStringLiteral(".TXT"),
+            QStringLiteral("INFO") + id + QStringLiteral(".BBS"),
+            QStringLiteral("BULLET") + id + QStringLiteral(".BBS"),
+            QStringLiteral("NFILE") + id + QStringLiteral(".BBS"),
+            QStringLiteral("BNAMES") + id + QStringLiteral(".BBS")};
+}
+
 } // namespace palvex

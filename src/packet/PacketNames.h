@@ -20,4 +20,10 @@ QString omenSessionId(const QString& packetPath);
 // The packet files of a session, in the order they are deleted with it.
 QStringList sessionPacketFiles(const QString& sessionId);
 
+// The files an OMEN packet brings for its session: SYSTEM<id>.BBS,
+// NEWMSG<id>.TXT, INFO<id>.BBS, BULLET<id>.BBS, NFILE<id>.BBS and
+// BNAMES<id>.BBS. Nothing else of a packet is ever put among the sessions:
+// not the settings, not the replies of a session, nor another session's files.
+QStringList omenPacketFiles(const QString& sessionId);
+
 } // namespace palvex

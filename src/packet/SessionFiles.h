@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace palvex {
 
@@ -18,5 +19,28 @@ struct FileResult {
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
+
+// An OMEN packet unpacked into a work area of its own, taken into the
+// working directory.
+struct PacketTakeOver {
+    QString error;       // the Finnish message when nothing was taken
+    QStringList leftOut; // what the work area held besides the session's files
+};
+
+// Moves the packet files of sessionId (omenPacketFiles) from workDir into
+// baseDir, over older files of the same names in any letter case, and only
+// when the packet is complete: SYSTEM<id>.BBS, readable, and NEWMSG<id>.TXT
+// are there. When a file cannot be moved, those already moved are taken back
+// and the older files restored, so that baseDir is as it was. packetName
+// names the packet in the messages.
+[[nodiscard]] PacketTakeOver takeOmenPacketFiles(const QString& workDir, const QString& baseDir,
+                                                 const QString& sessionId,
+                                                 const QString& packetName);
+
+// The one line that names what was left out of a packet; empty when nothing
+// was. Long lists end with a count, and control characters of the names are
+// shown as "?", so that the line stays one line.
+QString leftOutLine(const QString& packetName, const QString& sessionId,
+                    const QStringList& leftOut);
 
 } // namespace palvex

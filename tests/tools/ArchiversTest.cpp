@@ -6,6 +6,7 @@
 #include "support/ScriptedDesktop.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,6 +34,21 @@ struct Archivers : ::testing::Test {
     }
     QStringList files(const QString& dir) const {
         return QDir(path(dir)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // Every file and directory below dir (directories with a "/" after them).
+    QStringList tree(const QString& dir = QString()) const {
+        QStringList names;
+        const QDir root(path(dir));
+        QDirIterator it(root.path(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = root.relativeFilePath(it.filePath());
+            names << (it.fileInfo().isDir() ? name + QLatin1Char('/') : name);
+        }
+        names.sort();
+        return names;
     }
     ProgramRun zip(const QStringList& args, const QString& dir = QString()) const {
         QDir().mkpath(path(dir));
@@ -156,24 +172,101 @@ TEST_F(Archivers, UnpackerOverwritesAFileOfTheSameNameInAnyLetterCase) {
 }
 
 TEST_F(Archivers, UnpackerRefusesEntriesThatLeaveTheTargetAndWritesNothing) {
+    // An entry of 300 characters in one part is refused (no common file
+    // system holds such a name, and it is found before anything is
+    // written); 300 characters in two parts are an ordinary path.
+    const QByteArray longPart(300, 'n');
+    const QByteArray longPath = QByteArray(150, 'd') + '/' + QByteArray(149, 'f');
     const QByteArray absolute = path("abs.txt").toUtf8();
-    const QList<QByteArray> hostile = {"../x.txt", "sub/../../x.txt", "..\\x.txt",
-                                       absolute,   "\\x.txt",         "C:/x.txt"};
-    for (const QByteArray& name : hostile) {
-        SCOPED_TRACE(name.toStdString());
-        write("slip.zip", storedZip({{"good.txt", "fine"}, {name, "escaped"}}));
-        QDir(path("target")).removeRecursively();
+    struct Case {
+        QByteArray name;
+        const char* writtenAs; // below the target; nullptr: the archive is refused
+    };
+    const QList<Case> cases = {
+        {"../x.txt", nullptr},
+        {"sub/../../x.txt", nullptr},
+        {"..\\x.txt", nullptr},
+        {absolute, nullptr},
+        {"\\x.txt", nullptr},
+        {"C:/x.txt", nullptr},
+        {":x", nullptr},
+        {":e/x", nullptr},
+        {"e/:x", nullptr},
+        {":PALVEX.INI", nullptr},
+        {"a/../b", nullptr},
+        {"./../x", nullptr},
+        {longPart, nullptr},
+        {longPath, longPath.constData()},
+        {"dir/./y.txt", "dir/y.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QDir(work.path()).removeRecursively();
         QDir().mkpath(path("target/inner"));
-        expectOneLineFailure(unzip({path("slip.zip"), path("target/inner")}));
-        EXPECT_TRUE(files("target/inner").isEmpty());
-        EXPECT_TRUE(files("target").isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path("x.txt")));
-        EXPECT_FALSE(QFileInfo::exists(path("abs.txt")));
+        write("slip.zip", storedZip({{"good.txt", "fine"}, {c.name, "entry"}}));
+        // Run from a directory of its own, where a resource-style name would land.
+        const ProgramRun run = unzip({path("slip.zip"), path("target/inner")}, "cwd");
+        if (!c.writtenAs) {
+            expectOneLineFailure(run);
+            EXPECT_EQ(tree(), QStringList({"cwd/", "slip.zip", "target/", "target/inner/"}));
+        } else {
+            ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+            EXPECT_EQ(read(QStringLiteral("target/inner/") + c.writtenAs), QByteArray("entry"));
+            EXPECT_EQ(read("target/inner/good.txt"), QByteArray("fine"));
+        }
     }
-    // A harmless archive of the same shape unpacks.
-    write("fine.zip", storedZip({{"good.txt", "fine"}, {"dir/./y.txt", "why"}}));
-    ASSERT_EQ(unzip({path("fine.zip"), path("target/inner")}).exitCode, 0);
-    EXPECT_EQ(read("target/inner/dir/y.txt"), QByteArray("why"));
+}
+
+TEST_F(Archivers, UnpackerRefusesAnArchiveOfMoreThanTenThousandEntries) {
+    QList<QPair<QByteArray, QByteArray>> many;
+    for (int i = 0; i <= 10000; ++i)
+        many.append({QByteArray::number(i) + ".txt", QByteArray()});
+    write("many.zip", storedZip(many));
+    const ProgramRun run = unzip({path("many.zip"), path("out")});
+    expectOneLineFailure(run);
+    EXPECT_TRUE(run.output.contains("10001")) << run.output.toStdString();
+    EXPECT_TRUE(files("out").isEmpty());
+}
+
+TEST_F(Archivers, UnpackerRefusesFilesThatWouldFillTheDiskAndWritesNothing) {
+    // A small archive whose entry declares a petabyte: more than any disk
+    // of the test machine holds.
+    RawZipEntry huge = deflatedEntry("NEWMSG01.TXT", QByteArray());
+    huge.declaredSize = quint64(1) << 50;
+    write("bomb.zip", rawZip({deflatedEntry("SYSTEM01.BBS", "system"), huge}));
+    ASSERT_LT(QFileInfo(path("bomb.zip")).size(), 1000);
+    const ProgramRun run = unzip({path("bomb.zip"), path("out")});
+    expectOneLineFailure(run);
+    EXPECT_TRUE(run.output.contains(QString::fromUtf8("Mt"))) << run.output.toStdString();
+    EXPECT_TRUE(files("out").isEmpty());
+}
+
+TEST_F(Archivers, UnpackerStopsAnEntryThatUnpacksToMoreThanItDeclares) {
+    const QByteArray data(1 << 20, 'a');
+    RawZipEntry lying = deflatedEntry("NEWMSG01.TXT", data);
+    lying.declaredSize = 100;
+    write("lying.zip", rawZip({lying}));
+    expectOneLineFailure(unzip({path("lying.zip"), path("out")}));
+    EXPECT_TRUE(files("out").isEmpty());
+
+    // The same entry, declared honestly, unpacks whole.
+    write("honest.zip", rawZip({deflatedEntry("NEWMSG01.TXT", data)}));
+    ASSERT_EQ(unzip({path("honest.zip"), path("out")}).exitCode, 0);
+    EXPECT_EQ(read("out/NEWMSG01.TXT"), data);
+}
+
+TEST_F(Archivers, UnpackerMatchesNamesItHasWrittenItselfInAnyLetterCase) {
+    write("out/Sub/old.txt", "old");
+    write("case.zip", storedZip({{"a.txt", "first"},
+                                 {"A.TXT", "second"},
+                                 {"SUB/new.txt", "new"},
+                                 {"x/y.txt", "y"},
+                                 {"X/Z.txt", "z"}}));
+    const ProgramRun run = unzip({path("case.zip"), path("out")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(tree("out"), QStringList({"Sub/", "Sub/new.txt", "Sub/old.txt", "a.txt", "x/",
+                                        "x/Z.txt", "x/y.txt"}));
+    EXPECT_EQ(read("out/a.txt"), QByteArray("second"));
 }
 
 TEST_F(Archivers, UnpackerDoesNotWriteThroughALinkOutOfTheTarget) {
