@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QString>
 
 namespace palvex {
@@ -11,12 +13,5 @@ QString messageFilePath(const QString& baseDir, const QString& sessionId); // NE
 QString infoFilePath(const QString& baseDir, const QString& sessionId);    // INFO<id>.BBS
 QString indexFilePath(const QString& baseDir, const QString& sessionId);   // INDEX<id>.ZUV
 QString usersFilePath(const QString& baseDir, const QString& sessionId);   // USERS<id>.PVX
-
-// The outcome of a session-file operation: the Finnish message to show when
-// it failed, empty when it succeeded.
-struct FileResult {
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
 
 } // namespace palvex

@@ -23,7 +23,7 @@ struct ReaderModelTest : ::testing::Test {
         session.write(packet);
         if (!lastRead.isNull())
             session.ini().write(packet.bbsName, "lastread", lastRead);
-        model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+        model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
         ASSERT_TRUE(model->open());
         desktop.clear();
     }
@@ -42,7 +42,7 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
         s.write(sixMessages());
         if (!c.stored.isEmpty())
             s.ini().write("Testi-BBS", "lastread", c.stored);
-        ReaderModel m(s.state, desktop, s.index);
+        ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open()) << c.stored.toStdString();
         EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
         EXPECT_EQ(m.message().MessageNumber, 10 + c.expected);
@@ -53,7 +53,7 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
     session.write(sixMessages());
     session.ini().write("Testi-BBS", "quote", "-1");
     session.ini().write("Testi-BBS", "lastusedmode", "0");
-    ReaderModel m(session.state, desktop, session.index);
+    ReaderModel m(session.state, desktop, session.shared());
     ASSERT_TRUE(m.open());
     EXPECT_TRUE(m.QuoteInitials);
     EXPECT_TRUE(m.QwkFormat);
@@ -66,7 +66,7 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
 TEST_F(ReaderModelTest, AMissingMessageFileFailsTheOpeningWithItsText) {
     session.write(sixMessages());
     QFile::remove(messageFilePath(session.dir.path(), "01"));
-    ReaderModel m(session.state, desktop, session.index);
+    ReaderModel m(session.state, desktop, session.shared());
     EXPECT_FALSE(m.open());
     ASSERT_EQ(desktop.messages().size(), 1);
     EXPECT_TRUE(desktop.messages()[0].contains("NEWMSG01.TXT"));
@@ -101,7 +101,7 @@ TEST_F(ReaderModelTest, ScandinavianLettersInEveryCharacterSet) {
     for (int charset : {7, 8, 9}) {
         ReaderSession s;
         s.write(sixMessages(charset));
-        ReaderModel m(s.state, desktop, s.index);
+        ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open());
         EXPECT_EQ(m.message().MessageBody, "\r\nensimm\xe4inen\r\n") << charset;
         m.loadMessage(3);
@@ -118,12 +118,9 @@ TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
     EXPECT_EQ(model->message().StatusText, "Luettu");
 
     // A replied message is not marked read again.
-    MessageIndex replied = session.index;
-    ASSERT_TRUE(setStatus(replied, 5, StatusReplied, session.indexPath()).ok());
-    ReaderModel again(session.state, desktop, loadIndex(session.indexPath()).index);
-    ASSERT_TRUE(again.open());
-    again.loadMessage(5);
-    EXPECT_EQ(again.message().StatusText, "Vastattu");
+    ASSERT_TRUE(session.shared().setStatus(5, StatusReplied).ok());
+    model->loadMessage(5);
+    EXPECT_EQ(model->message().StatusText, "Vastattu");
     EXPECT_EQ(session.statusOnDisk(5), StatusReplied | StatusPersonal);
 
     const struct {
@@ -303,7 +300,7 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
         QFile(QDir(s.dir.path()).filePath("STAT01.ZUV")).open(QIODevice::WriteOnly);
         s.index.IndexText.replace((c.record - 1) * IndexRecordSize, 8, c.position);
         ScriptedDesktop d;
-        ReaderModel m(s.state, d, s.index);
+        ReaderModel m(s.state, d, s.shared());
         int ended = 0;
         m.setTerminator([&] { ++ended; });
         m.open(); // message 1 already ends at record 2
@@ -394,11 +391,11 @@ TEST_F(ReaderModelTest, ASessionOfMoreThan2978MessagesIsReadToItsEnd) {
     model->last();
     EXPECT_EQ(model->message().MessageNumber, 3100);
     // The read marks leave every record of the index file in place.
-    const IndexLoad onDisk = loadIndex(session.indexPath());
-    ASSERT_EQ(onDisk.index.MessageCount, 3100);
-    EXPECT_EQ(onDisk.index.status(3050), StatusRead);
-    EXPECT_EQ(onDisk.index.status(3100), StatusRead);
-    EXPECT_EQ(onDisk.index.IndexText.left(3000 * IndexRecordSize),
+    const MessageIndex onDisk = loadIndex(session.indexPath()).value;
+    ASSERT_EQ(onDisk.MessageCount, 3100);
+    EXPECT_EQ(onDisk.status(3050), StatusRead);
+    EXPECT_EQ(onDisk.status(3100), StatusRead);
+    EXPECT_EQ(onDisk.IndexText.left(3000 * IndexRecordSize),
               session.index.IndexText.left(3000 * IndexRecordSize));
 }
 
@@ -430,7 +427,7 @@ TEST_F(ReaderModelTest, AHugeMessageIsReadOnlyAsFarAsTheReaderShows) {
     replaceLastEnd(session, huge + '\x1a'); // no Chr$(3) at all
     desktop.setRunPrograms(false);
     desktop.answerMessage(MsgAnswer::No); // message 1 is too long for the pane
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());
 
     for (int n : {1, 2}) {
@@ -458,7 +455,7 @@ TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
     session.write(longMessages("lyhyt"));
     // What a damaged file holds after the end mark is not part of the message.
     replaceLastEnd(session, "\x03\r\n" + QByteArray(40000, 'j') + '\x1a');
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());
     model->last();
     EXPECT_TRUE(desktop.messages().isEmpty()); // not too long for the pane
