@@ -255,8 +255,8 @@ void ReaderModel::offerToWrite(int n) {
         m_desktop.messageBox(written.error, MsgIcon::Exclamation);
         return;
     }
-    const ProgramStart start =
-        m_desktop.startProgram(QStringLiteral("write.exe temp.txt"), WindowState::Maximized);
+    const ProgramStart start = m_desktop.startProgram(
+        QStringLiteral("write.exe ") + LongMessageFileName, WindowState::Maximized);
     if (!start.started)
         m_desktop.messageBox(start.error, MsgIcon::Exclamation);
 }

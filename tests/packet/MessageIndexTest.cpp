@@ -2,6 +2,7 @@
 #include "packet/IniFile.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
+#include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
@@ -282,3 +283,40 @@ TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {
     EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "5");
     EXPECT_EQ(ini.read("Testi-BBS", "inddat"), "01.01.2000 00:00:00");
 }
+
+TEST_F(IndexFixture, AnIndexStampThatCannotBeStoredIsReported) {
+    const QString base = dir.path();
+    threeMessages().write(base);
+    // The settings file cannot be written: a directory stands in its place.
+    ASSERT_TRUE(QDir(base).mkdir("PALVEX.INI"));
+    SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+    // The session is read all the same, with its new index.
+    EXPECT_FALSE(load.failed);
+    EXPECT_TRUE(load.rebuilt);
+    EXPECT_EQ(load.index.MessageCount, 3);
+    EXPECT_EQ(load.messages,
+              QStringList{QString::fromUtf8(
+                  "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Viestien hakemisto rakennetaan "
+                  "uudelleen, kun istunto luetaan seuraavan kerran: lukukohta ja luetuiksi "
+                  "merkityt viestit eivät säily.")});
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(IndexFixture, AnIndexThatDoesNotFitOnTheDiskLeavesTheOldOne) {
+    OmenPacket packet;
+    packet.area(1, "A");
+    for (int i = 0; i < 400; ++i)
+        packet.message(i + 1, 1, "L", "V", "S", "T");
+    packet.write(dir.path());
+    writeFile(index(), "OLD");
+    {
+        // The message file is read; the 4400 bytes of index do not fit.
+        FileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.active());
+        const FileResult result = buildIndex(messages(), index(), iso, "x");
+        EXPECT_EQ(result.error,
+                  QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
+    }
+    EXPECT_EQ(readFile(index()), QByteArray("OLD"));
+}
+#endif

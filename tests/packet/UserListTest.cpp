@@ -1,6 +1,7 @@
 #include "packet/UserList.h"
 #include "packet/MessageIndex.h"
 #include "packet/SessionFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
@@ -122,3 +123,21 @@ TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
     EXPECT_EQ(update.error, QStringLiteral("Error reading indexfile."));
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), entry("Vanha"));
 }
+
+#ifdef Q_OS_UNIX
+TEST(UserList, AListThatDoesNotFitOnTheDiskLeavesTheOldOne) {
+    QTemporaryDir dir;
+    const QString path = usersFilePath(dir.path(), "01");
+    writeFile(path, entry("Vanha"));
+    QByteArray users;
+    for (int i = 0; i < 500; ++i)
+        users = addUser(users, "Kirjoittaja " + QByteArray::number(i));
+    {
+        FileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.active());
+        EXPECT_EQ(writeUsers(dir.path(), "01", users).error,
+                  QString::fromUtf8("Käyttäjätiedostoa USERS01.PVX ei voi käyttää."));
+    }
+    EXPECT_EQ(readFile(path), entry("Vanha"));
+}
+#endif

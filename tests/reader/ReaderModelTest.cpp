@@ -3,6 +3,7 @@
 #include "support/ScriptedDesktop.h"
 
 #include "platform/Files.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -462,3 +463,77 @@ TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
     EXPECT_EQ(model->message().MessageBody, "\r\nalku\r\n");
     EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n\x03\r\n"));
 }
+
+TEST_F(ReaderModelTest, StatusBitsSetThroughTheSharedSessionSurviveTheReadMarks) {
+    open();
+    OpenSession& shared = session.shared();
+    // As the editor marks a reply and the sysop orders a move and a deletion
+    // while the reader stays open.
+    ASSERT_TRUE(shared.setStatus(2, StatusReplied).ok());
+    ASSERT_TRUE(shared.setStatus(5, StatusMoved).ok());
+    ASSERT_TRUE(shared.setStatus(6, StatusDeleted).ok());
+
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Vastattu");
+    model->nextArea(); // reads 2 and 3 on its way to 4
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Siirretty");
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Poistettu");
+
+    const quint8 expected[] = {StatusRead,
+                               StatusReplied,
+                               StatusRead | StatusPersonal,
+                               StatusRead,
+                               StatusMoved | StatusPersonal,
+                               StatusDeleted};
+    for (int r = 1; r <= 6; ++r) {
+        EXPECT_EQ(session.statusOnDisk(r), expected[r - 1]) << r;
+        // The reader's own marks are in the one index the others hold.
+        EXPECT_EQ(shared.index().status(r), expected[r - 1]) << r;
+    }
+}
+
+TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
+    open(sixMessages(), " 2");
+    model->next();
+    // The settings file cannot be replaced: a directory stands in its place.
+    const QString ini = session.ini().path();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    model->close();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              QString::fromUtf8("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei "
+                                "tallennettu."));
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_FALSE(model->isOpen());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(ReaderModelTest, AnOverlongMessageThatDoesNotFitOnTheDiskIsNotOffered) {
+    OmenPacket p;
+    p.area(1, "A");
+    p.message(1, 1, "X", "Y", "Subj: s", "alku");
+    p.message(2, 1, "X", "Y", "Subj: s", QString(300000, 'y') + "LOPPU");
+    open(p);
+    const QString temp = QDir(session.dir.path()).filePath("temp.txt");
+    writeFile(temp, "edellinen");
+    desktop.setRunPrograms(false);
+    desktop.answerMessage(MsgAnswer::Yes);
+    {
+        FileSizeLimit limit(200000);
+        ASSERT_TRUE(limit.active());
+        model->loadMessage(2);
+    }
+    EXPECT_EQ(desktop.messages().last(),
+              QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+    EXPECT_EQ(readFile(temp), "edellinen");
+    // The message is shown all the same, cut to the pane.
+    EXPECT_TRUE(model->message().MessageBody.contains("yyyy"));
+    EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+}
+#endif
