@@ -68,8 +68,7 @@ void writeSession() {
     s.User.name = QStringLiteral("Åke Testaaja");
     s.Charset = charsetFlagsFromCode(QStringLiteral("9"));
     const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
-    if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name)
-            .ok())
+    if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name).ok())
         session->index = loadIndex(indexPath).value;
     session->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
     settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),

@@ -2,6 +2,7 @@
 
 #include "ProgramState.h"
 #include "SessionFiles.h"
+#include "platform/FileResult.h"
 
 #include <QByteArray>
 #include <QList>
