@@ -10,6 +10,7 @@
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 
@@ -36,6 +37,7 @@ struct Session {
     QTemporaryDir dir;
     ProgramState state;
     MessageIndex index;
+    AreaList areas;
 };
 
 Session* session = nullptr;
@@ -65,10 +67,10 @@ void writeSession() {
     s.BbsName = packet.bbsName;
     s.User.name = QStringLiteral("Åke Testaaja");
     s.Charset = charsetFlagsFromCode(QStringLiteral("9"));
-    s.AreaTable = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
     const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
-    buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name);
-    session->index = loadIndex(indexPath).index;
+    if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name).ok())
+        session->index = loadIndex(indexPath).value;
+    session->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
     settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
                                   QStringLiteral("0"));
 }
@@ -78,7 +80,9 @@ void nextMessageKey(benchmark::State& bench, bool painted) {
     test::ScriptedDesktop desktop;
     desktop.setRunPrograms(false);
     ProgramState state = session->state;
-    Readmsg reader(state, desktop, session->index);
+    // Every run starts from the index as built, all messages unread.
+    OpenSession files(state.BaseDir, state.SessionId, session->index, session->areas);
+    Readmsg reader(state, desktop, files);
     reader.show();
     if (!reader.open()) {
         bench.SkipWithError("the reader did not open");

@@ -7,6 +7,7 @@
 #include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 #include "packet/PacketNames.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
@@ -56,7 +57,13 @@ void deleteMatching(const QString& dir, const QString& pattern) {
 SessionCommands::SessionCommands(Mainform& main, ProgramState& state, Desktop& desktop)
     : QObject(&main), m_main(main), m_state(state), m_desktop(desktop) {}
 
-SessionCommands::~SessionCommands() = default;
+SessionCommands::~SessionCommands() {
+    // The reader works on m_session: it goes first.
+    if (m_reader) {
+        disconnect(m_reader, nullptr, this, nullptr);
+        delete m_reader;
+    }
+}
 
 bool SessionCommands::readerOpen() const { return !m_reader.isNull(); }
 
@@ -219,16 +226,18 @@ void SessionCommands::startReading(bool fromPacket) {
         m_state.clearSession();
         return;
     }
-    m_state.AreaTable = areas.areas;
     m_state.BbsName = areas.bbsName;
 
-    m_reader = openReader(m_state, m_desktop, session.index, &m_main);
+    m_session = std::make_unique<OpenSession>(base, m_state.SessionId, session.index, areas.areas);
+    m_reader = openReader(m_state, m_desktop, *m_session, &m_main);
     if (!m_reader) {
+        m_session.reset();
         m_state.clearSession();
         return;
     }
     // The session stays current while the reader is open.
     connect(m_reader, &QObject::destroyed, this, [this] {
+        m_session.reset();
         m_state.clearSession();
         QDir::setCurrent(m_state.BaseDir);
         emit readerOpenChanged(false);

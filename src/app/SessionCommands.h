@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 namespace palvex {
 
 class Desktop;
 class Mainform;
+class OpenSession;
 class Sessions;
 struct ProgramState;
 
@@ -54,6 +57,9 @@ private:
     QList<SessionEntry> m_sessions;
     Sessions* m_picker = nullptr;
     QPointer<QWidget> m_reader;
+    // The files of the session being read, shared by the reader and the
+    // windows it opens; held while the reader is open.
+    std::unique_ptr<OpenSession> m_session;
 };
 
 } // namespace palvex

@@ -3,14 +3,16 @@
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
+#include "SessionFileNames.h"
+#include "SettingsNames.h"
 #include "UserList.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 
 #include <QByteArrayMatcher>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -46,6 +48,9 @@ QByteArray indexAreaField(int areaNumber) {
 namespace {
 
 const QString ErrorReadingIndex = QStringLiteral("Error reading indexfile.");
+const QString IndexStampLostText =
+    QStringLiteral(" Viestien hakemisto rakennetaan uudelleen, kun istunto luetaan seuraavan "
+                   "kerran: lukukohta ja luetuiksi merkityt viestit eivät säily.");
 
 QString cannotRead(const QString& path) {
     return QStringLiteral("Viestitiedostoa %1 ei voi lukea.").arg(QFileInfo(path).fileName());
@@ -303,26 +308,21 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     if (scanner.failed())
         return {cannotRead(messageFilePath)};
 
-    QSaveFile index(indexFilePath);
-    if (!index.open(QIODevice::WriteOnly) || index.write(records) != records.size() ||
-        !index.commit())
+    if (!writeWholeFile(indexFilePath, records).ok())
         return {cannotWrite(indexFilePath)};
     milestones.reached(messages.size());
     return {};
 }
 
-IndexLoad loadIndex(const QString& indexFilePath) {
-    IndexLoad load;
+FileValue<MessageIndex> loadIndex(const QString& indexFilePath) {
     QFile file(indexFilePath);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        load.message = ErrorReadingIndex;
-        load.failed = true;
-        return load;
-    }
-    load.index.IndexText = text;
-    load.index.MessageCount = int(text.size() / IndexRecordSize);
-    return load;
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        return FileValue<MessageIndex>::failed(ErrorReadingIndex);
+    MessageIndex index;
+    index.IndexText = text;
+    index.MessageCount = int(text.size() / IndexRecordSize);
+    return FileValue<MessageIndex>::of(index);
 }
 
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath) {
@@ -347,11 +347,12 @@ FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& inde
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
                                   const QString& userName, const ProgressCallback& progress) {
+    namespace Names = SettingsNames;
     SessionIndexLoad result;
     IniFile ini = settingsFile(baseDir);
-    const QString messagePath = messageFilePath(baseDir, sessionId);
-    const QString indexPath = indexFilePath(baseDir, sessionId);
-    const QString stored = ini.read(bbsName, QStringLiteral("inddat"));
+    const QString messagePath = resolvePath(baseDir, messageFileName(sessionId));
+    const QString indexPath = resolvePath(baseDir, indexFileName(sessionId));
+    const QString stored = ini.read(bbsName, Names::IndexStamp.name, Names::IndexStamp.fallback);
 
     const bool current = fileExists(indexPath) && !stored.isEmpty() && fileExists(messagePath) &&
                          indexIsCurrent(messagePath, stored);
@@ -364,23 +365,25 @@ SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& session
             return result;
         }
         result.rebuilt = true;
-        ini.write(bbsName, {{QStringLiteral("LastRead"), QStringLiteral("1")}});
-        storeIndexDate(baseDir, bbsName, messagePath);
+        // Without IndDat the next start builds the index again, and the read
+        // marks and the place reached are lost then: the user is told now.
+        if (!ini.write(bbsName, {{Names::LastRead.name, QStringLiteral("1")},
+                                 {Names::IndexStamp.name, fileStamp(messagePath)}}))
+            result.messages << cannotWriteText(ini.path()) + IndexStampLostText;
     }
 
-    IndexLoad load = loadIndex(indexPath);
-    if (!load.message.isEmpty())
-        result.messages << load.message;
-    if (load.failed) {
+    FileValue<MessageIndex> load = loadIndex(indexPath);
+    if (!load.ok()) {
+        result.messages << load.error;
         result.failed = true;
         return result;
     }
-    result.index = load.index;
+    result.index = load.value;
 
-    UserListLoad users = loadUsers(baseDir, sessionId);
-    if (!users.error.isEmpty())
+    FileValue<QByteArray> users = loadUsers(baseDir, sessionId);
+    if (!users.ok())
         result.messages << users.error;
-    result.users = users.users;
+    result.users = users.value;
     return result;
 }
 

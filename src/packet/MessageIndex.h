@@ -2,6 +2,7 @@
 
 #include "ProgramState.h"
 #include "SessionFiles.h"
+#include "platform/FileResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,9 +56,10 @@ using ProgressCallback = std::function<void(int percent)>;
 // 16 when userName (letter case ignored) occurs on the message's address
 // line converted from the BBS's set. progress, when given, is called with
 // 0, 25, 50, 75 and 100 as the file is consumed, each once.
-// The index is written through QSaveFile: when the message file cannot be
-// read or is larger than MaxMessageFileSize, an error is returned and an
-// existing index stays as it was.
+// The index is written whole into a new file that replaces the old one:
+// when the message file cannot be read or is larger than
+// MaxMessageFileSize, or the index cannot be written, an error is returned
+// and an existing index stays as it was.
 // The message file is mapped into memory; where that is not possible (or
 // when asked, to check the other way) it is read in blocks of 1 MB.
 enum class MessageFileAccess { Mapped, Blocks };
@@ -66,15 +68,10 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
                       const ProgressCallback& progress = {},
                       MessageFileAccess access = MessageFileAccess::Mapped);
 
-struct IndexLoad {
-    MessageIndex index;
-    // "Error reading indexfile." (nothing loaded); empty when all went well.
-    QString message;
-    bool failed = false;
-};
-
-// Reads the whole index file; bytes after the last whole record are ignored.
-IndexLoad loadIndex(const QString& indexFilePath);
+// Reads the whole index file; bytes after the last whole record are
+// ignored. Fails with "Error reading indexfile." when the file cannot be
+// read.
+FileValue<MessageIndex> loadIndex(const QString& indexFilePath);
 
 // Sets one of the status bits 1, 2, 4, 8 of record r. The four are
 // exclusive: the new status is the bit, plus 16 when the record had it.
@@ -82,7 +79,8 @@ IndexLoad loadIndex(const QString& indexFilePath);
 // is written in place into the index file, which is closed at once, so the
 // rest of the file never changes; when the file is missing, shorter than the
 // record or cannot be written, the record is left as it was and the error
-// is returned.
+// is returned. The reader and the writing windows set bits through the
+// session's one index (OpenSession::setStatus), never through a copy.
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
 
 // What the reader's start needs from the session files.
@@ -97,7 +95,9 @@ struct SessionIndexLoad {
 // The index validity check of a session start: the existing index is used
 // while the BBS section's IndDat begins with the message file's stamp;
 // otherwise it is rebuilt, LastRead becomes "1" and IndDat the new stamp.
-// A failed build leaves the index, LastRead and IndDat as they were.
+// A failed build leaves the index, LastRead and IndDat as they were. When
+// the settings file cannot take LastRead and IndDat, the session is read
+// all the same and messages says that the index is built again next time.
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
                                   const QString& userName, const ProgressCallback& progress = {});

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AreaRecord.h"
 #include "UserSettings.h"
 
 #include <QString>
@@ -20,12 +19,14 @@ struct ProgramState {
     static inline const QString ArchiveSubdir = QStringLiteral("ARKISTO");
     static inline const QString QwkSubdir = QStringLiteral("QWK");
 
-    QString BaseDir;      // the working directory at start-up
-    QString ProgramDir;   // where the executable and its helper programs stand
-    UserSettings User;    // the loaded [USER] values
-    int AutoArchive = 0;  // [USER] autoark
+    QString BaseDir;     // the working directory at start-up
+    QString ProgramDir;  // where the executable and its helper programs stand
+    UserSettings User;   // the loaded [USER] values
+    int AutoArchive = 0; // [USER] autoark
 
-    // The current session; empty SessionId when none is selected.
+    // The current session; empty SessionId when none is selected. Its
+    // files (index, message file, areas) are held by the OpenSession of
+    // the command that reads it.
     QString SessionId;
     QString BbsName;
     QString SystemFileName;
@@ -34,15 +35,14 @@ struct ProgramState {
     // The set of imported and exported files (7, 8 or 9; 0 before the
     // first choice, converting nothing).
     int FileCharset = 0;
-    AreaList AreaTable;
 
+    // The one place where the current session ends.
     void clearSession() {
         SessionId.clear();
         BbsName.clear();
         SystemFileName.clear();
         QwkMode = false;
         Charset = CharsetFlags();
-        AreaTable.clear();
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,13 +14,6 @@ QString messageFilePath(const QString& baseDir, const QString& sessionId); // NE
 QString infoFilePath(const QString& baseDir, const QString& sessionId);    // INFO<id>.BBS
 QString indexFilePath(const QString& baseDir, const QString& sessionId);   // INDEX<id>.ZUV
 QString usersFilePath(const QString& baseDir, const QString& sessionId);   // USERS<id>.PVX
-
-// The outcome of a session-file operation: the Finnish message to show when
-// it failed, empty when it succeeded.
-struct FileResult {
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
 
 // An OMEN packet unpacked into a work area of its own, taken into the
 // working directory.

@@ -2,15 +2,20 @@
 
 #include "Charsets.h"
 #include "MessageIndex.h"
+#include "SessionFileNames.h"
 #include "platform/Files.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace palvex {
 
 namespace {
+
+QString usersPath(const QString& baseDir, const QString& sessionId) {
+    return resolvePath(baseDir, usersFileName(sessionId));
+}
 
 QString cannotUse(const QString& path) {
     return QStringLiteral("Käyttäjätiedostoa %1 ei voi käyttää.").arg(QFileInfo(path).fileName());
@@ -28,20 +33,18 @@ QByteArray upper(QByteArray latin1) {
 
 } // namespace
 
-UserListLoad loadUsers(const QString& baseDir, const QString& sessionId) {
-    const QString path = usersFilePath(baseDir, sessionId);
+FileValue<QByteArray> loadUsers(const QString& baseDir, const QString& sessionId) {
+    using Load = FileValue<QByteArray>;
+    const QString path = usersPath(baseDir, sessionId);
     QFile file(path);
-    if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly))
-            return {QByteArray(), cannotUse(path)};
-        return {};
-    }
+    if (!file.exists())
+        return writeWholeFile(path, QByteArray()).ok() ? Load() : Load::failed(cannotUse(path));
     if (!file.open(QIODevice::ReadOnly))
-        return {QByteArray(), cannotUse(path)};
+        return Load::failed(cannotUse(path));
     const QByteArray users = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {QByteArray(), cannotUse(path)};
-    return {users, QString()};
+        return Load::failed(cannotUse(path));
+    return Load::of(users);
 }
 
 std::optional<QList<QByteArray>> userNames(const QByteArray& users) {
@@ -91,36 +94,35 @@ QByteArray addUser(const QByteArray& users, const QByteArray& name) {
 }
 
 FileResult writeUsers(const QString& baseDir, const QString& sessionId, const QByteArray& users) {
-    const QString path = usersFilePath(baseDir, sessionId);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(users) != users.size() || !file.commit())
+    const QString path = usersPath(baseDir, sessionId);
+    if (!writeWholeFile(path, users).ok())
         return {cannotUse(path)};
     return {};
 }
 
-UserUpdate updateUsers(const QString& baseDir, const QString& sessionId,
-                       const CharsetFlags& charset) {
-    UserUpdate update;
-    UserListLoad list = loadUsers(baseDir, sessionId);
-    if (!list.error.isEmpty())
-        return {QByteArray(), list.error};
-    IndexLoad index = loadIndex(indexFilePath(baseDir, sessionId));
-    if (index.failed)
-        return {list.users, index.message};
+FileValue<QByteArray> updateUsers(const QString& baseDir, const QString& sessionId,
+                                  const CharsetFlags& charset) {
+    using Update = FileValue<QByteArray>;
+    const Update list = loadUsers(baseDir, sessionId);
+    if (!list.ok())
+        return list;
+    const FileValue<MessageIndex> index = loadIndex(resolvePath(baseDir, indexFileName(sessionId)));
+    if (!index.ok())
+        return Update::failed(index.error);
 
-    const QString messagePath = messageFilePath(baseDir, sessionId);
+    const QString messagePath = resolvePath(baseDir, messageFileName(sessionId));
     QFile messages(messagePath);
     if (!messages.open(QIODevice::ReadOnly))
-        return {list.users, QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
-                                .arg(QFileInfo(messagePath).fileName())};
-    const QString damaged = QStringLiteral("Viestitiedosto %1 ei vastaa hakemistoa.")
-                                .arg(QFileInfo(messagePath).fileName());
+        return Update::failed(QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
+                                  .arg(QFileInfo(messagePath).fileName()));
+    const Update damaged = Update::failed(QStringLiteral("Viestitiedosto %1 ei vastaa hakemistoa.")
+                                              .arg(QFileInfo(messagePath).fileName()));
 
-    QByteArray users = list.users;
-    for (int r = 1; r <= index.index.MessageCount; ++r) {
-        const qint64 position = index.index.position(r);
+    QByteArray users = list.value;
+    for (int r = 1; r <= index.value.MessageCount; ++r) {
+        const qint64 position = index.value.position(r);
         if (position < 1 || position > messages.size() || !messages.seek(position - 1))
-            return {list.users, damaged};
+            return damaged;
         messages.readLine(); // the header line
         QByteArray address = messages.readLine();
         while (address.endsWith('\n') || address.endsWith('\r'))
@@ -130,13 +132,12 @@ UserUpdate updateUsers(const QString& baseDir, const QString& sessionId,
         users = addUser(users, fromBbsCharset(charset, sender));
     }
     if (messages.error() != QFileDevice::NoError)
-        return {list.users, damaged};
+        return damaged;
 
     const FileResult written = writeUsers(baseDir, sessionId, users);
     if (!written.ok())
-        return {list.users, written.error};
-    update.users = users;
-    return update;
+        return Update::failed(written.error);
+    return Update::of(users);
 }
 
 } // namespace palvex

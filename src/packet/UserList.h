@@ -2,6 +2,7 @@
 
 #include "ProgramState.h"
 #include "SessionFiles.h"
+#include "platform/FileResult.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,13 +15,9 @@ namespace palvex {
 // USERS<id>.PVX: the senders seen in a BBS's packets, each stored as one
 // length byte and that many characters (display set), concatenated.
 
-struct UserListLoad {
-    QByteArray users;
-    QString error; // the file could not be read or created
-};
-
-// The whole file; when it does not exist it is created empty.
-UserListLoad loadUsers(const QString& baseDir, const QString& sessionId);
+// The whole file; when it does not exist it is created empty. Fails when
+// the file cannot be read or created.
+FileValue<QByteArray> loadUsers(const QString& baseDir, const QString& sessionId);
 
 // The names of a list text in file order; nothing when an entry runs past
 // the end of the text (a damaged list).
@@ -37,15 +34,11 @@ QByteArray addUser(const QByteArray& users, const QByteArray& name);
 // Writes the list whole, without a line end.
 FileResult writeUsers(const QString& baseDir, const QString& sessionId, const QByteArray& users);
 
-struct UserUpdate {
-    QByteArray users;
-    QString error; // the list file is left as it was
-};
-
-// Adds the sender of every message of the session's index to the list file.
-// Shown afterwards: UsersUpdatedMessage.
-UserUpdate updateUsers(const QString& baseDir, const QString& sessionId,
-                       const CharsetFlags& charset);
+// Adds the sender of every message of the session's index to the list
+// file and gives the new list. Shown afterwards: UsersUpdatedMessage. On a
+// failure the list file is left as it was.
+FileValue<QByteArray> updateUsers(const QString& baseDir, const QString& sessionId,
+                                  const CharsetFlags& charset);
 
 inline const QString UsersUpdatedMessage = QStringLiteral("Käyttäjätiedosto päivitetty.");
 

@@ -32,13 +32,17 @@ QString cannotWriteText(const QString& path) {
     return QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.").arg(QFileInfo(path).fileName());
 }
 
-WriteResult writeWholeFile(const QString& path, const QByteArray& bytes) {
+FileResult writeWholeFile(const QString& path, const QByteArray& bytes) {
+    return writeWholeFile(path,
+                          [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+}
+
+FileResult writeWholeFile(const QString& path, const WholeFileWriter& writer) {
     // Unbuffered: a buffered QSaveFile loses the error of its last flush and
     // commits a cut file when the disk is full. An uncommitted QSaveFile
     // discards its temporary file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writer(file) || !file.commit())
         return {cannotWriteText(path)};
     return {};
 }
@@ -59,7 +63,7 @@ QString FileTransaction::stage(const QString& target) {
     return temp;
 }
 
-WriteResult FileTransaction::write(const QString& target, const QByteArray& bytes) {
+FileResult FileTransaction::write(const QString& target, const QByteArray& bytes) {
     if (!writeAll(stage(target), bytes)) {
         if (m_failure.isEmpty())
             m_failure = cannotWriteText(target);
@@ -68,7 +72,7 @@ WriteResult FileTransaction::write(const QString& target, const QByteArray& byte
     return {};
 }
 
-WriteResult FileTransaction::copy(const QString& source, const QString& target) {
+FileResult FileTransaction::copy(const QString& source, const QString& target) {
     if (!copyFileKeepTime(source, stage(target))) {
         if (m_failure.isEmpty())
             m_failure = cannotWriteText(target);
@@ -77,7 +81,7 @@ WriteResult FileTransaction::copy(const QString& source, const QString& target) 
     return {};
 }
 
-WriteResult FileTransaction::commit() {
+FileResult FileTransaction::commit() {
     if (!m_failure.isEmpty())
         return {m_failure + QStringLiteral(" Vanhat tiedostot jätettiin ennalleen.")};
     for (qsizetype i = 0; i < m_entries.size(); ++i) {

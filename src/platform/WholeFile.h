@@ -1,24 +1,28 @@
 #pragma once
 
+#include "FileResult.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-namespace palvex {
+#include <functional>
 
-// The outcome of writing files: the Finnish message to show when it
-// failed, empty when it succeeded.
-struct [[nodiscard]] WriteResult {
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
+class QIODevice;
+
+namespace palvex {
 
 // "Tiedostoa NAME ei voitu kirjoittaa." for the file at path.
 QString cannotWriteText(const QString& path);
 
 // Writes a file that is read whole and written back whole: through
 // QSaveFile, so that a failure leaves the old file as it was.
-[[nodiscard]] WriteResult writeWholeFile(const QString& path, const QByteArray& bytes);
+FileResult writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same for a file written in pieces: writer writes the whole content to
+// the device it is given and returns false when a write failed. The device
+// is unbuffered, so every failed write, a full disk included, shows at once.
+using WholeFileWriter = std::function<bool(QIODevice& out)>;
+FileResult writeWholeFile(const QString& path, const WholeFileWriter& writer);
 
 // Several files replaced together: each is first written under a temporary
 // name beside its target, and only when every one of them was written are
@@ -37,14 +41,14 @@ public:
     // path. A file that is never written there fails the commit.
     QString stage(const QString& target);
     // Writes bytes for target under its temporary name.
-    [[nodiscard]] WriteResult write(const QString& target, const QByteArray& bytes);
+    FileResult write(const QString& target, const QByteArray& bytes);
     // Copies source for target under its temporary name, keeping the
     // modification time of source.
-    [[nodiscard]] WriteResult copy(const QString& source, const QString& target);
+    FileResult copy(const QString& source, const QString& target);
 
     // Renames every staged file over its target. Refused, with nothing
     // renamed, after a failed write or copy; the message names the file.
-    [[nodiscard]] WriteResult commit();
+    FileResult commit();
     // Removes the temporary files; the targets stay as they were.
     void cancel();
 

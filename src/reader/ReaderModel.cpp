@@ -4,13 +4,12 @@
 #include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
-#include "packet/SessionFiles.h"
+#include "packet/SessionFileNames.h"
+#include "packet/SettingsNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,24 +32,25 @@ const QString AreaMissingText = QStringLiteral("Aluetta ei ole lukupaketissa.");
 const QString BrowsePrompt = QStringLiteral(
     "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
     "ennen siirtymistä seuraavaan viestiin.");
+const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
+// The file that Write opens for a message too long for the pane.
+const QString LongMessageFileName = QStringLiteral("temp.txt");
 
 } // namespace
 
-ReaderModel::ReaderModel(ProgramState& state, Desktop& desktop, MessageIndex index)
-    : m_state(state), m_desktop(desktop), m_index(std::move(index)), m_baseDir(state.BaseDir),
-      m_sessionId(state.SessionId) {
-    m_indexPath = indexFilePath(m_baseDir, m_sessionId);
-}
+ReaderModel::ReaderModel(ProgramState& state, Desktop& desktop, OpenSession& session)
+    : m_state(state), m_desktop(desktop), m_session(session) {}
 
 ReaderModel::~ReaderModel() = default;
 
 QString ReaderModel::caption() const {
     const QString bbs = m_state.BbsName;
-    if (!fileExistsIn(m_baseDir, QStringLiteral("INFO%1.BBS").arg(m_sessionId)))
+    const QString& baseDir = m_session.baseDir();
+    const QString& id = m_session.sessionId();
+    if (!fileExistsIn(baseDir, infoFileName(id)))
         return bbs;
     const auto line = [&](const char* key) {
-        return QString::fromLatin1(
-            fromBbsCharset(m_state.Charset, infoLine(m_baseDir, m_sessionId, key)));
+        return QString::fromLatin1(fromBbsCharset(m_state.Charset, infoLine(baseDir, id, key)));
     };
     const QString sysop = line("SYSOP");
     const QString origin = line("ORIGIN");
@@ -67,31 +67,31 @@ bool ReaderModel::open() {
 }
 
 bool ReaderModel::openSession() {
-    const IniFile ini = settingsFile(m_baseDir);
+    namespace Names = SettingsNames;
+    const IniFile ini = settingsFile(m_session.baseDir());
     const QString bbs = m_state.BbsName;
 
-    m_file.setFileName(messageFilePath(m_baseDir, m_sessionId));
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_desktop.messageBox(QStringLiteral("Viestitiedostoa %1 ei voi avata.")
-                                 .arg(QFileInfo(m_file.fileName()).fileName()));
+    const FileResult opened = m_session.openMessageFile();
+    if (!opened.ok()) {
+        m_desktop.messageBox(opened.error);
         return false;
     }
-    m_fileSize = m_file.size();
-    if (m_index.MessageCount < 1) {
+    if (messageCount() < 1) {
         // The session picker opens the reader only on a session with messages.
-        m_file.close();
+        m_session.closeMessageFile();
         m_desktop.messageBox(QStringLiteral("Lukupaketissa ei ole viestejä."));
         return false;
     }
 
-    const QString lastRead = ini.read(bbs, QStringLiteral("lastread"));
+    const QString lastRead = ini.read(bbs, Names::LastRead.name, Names::LastRead.fallback);
     CurrentMessage = 1;
     if (!lastRead.trimmed().isEmpty())
-        CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, m_index.MessageCount));
+        CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, messageCount()));
 
-    QuoteInitials = parseInteger(ini.read(bbs, QStringLiteral("quote"))) != 0;
-    QwkFormat =
-        parseInteger(ini.read(bbs, QStringLiteral("lastusedmode"), QStringLiteral("-1"))) != -1;
+    QuoteInitials =
+        parseInteger(ini.read(bbs, Names::QuoteInitials.name, Names::QuoteInitials.fallback)) != 0;
+    const QString mode = ini.read(bbs, Names::LastUsedMode.name, Names::LastUsedMode.fallback);
+    QwkFormat = parseInteger(mode) != parseInteger(Names::LastUsedOmen);
     return true;
 }
 
@@ -100,18 +100,21 @@ bool ReaderModel::openSession() {
 // record pointing in front of its own message means the index does not
 // belong to this message file.
 bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
-    if (!isOpen() || n < 1 || n > m_index.MessageCount)
+    if (!isOpen() || n < 1 || n > messageCount())
         return false;
-    const bool lastMessage = n == m_index.MessageCount;
-    const qint64 start = m_index.position(n);
-    const qint64 end = lastMessage ? m_fileSize : m_index.position(n + 1);
-    if (start < 1 || start > m_fileSize || end < start || end > m_fileSize)
+    const MessageIndex& index = m_session.index();
+    QFile& file = m_session.messageFile();
+    const qint64 fileSize = m_session.messageFileSize();
+    const bool lastMessage = n == index.MessageCount;
+    const qint64 start = index.position(n);
+    const qint64 end = lastMessage ? fileSize : index.position(n + 1);
+    if (start < 1 || start > fileSize || end < start || end > fileSize)
         return false;
-    if (!m_file.seek(start - 1))
+    if (!file.seek(start - 1))
         return false;
     constexpr qint64 BlockSize = 1 << 20;
     for (qint64 left = qMin(end - start, limit); left > 0;) {
-        QByteArray block = m_file.read(qMin(left, BlockSize));
+        QByteArray block = file.read(qMin(left, BlockSize));
         if (block.isEmpty())
             return false;
         left -= block.size();
@@ -121,7 +124,7 @@ bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
         if (closed >= 0) {
             ++closed;
             if (block.size() < closed + 2 && left > 0)
-                block += m_file.read(qMin<qint64>(left, closed + 2 - block.size()));
+                block += file.read(qMin<qint64>(left, closed + 2 - block.size()));
             if (block.mid(closed, 2) == "\r\n")
                 closed += 2;
             block.truncate(closed);
@@ -145,7 +148,6 @@ std::optional<QByteArray> ReaderModel::messageText(int n) {
     return text;
 }
 
-
 std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
     QByteArray text;
     const auto append = [&](const QByteArray& block) {
@@ -165,12 +167,13 @@ bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
 }
 
 std::optional<int> ReaderModel::headerArea(int n) {
-    const qint64 start = m_index.position(n);
-    if (start < 1 || start > m_fileSize || !m_file.seek(start - 1))
+    QFile& file = m_session.messageFile();
+    const qint64 start = index().position(n);
+    if (start < 1 || start > m_session.messageFileSize() || !file.seek(start - 1))
         return std::nullopt;
     // A header line is short; its area number comes right after the
     // message number.
-    return parseHeader(m_file.readLine(256)).MessageArea;
+    return parseHeader(file.readLine(256)).MessageArea;
 }
 
 bool ReaderModel::loadMessage(int n) {
@@ -181,11 +184,13 @@ bool ReaderModel::loadMessage(int n) {
 // marked without the boxes about their length; the message it ends on is
 // loaded again in full.
 bool ReaderModel::load(int n, bool quiet) {
-    if (!isOpen() || n < 1 || n > m_index.MessageCount)
+    if (!isOpen() || n < 1 || n > messageCount())
         return false;
     BusyPointer busy(m_desktop);
     CurrentMessage = n;
-    const quint8 status = m_index.status(n);
+    // Read from the shared index now: a writing window may have set a bit
+    // since this message was last shown.
+    const quint8 status = index().status(n);
     ShownMessage shown;
     shown.StatusText = statusWord(status);
 
@@ -196,7 +201,7 @@ bool ReaderModel::load(int n, bool quiet) {
     }
     const QByteArray stored = *read;
     QByteArray text = fromBbsCharset(m_state.Charset, stored);
-    shown.MessagePosition = m_index.position(n);
+    shown.MessagePosition = index().position(n);
 
     if (text.contains("Mime-Version")) {
         if (text.size() < MaxBodyChars)
@@ -220,7 +225,7 @@ bool ReaderModel::load(int n, bool quiet) {
                          : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
 
-    if (const auto area = palvex::findArea(m_state.AreaTable, shown.MessageArea)) {
+    if (const auto area = palvex::findArea(m_session.areas(), shown.MessageArea)) {
         shown.MessageAreaName = area->name.toLatin1();
         shown.MessageAreaType = area->flags;
     } else {
@@ -233,7 +238,7 @@ bool ReaderModel::load(int n, bool quiet) {
     m_message = shown;
 
     if ((status & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0) {
-        const FileResult marked = setStatus(m_index, n, StatusRead, m_indexPath);
+        const FileResult marked = m_session.setStatus(n, StatusRead);
         if (!marked.ok() && !quiet)
             m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
     }
@@ -241,41 +246,37 @@ bool ReaderModel::load(int n, bool quiet) {
 }
 
 // The whole message goes to temp.txt and Write opens it; the reader does
-// not wait for it.
+// not wait for it. A file that could not be written whole is not offered.
 void ReaderModel::offerToWrite(int n) {
-    QSaveFile temp(resolvePath(m_baseDir, QStringLiteral("temp.txt")));
-    if (!temp.open(QIODevice::WriteOnly) || !writeWholeMessage(n, temp) || !temp.commit()) {
-        m_desktop.messageBox(QStringLiteral("Tiedostoa temp.txt ei voi kirjoittaa."),
-                             MsgIcon::Exclamation);
+    const FileResult written =
+        writeWholeFile(m_session.filePath(LongMessageFileName),
+                       [this, n](QIODevice& out) { return writeWholeMessage(n, out); });
+    if (!written.ok()) {
+        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
         return;
     }
-    const ProgramStart start =
-        m_desktop.startProgram(QStringLiteral("write.exe temp.txt"), WindowState::Maximized);
+    const ProgramStart start = m_desktop.startProgram(
+        QStringLiteral("write.exe ") + LongMessageFileName, WindowState::Maximized);
     if (!start.started)
         m_desktop.messageBox(start.error, MsgIcon::Exclamation);
 }
 
 void ReaderModel::indexDamaged() {
     m_desktop.messageBox(DamagedIndexText, MsgIcon::Stop, MsgButtons::Ok, DamagedIndexTitle);
-    for (const QString& name : {QStringLiteral("STAT%1.ZUV").arg(m_sessionId),
-                                QStringLiteral("INDEX%1.ZUV").arg(m_sessionId)}) {
-        const QString path = findPath(m_baseDir, name);
-        if (!path.isEmpty())
-            deleteFile(path);
-    }
+    m_session.removeIndexFiles();
     m_ended = true;
-    m_file.close();
+    m_session.closeMessageFile();
     m_autoBrowse = false;
     if (m_terminate)
         m_terminate();
 }
 
 void ReaderModel::next() {
-    if (!isOpen() || CurrentMessage >= m_index.MessageCount)
+    if (!isOpen() || CurrentMessage >= messageCount())
         return;
     if (!loadMessage(CurrentMessage + 1))
         return;
-    if (CurrentMessage == m_index.MessageCount) {
+    if (CurrentMessage == messageCount()) {
         m_autoBrowse = false;
         m_desktop.messageBox(LastMessageText, MsgIcon::Information, MsgButtons::Ok,
                              m_state.BbsName);
@@ -291,7 +292,7 @@ void ReaderModel::first() {
 }
 
 void ReaderModel::last() {
-    loadMessage(m_index.MessageCount);
+    loadMessage(messageCount());
 }
 
 void ReaderModel::nextArea() {
@@ -302,7 +303,7 @@ void ReaderModel::nextArea() {
     for (;;) {
         if (!load(CurrentMessage, true))
             return;
-        if (m_message.MessageArea != area || CurrentMessage == m_index.MessageCount)
+        if (m_message.MessageArea != area || CurrentMessage == messageCount())
             break;
         ++CurrentMessage;
     }
@@ -317,8 +318,8 @@ void ReaderModel::findArea(const QString& chosenAreaName, int chosenAreaNumber) 
     // candidates and the area number of the header line decides.
     const QByteArray field = indexAreaField(chosenAreaNumber);
     int found = 0;
-    for (int r = 1; r <= m_index.MessageCount && !found; ++r) {
-        if (m_index.record(r).mid(9, 2) == field && headerArea(r) == chosenAreaNumber)
+    for (int r = 1; r <= messageCount() && !found; ++r) {
+        if (index().record(r).mid(9, 2) == field && headerArea(r) == chosenAreaNumber)
             found = r;
     }
     if (found)
@@ -333,11 +334,11 @@ void ReaderModel::nextToUser() {
         return;
     for (;;) {
         ++CurrentMessage;
-        if (CurrentMessage >= m_index.MessageCount) {
-            CurrentMessage = m_index.MessageCount;
+        if (CurrentMessage >= messageCount()) {
+            CurrentMessage = messageCount();
             break;
         }
-        if (m_index.status(CurrentMessage) & StatusPersonal)
+        if (index().status(CurrentMessage) & StatusPersonal)
             break;
     }
     loadMessage(CurrentMessage);
@@ -363,12 +364,14 @@ bool ReaderModel::clockTick(const QDateTime& now) {
 
 void ReaderModel::close() {
     if (!m_state.BbsName.isEmpty() && isOpen()) {
-        IniFile ini = settingsFile(m_baseDir);
-        ini.write(m_state.BbsName, QStringLiteral("LastRead"), numberText(qint64(CurrentMessage)));
+        IniFile ini = settingsFile(m_session.baseDir());
+        if (!ini.write(m_state.BbsName, SettingsNames::LastRead.name,
+                       numberText(qint64(CurrentMessage))))
+            m_desktop.messageBox(cannotWriteText(ini.path()) + PlaceNotStoredText,
+                                 MsgIcon::Exclamation);
     }
-    m_state.SessionId.clear();
-    m_state.BbsName.clear();
-    m_file.close();
+    m_state.clearSession();
+    m_session.close();
     m_autoBrowse = false;
 }
 

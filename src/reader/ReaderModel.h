@@ -3,10 +3,10 @@
 #include "MessageText.h"
 #include "packet/AreaTable.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -35,16 +35,19 @@ struct ShownMessage : MessageHeader {
     bool AddressedToUser = false;
 };
 
-// The reader of one session without its window: it keeps the message file
-// open, finds each message through the index held in memory and moves
-// through the messages of all areas in index order. Boxes go through the
-// Desktop; the window shows the fields after each command.
+// The reader of one session without its window: it keeps the session's
+// message file open, finds each message through the session's index and
+// moves through the messages of all areas in index order. Index, message
+// file and areas are the OpenSession's, shared with the windows that write
+// into the session, so the reader always sees the status bits they set.
+// Boxes go through the Desktop; the window shows the fields after each
+// command.
 class ReaderModel {
 public:
     // Ends the program after a damaged index has been reported and deleted.
     using Terminator = std::function<void()>;
 
-    ReaderModel(ProgramState& state, Desktop& desktop, MessageIndex index);
+    ReaderModel(ProgramState& state, Desktop& desktop, OpenSession& session);
     ~ReaderModel();
 
     void setTerminator(Terminator terminator) { m_terminate = std::move(terminator); }
@@ -59,7 +62,7 @@ public:
     bool openSession();
     // openSession, then the first message is loaded.
     bool open();
-    bool isOpen() const { return m_file.isOpen() && !m_ended; }
+    bool isOpen() const { return m_session.messageFileOpen() && !m_ended; }
 
     // Reads message n (CurrentMessage is set to n) and marks it read.
     // Returns false when the index proved damaged: the reader has ended.
@@ -98,13 +101,15 @@ public:
     bool clockTick(const QDateTime& now);
 
     // Writes LastRead (while the BBS name is set and the session was opened;
-    // a reader that never opened keeps the stored place), clears the session's id
-    // and name and closes the message file.
+    // a reader that never opened keeps the stored place; a failed write is
+    // shown), clears the current session and closes the session's message
+    // file and area table.
     void close();
 
     int CurrentMessage = 1;
-    int messageCount() const { return m_index.MessageCount; }
-    const MessageIndex& index() const { return m_index; }
+    int messageCount() const { return m_session.messageCount(); }
+    const MessageIndex& index() const { return m_session.index(); }
+    OpenSession& session() { return m_session; }
     const ShownMessage& message() const { return m_message; }
     bool QuoteInitials = false;
     bool QwkFormat = false; // the format label: lastusedmode other than -1
@@ -120,12 +125,7 @@ private:
 
     ProgramState& m_state;
     Desktop& m_desktop;
-    MessageIndex m_index;
-    QString m_baseDir;
-    QString m_sessionId;
-    QString m_indexPath;
-    QFile m_file;
-    qint64 m_fileSize = 0;
+    OpenSession& m_session;
     ShownMessage m_message;
     bool m_ended = false;
     bool m_autoBrowse = false;

@@ -139,9 +139,8 @@ const QList<MenuDefinition>& menuDefinitions() {
 
 } // namespace
 
-Readmsg::Readmsg(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_desktop(desktop),
-      m_model(state, desktop, std::move(index)) {
+Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_desktop(desktop), m_model(state, desktop, session) {
     setObjectName(QStringLiteral("readmsg"));
     m_clock = [] { return QDateTime::currentDateTime(); };
     m_model.setTerminator([this] {
@@ -611,7 +610,7 @@ void Readmsg::findArea() {
         m_areaPicker = new selboard(m_desktop, this);
         const AreaListLoad areas =
             loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
-        m_areaPicker->setAreas(m_state.AreaTable, areas.pickerEntries);
+        m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
     }
     m_areaPicker->exec();
     const AreaChoice choice = m_areaPicker->choice();
@@ -704,7 +703,6 @@ void Readmsg::finish() {
                      {QStringLiteral("RWindowWidth"), numberText(qint64(at.width()))},
                      {QStringLiteral("RWindowHeight"), numberText(qint64(at.height()))},
                      {QStringLiteral("RWindowState"), numberText(qint64(stateValue))}});
-    m_state.AreaTable.clear();
     if (m_areaPicker)
         m_areaPicker->close();
 }
@@ -714,9 +712,9 @@ void Readmsg::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index,
+Readmsg* openReader(ProgramState& state, Desktop& desktop, OpenSession& session,
                     QWidget* mainWindow) {
-    auto* reader = new Readmsg(state, desktop, std::move(index), mainWindow);
+    auto* reader = new Readmsg(state, desktop, session, mainWindow);
     reader->setWindowFlag(Qt::Window);
     reader->setAttribute(Qt::WA_DeleteOnClose);
     reader->show();

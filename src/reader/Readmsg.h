@@ -30,7 +30,7 @@ struct ProgramState;
 class Readmsg : public QMainWindow {
     Q_OBJECT
 public:
-    Readmsg(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* parent = nullptr);
+    Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent = nullptr);
     ~Readmsg() override;
 
     // The opening of the window: settings, caption, the first message.
@@ -123,9 +123,11 @@ private:
     selboard* m_areaPicker = nullptr;
 };
 
-// Opens the reader on the current session of state (its index loaded);
-// the window deletes itself when it closes. A damaged index closes it (and
+// Opens the reader on the current session of state, whose files session
+// holds (it must outlive the window); the window deletes itself when it
+// closes. A damaged index closes it (and
 // ends the program) already while it opens, so callers hold it in a QPointer.
-Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* mainWindow);
+Readmsg* openReader(ProgramState& state, Desktop& desktop, OpenSession& session,
+                    QWidget* mainWindow);
 
 } // namespace palvex

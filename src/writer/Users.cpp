@@ -85,13 +85,13 @@ void Users::showEvent(QShowEvent* event) {
 
 bool Users::showList() {
     m_names->clear();
-    UserListLoad load = loadUsers(m_state.BaseDir, m_state.SessionId);
+    FileValue<QByteArray> load = loadUsers(m_state.BaseDir, m_state.SessionId);
     if (!load.error.isEmpty()) {
         m_desktop.messageBox(load.error, MsgIcon::Exclamation);
         m_users.clear();
         return true;
     }
-    m_users = load.users;
+    m_users = load.value;
     if (m_users.size() > WarnListSize)
         m_desktop.messageBox(NearlyFull);
     const std::optional<QList<QByteArray>> names = userNames(m_users);
@@ -110,7 +110,7 @@ bool Users::showList() {
 
 void Users::updateList() {
     m_names->clear();
-    UserUpdate update;
+    FileValue<QByteArray> update;
     {
         BusyPointer busy(m_desktop);
         update = updateUsers(m_state.BaseDir, m_state.SessionId, m_state.Charset);

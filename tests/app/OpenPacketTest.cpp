@@ -121,8 +121,9 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     EXPECT_EQ(shown.MessageAreaName, QString::fromUtf8("Äänet").toLatin1());
     EXPECT_EQ(shown.Sender, QString::fromUtf8("Väinö").toLatin1());
     EXPECT_TRUE(shown.AddressedToUser);
-    ASSERT_EQ(state.AreaTable.size(), 2);
-    EXPECT_EQ(state.AreaTable[1].name, QString::fromUtf8("Äänet"));
+    const AreaList& areas = reader()->model().session().areas();
+    ASSERT_EQ(areas.size(), 2);
+    EXPECT_EQ(areas[1].name, QString::fromUtf8("Äänet"));
 
     IniFile ini = settingsFile(work.path());
     EXPECT_EQ(ini.read("Seiska-BBS", "CharSet"), "7");

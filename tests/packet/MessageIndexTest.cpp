@@ -2,6 +2,7 @@
 #include "packet/IniFile.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
+#include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
@@ -43,24 +44,24 @@ TEST_F(IndexFixture, EachRecordPointsAtItsHeaderLine) {
             packet.preamble = "Paketin alku\r\n";
         packet.write(dir.path());
         ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
-        IndexLoad load = loadIndex(index());
-        ASSERT_FALSE(load.failed);
-        ASSERT_EQ(load.index.MessageCount, 3);
-        EXPECT_EQ(load.index.IndexText.size(), 33);
+        const FileValue<MessageIndex> load = loadIndex(index());
+        ASSERT_TRUE(load.ok());
+        ASSERT_EQ(load.value.MessageCount, 3);
+        EXPECT_EQ(load.value.IndexText.size(), 33);
 
         QFile file(messages());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QList<qint64> offsets = packet.messageOffsets();
         for (int r = 1; r <= 3; ++r) {
-            const qint64 position = load.index.position(r);
+            const qint64 position = load.value.position(r);
             EXPECT_EQ(position, offsets[r - 1] + 2);
             ASSERT_TRUE(file.seek(position - 1));
             const QByteArray line = file.readLine();
             EXPECT_TRUE(line.startsWith("#" + QByteArray::number(100 + r) + " ")) << line.data();
         }
         if (!leadingText) {
-            EXPECT_EQ(load.index.position(1), 2);
-            EXPECT_EQ(load.index.record(1), QByteArray("00000002") + char(0) + "01");
+            EXPECT_EQ(load.value.position(1), 2);
+            EXPECT_EQ(load.value.record(1), QByteArray("00000002") + char(0) + "01");
         }
     }
 }
@@ -68,7 +69,7 @@ TEST_F(IndexFixture, EachRecordPointsAtItsHeaderLine) {
 TEST_F(IndexFixture, StatusAndAreaFields) {
     threeMessages().write(dir.path());
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "åke testaaja").ok());
-    const MessageIndex mi = loadIndex(index()).index;
+    const MessageIndex mi = loadIndex(index()).value;
     // The user's name on the address line, in any case, as recipient or sender.
     EXPECT_EQ(mi.status(1), 0);
     EXPECT_EQ(mi.status(2), StatusPersonal);
@@ -86,16 +87,16 @@ TEST_F(IndexFixture, UserNameIsMatchedInTheBbsCharacterSet) {
     packet.charset = 7;
     packet.write(dir.path());
     ASSERT_TRUE(buildIndex(messages(), index(), {true, false, false}, "Åke Testaaja").ok());
-    EXPECT_EQ(loadIndex(index()).index.status(2), StatusPersonal);
+    EXPECT_EQ(loadIndex(index()).value.status(2), StatusPersonal);
     // Read as ISO the 7-bit name does not match.
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
-    EXPECT_EQ(loadIndex(index()).index.status(2), 0);
+    EXPECT_EQ(loadIndex(index()).value.status(2), 0);
 }
 
 TEST_F(IndexFixture, AnEmptyUserNameMarksNothingPersonal) {
     threeMessages().write(dir.path());
     ASSERT_TRUE(buildIndex(messages(), index(), iso, QString()).ok());
-    const MessageIndex mi = loadIndex(index()).index;
+    const MessageIndex mi = loadIndex(index()).value;
     for (int r = 1; r <= mi.MessageCount; ++r)
         EXPECT_EQ(mi.status(r), 0);
 }
@@ -103,9 +104,9 @@ TEST_F(IndexFixture, AnEmptyUserNameMarksNothingPersonal) {
 TEST_F(IndexFixture, FileWithoutMessageStartsGivesEmptyIndex) {
     writeFile(messages(), "Pelkkää tekstiä\r\nilman viestejä\r\n\x1a");
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
-    IndexLoad load = loadIndex(index());
-    EXPECT_FALSE(load.failed);
-    EXPECT_EQ(load.index.MessageCount, 0);
+    const FileValue<MessageIndex> load = loadIndex(index());
+    EXPECT_TRUE(load.ok());
+    EXPECT_EQ(load.value.MessageCount, 0);
     EXPECT_TRUE(QFile::exists(index()));
 }
 
@@ -118,7 +119,7 @@ TEST_F(IndexFixture, ProgressReachesEachQuarterOnce) {
     QList<int> shown;
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "x", [&](int p) { shown << p; }).ok());
     EXPECT_EQ(shown, QList<int>({0, 25, 50, 75, 100}));
-    EXPECT_EQ(loadIndex(index()).index.MessageCount, 200);
+    EXPECT_EQ(loadIndex(index()).value.MessageCount, 200);
 }
 
 TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
@@ -132,7 +133,7 @@ TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
     const QList<qint64> offsets = packet.messageOffsets();
     for (MessageFileAccess access : {MessageFileAccess::Mapped, MessageFileAccess::Blocks}) {
         ASSERT_TRUE(buildIndex(messages(), index(), iso, "x", {}, access).ok());
-        const MessageIndex mi = loadIndex(index()).index;
+        const MessageIndex mi = loadIndex(index()).value;
         ASSERT_EQ(mi.MessageCount, 60);
         for (int r = 1; r <= 60; ++r)
             EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
@@ -154,21 +155,20 @@ TEST_F(IndexFixture, AnIndexOfAnyLengthLoadsWhole) {
         packet.message(i + 1, 1, "L", "V", "S", "T");
     packet.write(dir.path());
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
-    const IndexLoad built = loadIndex(index());
-    EXPECT_TRUE(built.message.isEmpty());
-    ASSERT_EQ(built.index.MessageCount, 3100);
-    EXPECT_EQ(built.index.position(3100), packet.messageOffsets().last() + 2);
+    const FileValue<MessageIndex> built = loadIndex(index());
+    EXPECT_TRUE(built.ok());
+    ASSERT_EQ(built.value.MessageCount, 3100);
+    EXPECT_EQ(built.value.position(3100), packet.messageOffsets().last() + 2);
 
     for (int size : {32767, 32768, 40000}) {
         writeFile(index(), QByteArray(size, 'A'));
-        IndexLoad load = loadIndex(index());
-        EXPECT_FALSE(load.failed);
-        EXPECT_TRUE(load.message.isEmpty()) << size;
-        EXPECT_EQ(load.index.MessageCount, size / IndexRecordSize) << size;
+        const FileValue<MessageIndex> load = loadIndex(index());
+        EXPECT_TRUE(load.ok()) << size;
+        EXPECT_EQ(load.value.MessageCount, size / IndexRecordSize) << size;
     }
-    IndexLoad missing = loadIndex(indexFilePath(dir.path(), "99"));
-    EXPECT_TRUE(missing.failed);
-    EXPECT_EQ(missing.message, QString("Error reading indexfile."));
+    const FileValue<MessageIndex> missing = loadIndex(indexFilePath(dir.path(), "99"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error, QString("Error reading indexfile."));
 }
 
 TEST_F(IndexFixture, AStatusChangeWritesOnlyItsOwnByte) {
@@ -188,7 +188,7 @@ TEST_F(IndexFixture, AStatusChangeWritesOnlyItsOwnByte) {
 
     // A file that no longer holds the record is neither lengthened nor
     // created; the record keeps its status.
-    MessageIndex whole = loadIndex(index()).index;
+    MessageIndex whole = loadIndex(index()).value;
     writeFile(index(), file.left(3 * IndexRecordSize));
     const FileResult shorter = setStatus(whole, 4, StatusRead, index());
     EXPECT_EQ(shorter.error, QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
@@ -226,7 +226,7 @@ TEST_F(IndexFixture, StatusBitsAreExclusiveAndKeepThePersonalBit) {
         QByteArray text = QByteArray("00000002") + char(0) + "01" + QByteArray("0000000A") +
                           char(c.before) + "FF";
         writeFile(index(), text);
-        MessageIndex mi = loadIndex(index()).index;
+        MessageIndex mi = loadIndex(index()).value;
         ASSERT_TRUE(setStatus(mi, 2, c.bit, index()).ok());
         EXPECT_EQ(mi.status(2), c.after) << int(c.before) << " + " << int(c.bit);
         EXPECT_EQ(mi.status(1), 0);
@@ -283,3 +283,40 @@ TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {
     EXPECT_EQ(ini.read("Testi-BBS", "lastread"), "5");
     EXPECT_EQ(ini.read("Testi-BBS", "inddat"), "01.01.2000 00:00:00");
 }
+
+TEST_F(IndexFixture, AnIndexStampThatCannotBeStoredIsReported) {
+    const QString base = dir.path();
+    threeMessages().write(base);
+    // The settings file cannot be written: a directory stands in its place.
+    ASSERT_TRUE(QDir(base).mkdir("PALVEX.INI"));
+    SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+    // The session is read all the same, with its new index.
+    EXPECT_FALSE(load.failed);
+    EXPECT_TRUE(load.rebuilt);
+    EXPECT_EQ(load.index.MessageCount, 3);
+    EXPECT_EQ(load.messages,
+              QStringList{QString::fromUtf8(
+                  "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Viestien hakemisto rakennetaan "
+                  "uudelleen, kun istunto luetaan seuraavan kerran: lukukohta ja luetuiksi "
+                  "merkityt viestit eivät säily.")});
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(IndexFixture, AnIndexThatDoesNotFitOnTheDiskLeavesTheOldOne) {
+    OmenPacket packet;
+    packet.area(1, "A");
+    for (int i = 0; i < 400; ++i)
+        packet.message(i + 1, 1, "L", "V", "S", "T");
+    packet.write(dir.path());
+    writeFile(index(), "OLD");
+    {
+        // The message file is read; the 4400 bytes of index do not fit.
+        FileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.active());
+        const FileResult result = buildIndex(messages(), index(), iso, "x");
+        EXPECT_EQ(result.error,
+                  QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
+    }
+    EXPECT_EQ(readFile(index()), QByteArray("OLD"));
+}
+#endif

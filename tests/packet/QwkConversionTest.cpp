@@ -65,7 +65,7 @@ protected:
         const QString indexPath = indexFilePath(base(), id);
         QFile::remove(indexPath);
         EXPECT_TRUE(buildIndex(messageFilePath(base(), id), indexPath, iso, userName).ok());
-        return loadIndex(indexPath).index;
+        return loadIndex(indexPath).value;
     }
 
     QTemporaryDir m_dir;

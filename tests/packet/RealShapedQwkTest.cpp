@@ -79,16 +79,16 @@ TEST(RealShapedQwk, TheWholePacketConvertsAndEveryMessageReadsRight) {
     const QString messagePath = messageFilePath(base, id);
     const QString indexPath = indexFilePath(base, id);
     ASSERT_TRUE(buildIndex(messagePath, indexPath, pcSet, RealShapedQwk::UserName).ok());
-    const IndexLoad load = loadIndex(indexPath);
-    ASSERT_TRUE(load.message.isEmpty()) << load.message.toStdString();
-    ASSERT_EQ(load.index.MessageCount, q.expected.size());
+    const FileValue<MessageIndex> load = loadIndex(indexPath);
+    ASSERT_TRUE(load.ok()) << load.error.toStdString();
+    ASSERT_EQ(load.value.MessageCount, q.expected.size());
     const QByteArray file = readFile(messagePath);
     ASSERT_TRUE(file.endsWith("\x03\x1a"));
-    for (int r = 1; r <= load.index.MessageCount; ++r) {
+    for (int r = 1; r <= load.value.MessageCount; ++r) {
         const ExpectedQwkMessage& e = q.expected[r - 1];
-        const qint64 start = load.index.position(r) - 1;
+        const qint64 start = load.value.position(r) - 1;
         const qint64 end =
-            r < load.index.MessageCount ? load.index.position(r + 1) - 1 : file.size() - 1;
+            r < load.value.MessageCount ? load.value.position(r + 1) - 1 : file.size() - 1;
         const QByteArray text = file.mid(start, end - start);
         const MessageHeader header = parseHeader(messageHeader(text));
         const QByteArray body = messageBody(text);
@@ -102,6 +102,6 @@ TEST(RealShapedQwk, TheWholePacketConvertsAndEveryMessageReadsRight) {
         // After the text only the blank filling of its last block.
         const QByteArray filling = body.mid(e.text.size());
         EXPECT_EQ(filling, QByteArray(filling.size(), ' ')) << "message " << r;
-        EXPECT_EQ((load.index.status(r) & StatusPersonal) != 0, e.toUser) << "message " << r;
+        EXPECT_EQ((load.value.status(r) & StatusPersonal) != 0, e.toUser) << "message " << r;
     }
 }

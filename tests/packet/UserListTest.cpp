@@ -1,6 +1,7 @@
 #include "packet/UserList.h"
 #include "packet/MessageIndex.h"
 #include "packet/SessionFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
@@ -22,18 +23,16 @@ QByteArray latin1(const char* utf8) {
     return QString::fromUtf8(utf8).toLatin1();
 }
 
-
-
 } // namespace
 
 TEST(UserList, LoadCreatesAnEmptyFile) {
     QTemporaryDir dir;
-    UserListLoad load = loadUsers(dir.path(), "01");
-    EXPECT_TRUE(load.error.isEmpty());
-    EXPECT_TRUE(load.users.isEmpty());
+    const FileValue<QByteArray> load = loadUsers(dir.path(), "01");
+    EXPECT_TRUE(load.ok());
+    EXPECT_TRUE(load.value.isEmpty());
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), QByteArray());
     writeFile(usersFilePath(dir.path(), "01"), entry("Liisa"));
-    EXPECT_EQ(loadUsers(dir.path(), "01").users, entry("Liisa"));
+    EXPECT_EQ(loadUsers(dir.path(), "01").value, entry("Liisa"));
 }
 
 TEST(UserList, EntriesAreExactNamesBehindTheirLengthByte) {
@@ -99,10 +98,10 @@ TEST(UserList, UpdateAddsTheSendersOfThePacket) {
             .ok());
     writeFile(usersFilePath(dir.path(), "01"), entry("Liisa"));
 
-    UserUpdate update = updateUsers(dir.path(), "01", pc);
-    ASSERT_TRUE(update.error.isEmpty()) << update.error.toStdString();
+    const FileValue<QByteArray> update = updateUsers(dir.path(), "01", pc);
+    ASSERT_TRUE(update.ok()) << update.error.toStdString();
     const QByteArray expected = entry("Liisa") + entry(latin1("Åke Testaaja"));
-    EXPECT_EQ(update.users, expected);
+    EXPECT_EQ(update.value, expected);
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), expected);
 }
 
@@ -113,9 +112,9 @@ TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
     packet.message(1, 1, "Liisa", "Kaikki", "a", "t");
     packet.write(dir.path());
     writeFile(indexFilePath(dir.path(), "01"),
-             QByteArray("00000002") + char(0) + "01" + QByteArray("00FFFFFF") + char(0) + "01");
+              QByteArray("00000002") + char(0) + "01" + QByteArray("00FFFFFF") + char(0) + "01");
     writeFile(usersFilePath(dir.path(), "01"), entry("Vanha"));
-    UserUpdate update = updateUsers(dir.path(), "01", {false, false, true});
+    FileValue<QByteArray> update = updateUsers(dir.path(), "01", {false, false, true});
     EXPECT_EQ(update.error, QStringLiteral("Viestitiedosto NEWMSG01.TXT ei vastaa hakemistoa."));
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), entry("Vanha"));
 
@@ -124,3 +123,21 @@ TEST(UserList, UpdateWithAnIndexBeyondTheMessageFileChangesNothing) {
     EXPECT_EQ(update.error, QStringLiteral("Error reading indexfile."));
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), entry("Vanha"));
 }
+
+#ifdef Q_OS_UNIX
+TEST(UserList, AListThatDoesNotFitOnTheDiskLeavesTheOldOne) {
+    QTemporaryDir dir;
+    const QString path = usersFilePath(dir.path(), "01");
+    writeFile(path, entry("Vanha"));
+    QByteArray users;
+    for (int i = 0; i < 500; ++i)
+        users = addUser(users, "Kirjoittaja " + QByteArray::number(i));
+    {
+        FileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.active());
+        EXPECT_EQ(writeUsers(dir.path(), "01", users).error,
+                  QString::fromUtf8("Käyttäjätiedostoa USERS01.PVX ei voi käyttää."));
+    }
+    EXPECT_EQ(readFile(path), entry("Vanha"));
+}
+#endif

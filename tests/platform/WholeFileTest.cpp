@@ -1,4 +1,5 @@
 #include "platform/WholeFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -11,40 +12,10 @@
 
 #include <functional>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 using namespace palvex;
 using namespace palvex::test;
 
 namespace {
-
-#ifdef Q_OS_UNIX
-// While it lives, no file of the process may grow beyond limit bytes: a
-// write past it fails as on a full disk, also for the super-user.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-#endif
 
 // The names in dir, to show that no temporary or backup file is left.
 QStringList entries(const QTemporaryDir& dir) {
@@ -65,7 +36,7 @@ TEST(WholeFile, WritesAndReplacesAWholeFile) {
 TEST(WholeFile, AFailedWriteLeavesTheOldFileAndSaysWhich) {
     QTemporaryDir dir;
     // No such directory: the file cannot be created.
-    const WriteResult missing = writeWholeFile(dir.filePath("EI/HEADER12.BBS"), "x");
+    const FileResult missing = writeWholeFile(dir.filePath("EI/HEADER12.BBS"), "x");
     EXPECT_EQ(missing.error, QString::fromUtf8("Tiedostoa HEADER12.BBS ei voitu kirjoittaa."));
 
 #ifdef Q_OS_UNIX
@@ -74,12 +45,48 @@ TEST(WholeFile, AFailedWriteLeavesTheOldFileAndSaysWhich) {
     {
         FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.active());
-        const WriteResult full = writeWholeFile(path, QByteArray(4000, 'b'));
+        const FileResult full = writeWholeFile(path, QByteArray(4000, 'b'));
         EXPECT_FALSE(full.ok());
     }
     EXPECT_EQ(readFile(path), QByteArray(150, 'a'));
     EXPECT_EQ(entries(dir), QStringList{"HEADER12.BBS"});
 #endif
+}
+
+TEST(WholeFile, AFileWrittenInPiecesIsReplacedOnlyWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("temp.txt");
+    // Small pieces, as a long message is streamed block by block.
+    const auto pieces = [](int count) {
+        return [count](QIODevice& out) {
+            for (int i = 0; i < count; ++i) {
+                if (out.write(QByteArray(100, char('a' + i % 26))) != 100)
+                    return false;
+            }
+            return true;
+        };
+    };
+    ASSERT_TRUE(writeWholeFile(path, pieces(3)).ok());
+    EXPECT_EQ(readFile(path).size(), 300);
+
+    // The writer's own failure (a message that cannot be read) keeps the old file.
+    const FileResult broken = writeWholeFile(path, [](QIODevice& out) {
+        out.write("osa");
+        return false;
+    });
+    EXPECT_EQ(broken.error, QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
+    EXPECT_EQ(readFile(path).size(), 300);
+#ifdef Q_OS_UNIX
+    {
+        // The last piece no longer fits: the failure shows although every
+        // piece would have fitted in a write buffer.
+        FileSizeLimit limit(950);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(writeWholeFile(path, pieces(10)).ok());
+    }
+    EXPECT_EQ(readFile(path).size(), 300);
+#endif
+    EXPECT_EQ(entries(dir), QStringList{"temp.txt"});
 }
 
 TEST(FileTransaction, ReplacesEveryFileTogether) {
@@ -166,7 +173,7 @@ TEST(FileTransaction, OneFailingMemberLeavesEveryOldFile) {
         {
             FileTransaction transaction;
             c.stage(transaction);
-            const WriteResult result = transaction.commit();
+            const FileResult result = transaction.commit();
             EXPECT_FALSE(result.ok());
             EXPECT_TRUE(
                 result.error.endsWith(QString::fromUtf8("Vanhat tiedostot jätettiin ennalleen.")))

@@ -3,6 +3,7 @@
 #include "support/ScriptedDesktop.h"
 
 #include "platform/Files.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ struct ReaderModelTest : ::testing::Test {
         session.write(packet);
         if (!lastRead.isNull())
             session.ini().write(packet.bbsName, "lastread", lastRead);
-        model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+        model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
         ASSERT_TRUE(model->open());
         desktop.clear();
     }
@@ -42,7 +43,7 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
         s.write(sixMessages());
         if (!c.stored.isEmpty())
             s.ini().write("Testi-BBS", "lastread", c.stored);
-        ReaderModel m(s.state, desktop, s.index);
+        ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open()) << c.stored.toStdString();
         EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
         EXPECT_EQ(m.message().MessageNumber, 10 + c.expected);
@@ -53,7 +54,7 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
     session.write(sixMessages());
     session.ini().write("Testi-BBS", "quote", "-1");
     session.ini().write("Testi-BBS", "lastusedmode", "0");
-    ReaderModel m(session.state, desktop, session.index);
+    ReaderModel m(session.state, desktop, session.shared());
     ASSERT_TRUE(m.open());
     EXPECT_TRUE(m.QuoteInitials);
     EXPECT_TRUE(m.QwkFormat);
@@ -66,7 +67,7 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
 TEST_F(ReaderModelTest, AMissingMessageFileFailsTheOpeningWithItsText) {
     session.write(sixMessages());
     QFile::remove(messageFilePath(session.dir.path(), "01"));
-    ReaderModel m(session.state, desktop, session.index);
+    ReaderModel m(session.state, desktop, session.shared());
     EXPECT_FALSE(m.open());
     ASSERT_EQ(desktop.messages().size(), 1);
     EXPECT_TRUE(desktop.messages()[0].contains("NEWMSG01.TXT"));
@@ -101,7 +102,7 @@ TEST_F(ReaderModelTest, ScandinavianLettersInEveryCharacterSet) {
     for (int charset : {7, 8, 9}) {
         ReaderSession s;
         s.write(sixMessages(charset));
-        ReaderModel m(s.state, desktop, s.index);
+        ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open());
         EXPECT_EQ(m.message().MessageBody, "\r\nensimm\xe4inen\r\n") << charset;
         m.loadMessage(3);
@@ -118,12 +119,9 @@ TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
     EXPECT_EQ(model->message().StatusText, "Luettu");
 
     // A replied message is not marked read again.
-    MessageIndex replied = session.index;
-    ASSERT_TRUE(setStatus(replied, 5, StatusReplied, session.indexPath()).ok());
-    ReaderModel again(session.state, desktop, loadIndex(session.indexPath()).index);
-    ASSERT_TRUE(again.open());
-    again.loadMessage(5);
-    EXPECT_EQ(again.message().StatusText, "Vastattu");
+    ASSERT_TRUE(session.shared().setStatus(5, StatusReplied).ok());
+    model->loadMessage(5);
+    EXPECT_EQ(model->message().StatusText, "Vastattu");
     EXPECT_EQ(session.statusOnDisk(5), StatusReplied | StatusPersonal);
 
     const struct {
@@ -303,7 +301,7 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
         QFile(QDir(s.dir.path()).filePath("STAT01.ZUV")).open(QIODevice::WriteOnly);
         s.index.IndexText.replace((c.record - 1) * IndexRecordSize, 8, c.position);
         ScriptedDesktop d;
-        ReaderModel m(s.state, d, s.index);
+        ReaderModel m(s.state, d, s.shared());
         int ended = 0;
         m.setTerminator([&] { ++ended; });
         m.open(); // message 1 already ends at record 2
@@ -394,11 +392,11 @@ TEST_F(ReaderModelTest, ASessionOfMoreThan2978MessagesIsReadToItsEnd) {
     model->last();
     EXPECT_EQ(model->message().MessageNumber, 3100);
     // The read marks leave every record of the index file in place.
-    const IndexLoad onDisk = loadIndex(session.indexPath());
-    ASSERT_EQ(onDisk.index.MessageCount, 3100);
-    EXPECT_EQ(onDisk.index.status(3050), StatusRead);
-    EXPECT_EQ(onDisk.index.status(3100), StatusRead);
-    EXPECT_EQ(onDisk.index.IndexText.left(3000 * IndexRecordSize),
+    const MessageIndex onDisk = loadIndex(session.indexPath()).value;
+    ASSERT_EQ(onDisk.MessageCount, 3100);
+    EXPECT_EQ(onDisk.status(3050), StatusRead);
+    EXPECT_EQ(onDisk.status(3100), StatusRead);
+    EXPECT_EQ(onDisk.IndexText.left(3000 * IndexRecordSize),
               session.index.IndexText.left(3000 * IndexRecordSize));
 }
 
@@ -430,7 +428,7 @@ TEST_F(ReaderModelTest, AHugeMessageIsReadOnlyAsFarAsTheReaderShows) {
     replaceLastEnd(session, huge + '\x1a'); // no Chr$(3) at all
     desktop.setRunPrograms(false);
     desktop.answerMessage(MsgAnswer::No); // message 1 is too long for the pane
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());
 
     for (int n : {1, 2}) {
@@ -458,10 +456,84 @@ TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
     session.write(longMessages("lyhyt"));
     // What a damaged file holds after the end mark is not part of the message.
     replaceLastEnd(session, "\x03\r\n" + QByteArray(40000, 'j') + '\x1a');
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.index);
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());
     model->last();
     EXPECT_TRUE(desktop.messages().isEmpty()); // not too long for the pane
     EXPECT_EQ(model->message().MessageBody, "\r\nalku\r\n");
     EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n\x03\r\n"));
 }
+
+TEST_F(ReaderModelTest, StatusBitsSetThroughTheSharedSessionSurviveTheReadMarks) {
+    open();
+    OpenSession& shared = session.shared();
+    // As the editor marks a reply and the sysop orders a move and a deletion
+    // while the reader stays open.
+    ASSERT_TRUE(shared.setStatus(2, StatusReplied).ok());
+    ASSERT_TRUE(shared.setStatus(5, StatusMoved).ok());
+    ASSERT_TRUE(shared.setStatus(6, StatusDeleted).ok());
+
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Vastattu");
+    model->nextArea(); // reads 2 and 3 on its way to 4
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Siirretty");
+    model->next();
+    EXPECT_EQ(model->message().StatusText, "Poistettu");
+
+    const quint8 expected[] = {StatusRead,
+                               StatusReplied,
+                               StatusRead | StatusPersonal,
+                               StatusRead,
+                               StatusMoved | StatusPersonal,
+                               StatusDeleted};
+    for (int r = 1; r <= 6; ++r) {
+        EXPECT_EQ(session.statusOnDisk(r), expected[r - 1]) << r;
+        // The reader's own marks are in the one index the others hold.
+        EXPECT_EQ(shared.index().status(r), expected[r - 1]) << r;
+    }
+}
+
+TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
+    open(sixMessages(), " 2");
+    model->next();
+    // The settings file cannot be replaced: a directory stands in its place.
+    const QString ini = session.ini().path();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    model->close();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              QString::fromUtf8("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei "
+                                "tallennettu."));
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_FALSE(model->isOpen());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(ReaderModelTest, AnOverlongMessageThatDoesNotFitOnTheDiskIsNotOffered) {
+    OmenPacket p;
+    p.area(1, "A");
+    p.message(1, 1, "X", "Y", "Subj: s", "alku");
+    p.message(2, 1, "X", "Y", "Subj: s", QString(300000, 'y') + "LOPPU");
+    open(p);
+    const QString temp = QDir(session.dir.path()).filePath("temp.txt");
+    writeFile(temp, "edellinen");
+    desktop.setRunPrograms(false);
+    desktop.answerMessage(MsgAnswer::Yes);
+    {
+        FileSizeLimit limit(200000);
+        ASSERT_TRUE(limit.active());
+        model->loadMessage(2);
+    }
+    EXPECT_EQ(desktop.messages().last(),
+              QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+    EXPECT_EQ(readFile(temp), "edellinen");
+    // The message is shown all the same, cut to the pane.
+    EXPECT_TRUE(model->message().MessageBody.contains("yyyy"));
+    EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+}
+#endif

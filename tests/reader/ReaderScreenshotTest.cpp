@@ -36,7 +36,7 @@ TEST(ReaderScreenshotTest, ScandinavianLettersInEverySet) {
         s.write(p);
         s.ini().write("Pakki", "left", " 10200"); // beside the reader
         ScriptedDesktop desktop;
-        Readmsg reader(s.state, desktop, s.index);
+        Readmsg reader(s.state, desktop, s.shared());
         reader.show();
         ASSERT_TRUE(reader.open());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&reader));

@@ -4,12 +4,17 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace palvex::test {
 
@@ -18,7 +23,10 @@ namespace palvex::test {
 struct ReaderSession {
     QTemporaryDir dir;
     ProgramState state;
+    // The index and areas as loaded; a test may damage the index before the
+    // shared session is first asked for.
     MessageIndex index;
+    AreaList areas;
 
     void write(const OmenPacket& packet, const QString& userName = QStringLiteral("Åke Testaaja")) {
         packet.write(dir.path());
@@ -27,16 +35,27 @@ struct ReaderSession {
         state.BbsName = packet.bbsName;
         state.User.name = userName;
         state.Charset = charsetFlagsFromCode(QString::number(packet.charset));
-        state.AreaTable =
-            loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
-        buildIndex(messageFilePath(dir.path(), packet.sessionId), indexPath(), state.Charset,
-                   userName);
-        index = loadIndex(indexPath()).index;
+        areas = loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
+        const FileResult built = buildIndex(messageFilePath(dir.path(), packet.sessionId),
+                                            indexPath(), state.Charset, userName);
+        ASSERT_TRUE(built.ok()) << built.error.toStdString();
+        index = loadIndex(indexPath()).value;
+        m_shared.reset();
+    }
+    // The open session as the session command hands it to the reader and
+    // the windows that write; made from index and areas on the first call.
+    OpenSession& shared() {
+        if (!m_shared)
+            m_shared = std::make_unique<OpenSession>(dir.path(), state.SessionId, index, areas);
+        return *m_shared;
     }
     QString indexPath() const { return indexFilePath(dir.path(), state.SessionId); }
     IniFile ini() const { return settingsFile(dir.path()); }
     // The status byte of record r as the index file on disk holds it.
-    quint8 statusOnDisk(int r) const { return loadIndex(indexPath()).index.status(r); }
+    quint8 statusOnDisk(int r) const { return loadIndex(indexPath()).value.status(r); }
+
+private:
+    std::unique_ptr<OpenSession> m_shared;
 };
 
 // Messages 1-3 in area 1, 4-6 in area 2; 3 and 5 are to

@@ -35,7 +35,7 @@ struct ReadmsgTest : ::testing::Test {
     void open(const OmenPacket& packet = sixMessages()) {
         session.write(packet);
         desktop.setRunPrograms(false);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
         reader->setClock([this] { return now; });
         reader->show();
         ASSERT_TRUE(reader->open());
@@ -96,7 +96,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         else // message 4 ends past the end of the file
             s.index.IndexText.replace(4 * IndexRecordSize, 8, "7FFFFFFF");
         ScriptedDesktop d;
-        Readmsg r(s.state, d, s.index);
+        Readmsg r(s.state, d, s.shared());
         int ended = 0;
         r.model().setTerminator([&] {
             ++ended;
@@ -236,7 +236,7 @@ TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
         if (*mode)
             s.ini().write("Testi-BBS", "lastusedmode", mode);
         ScriptedDesktop d;
-        Readmsg r(s.state, d, s.index);
+        Readmsg r(s.state, d, s.shared());
         ASSERT_TRUE(r.open());
         QLabel* label = r.findChild<QLabel*>("Panel3D14");
         EXPECT_EQ(label->text(), *mode ? "QWK" : "OMEN");
@@ -281,7 +281,7 @@ TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
         for (const QStringList& v : c.settings)
             s.ini().write(v[0], v[1], v[2]);
         ScriptedDesktop d;
-        Readmsg r(s.state, d, s.index);
+        Readmsg r(s.state, d, s.shared());
         ASSERT_TRUE(r.open());
         const QFont body = r.bodyPane()->font();
         EXPECT_EQ(body.family(), c.bodyFamily);
@@ -306,7 +306,7 @@ TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
 TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
     session.write(sixMessages());
     session.ini().write("USER", "PostSound", "/tmp/posti.wav");
-    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
     EXPECT_TRUE(desktop.soundsPlayed().isEmpty()); // message 1 is not to the user
@@ -405,7 +405,7 @@ TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
     EXPECT_TRUE(ini.contains("[Pakki]"));
     EXPECT_TRUE(session.state.SessionId.isEmpty());
     EXPECT_TRUE(session.state.BbsName.isEmpty());
-    EXPECT_TRUE(session.state.AreaTable.isEmpty());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
     EXPECT_FALSE(reader->palette()->isVisible());
 }
 
@@ -465,7 +465,7 @@ TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
     session.ini().write("Pakki", "top", " 1440");
     session.ini().write("Pakki", "left", " 2880");
     session.ini().write("Pakki", "active", "0");
-    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
     Pakki* pakki = reader->palette();
@@ -538,7 +538,7 @@ TEST(OpenReaderTest, OpensOnTheSessionAndDeletesItselfWhenClosed) {
     session.ini().write("Testi-BBS", "lastread", " 2");
     ScriptedDesktop desktop;
     QWidget mainWindow;
-    QPointer<Readmsg> reader = openReader(session.state, desktop, session.index, &mainWindow);
+    QPointer<Readmsg> reader = openReader(session.state, desktop, session.shared(), &mainWindow);
     ASSERT_TRUE(reader);
     EXPECT_TRUE(reader->isVisible());
     EXPECT_TRUE(reader->isWindow());

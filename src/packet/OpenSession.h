@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AreaRecord.h"
+#include "MessageIndex.h"
+#include "platform/FileResult.h"
+
+#include <QFile>
+#include <QString>
+
+namespace palvex {
+
+// The files of the session being read, held once for every window that
+// works on it: the reader, the editor, the outgoing-message list and the
+// packing share this object by reference. Its message index is the only
+// copy in memory, so a status bit set by one of them is seen by all and no
+// one writes back a stale record. It is created by the command that starts
+// reading and lives while the reader window is open.
+//
+// The current session's id, BBS name, format and character set stay in
+// ProgramState; this object holds what is read from and written to disk.
+class OpenSession {
+public:
+    OpenSession(QString baseDir, QString sessionId, MessageIndex index = {}, AreaList areas = {});
+    OpenSession(const OpenSession&) = delete;
+    OpenSession& operator=(const OpenSession&) = delete;
+
+    const QString& baseDir() const { return m_baseDir; }
+    const QString& sessionId() const { return m_sessionId; }
+    // A file of the working directory by its name (SessionFileNames.h),
+    // found in any letter case; a missing file gets the spelling given.
+    QString filePath(const QString& name) const;
+    const QString& messageFilePath() const { return m_messagePath; }
+    const QString& indexFilePath() const { return m_indexPath; }
+
+    const MessageIndex& index() const { return m_index; }
+    int messageCount() const { return m_index.MessageCount; }
+    // Sets status bit 1, 2, 4 or 8 of record r, in memory and as the one
+    // byte of the index file (see palvex::setStatus).
+    FileResult setStatus(int r, quint8 bit);
+    // Removes the index file, and the STAT file that older versions left,
+    // so that the index is built anew when the session is next read.
+    void removeIndexFiles();
+
+    // The message file stays open for reading from openMessageFile until
+    // closeMessageFile; its size is taken when it is opened.
+    FileResult openMessageFile();
+    void closeMessageFile();
+    QFile& messageFile() { return m_messages; }
+    bool messageFileOpen() const { return m_messages.isOpen(); }
+    qint64 messageFileSize() const { return m_messageSize; }
+
+    // The areas of SYSTEM<id>.BBS, with their names in the display set.
+    const AreaList& areas() const { return m_areas; }
+    void setAreas(AreaList areas) { m_areas = std::move(areas); }
+
+    // Closes the message file and empties the area table: the reader has
+    // closed.
+    void close();
+
+private:
+    QString m_baseDir;
+    QString m_sessionId;
+    QString m_messagePath;
+    QString m_indexPath;
+    MessageIndex m_index;
+    AreaList m_areas;
+    QFile m_messages;
+    qint64 m_messageSize = 0;
+};
+
+} // namespace palvex

@@ -1,0 +1,74 @@
+#include "packet/OpenSession.h"
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "support/PacketBuilder.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+// Two messages of a packet whose files an unpacker left in small letters.
+struct OpenSessionFixture : ::testing::Test {
+    QTemporaryDir dir;
+    MessageIndex index;
+    AreaList areas;
+
+    void SetUp() override {
+        OmenPacket packet;
+        packet.area(1, "YLEINEN");
+        packet.message(1, 1, "Matti", "Kaikki", "Subj: a", "yksi");
+        packet.message(2, 1, "Liisa", "Matti", "Subj: b", "kaksi");
+        packet.write(dir.path());
+        QDir d(dir.path());
+        ASSERT_TRUE(d.rename("NEWMSG01.TXT", "newmsg01.txt"));
+        const CharsetFlags iso{false, false, true};
+        ASSERT_TRUE(
+            buildIndex(d.filePath("newmsg01.txt"), d.filePath("index01.zuv"), iso, "x").ok());
+        index = loadIndex(d.filePath("index01.zuv")).value;
+        areas = loadAreaList(d.filePath("SYSTEM01.BBS"), iso).areas;
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+} // namespace
+
+TEST_F(OpenSessionFixture, WorksOnTheFilesInAnyLetterCase) {
+    const QStringList before = files();
+    OpenSession session(dir.path(), "01", index, areas);
+    ASSERT_TRUE(session.openMessageFile().ok());
+    EXPECT_EQ(session.messageFileSize(), QFileInfo(session.messageFilePath()).size());
+    EXPECT_TRUE(session.messageFile().readLine().startsWith("\x01#1 "));
+
+    ASSERT_TRUE(session.setStatus(2, StatusReplied).ok());
+    EXPECT_EQ(session.index().status(2), StatusReplied);
+    EXPECT_EQ(readFile(QDir(dir.path()).filePath("index01.zuv")), session.index().IndexText);
+    EXPECT_EQ(files(), before); // no second index in capitals
+
+    session.close();
+    EXPECT_FALSE(session.messageFileOpen());
+    EXPECT_TRUE(session.areas().isEmpty());
+    EXPECT_EQ(session.index().status(2), StatusReplied); // the index stays for the others
+}
+
+TEST_F(OpenSessionFixture, AMissingMessageFileIsNamedAndRemovingTheIndexTakesTheStatFile) {
+    writeFile(QDir(dir.path()).filePath("Stat01.zuv"), "");
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath("newmsg01.txt")));
+    OpenSession session(dir.path(), "01", index, areas);
+    EXPECT_EQ(session.openMessageFile().error,
+              QString::fromUtf8("Viestitiedostoa NEWMSG01.TXT ei voi avata."));
+    EXPECT_FALSE(session.messageFileOpen());
+
+    session.removeIndexFiles();
+    EXPECT_FALSE(files().contains("index01.zuv"));
+    EXPECT_FALSE(files().contains("Stat01.zuv"));
+    EXPECT_TRUE(files().contains("SYSTEM01.BBS"));
+}
