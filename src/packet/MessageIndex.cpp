@@ -297,6 +297,9 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {
         const char* data = scanner.data();
         const qint64 position = scanner.fileOffset(headerAt) + 1; // 1-based
+        // A Chr$(1) as the last byte opens no message.
+        if (position > messages.size())
+            break;
         const int area = headerArea(data + headerAt, headerEnd - headerAt);
         quint8 status = 0;
         if (headerEnd < addressEnd &&

@@ -110,6 +110,24 @@ TEST_F(IndexFixture, FileWithoutMessageStartsGivesEmptyIndex) {
     EXPECT_TRUE(QFile::exists(index()));
 }
 
+// A Chr$(1) as the file's last byte opens no message: a record for it would
+// point past the end, and the reader would take the index for damaged at
+// every opening.
+TEST_F(IndexFixture, AMessageStartAtTheVeryEndOpensNoMessage) {
+    OmenPacket packet = threeMessages();
+    packet.write(dir.path());
+    const QByteArray whole = readFile(messages());
+    for (const QByteArray& content : {QByteArray("\x01"), whole + '\x01'}) {
+        writeFile(messages(), content);
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
+        const FileValue<MessageIndex> load = loadIndex(index());
+        ASSERT_TRUE(load.ok());
+        EXPECT_EQ(load.value.MessageCount, content.size() == 1 ? 0 : 3);
+        for (int r = 1; r <= load.value.MessageCount; ++r)
+            EXPECT_LE(load.value.position(r), content.size());
+    }
+}
+
 TEST_F(IndexFixture, ProgressReachesEachQuarterOnce) {
     OmenPacket packet;
     packet.area(1, "A");
