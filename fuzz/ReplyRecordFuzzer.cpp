@@ -10,14 +10,14 @@ using namespace palvex::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<ReplySlot> slots = decodeReplyHeader(bytes);
-    require(slots.size() == bytes.size() / ReplyRecordSize, "a whole record was lost or made up");
+    const QList<ReplySlot> records = decodeReplyHeader(bytes);
+    require(records.size() == bytes.size() / ReplyRecordSize, "a whole record was lost or made up");
 
-    const QByteArray written = encodeReplyHeader(slots);
-    require(written.size() == slots.size() * ReplyRecordSize, "records are not 150 bytes each");
-    require(decodeReplyHeader(written) == slots, "a record does not read back as written");
+    const QByteArray written = encodeReplyHeader(records);
+    require(written.size() == records.size() * ReplyRecordSize, "records are not 150 bytes each");
+    require(decodeReplyHeader(written) == records, "a record does not read back as written");
 
-    for (const ReplySlot& slot : slots) {
+    for (const ReplySlot& slot : records) {
         if (!slot)
             continue;
         require(slot->addressee.size() <= MaxAddresseeLength, "addressee past its field");
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A new record goes into the first free slot, or after the last one.
-    QList<ReplySlot> grown = slots;
+    QList<ReplySlot> grown = records;
     const int free = findFreeSlot(grown);
     require(free >= 0 && free <= grown.size(), "no place for a new record");
     ReplyRecord added;
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     putReplyRecord(grown, free, added);
     const QList<ReplySlot> reread = decodeReplyHeader(encodeReplyHeader(grown));
     require(reread.value(free).has_value(), "the new record is not in its slot");
-    for (int r = 0; r < slots.size(); ++r) {
+    for (int r = 0; r < records.size(); ++r) {
         if (r != free)
-            require(reread.value(r) == slots[r], "adding a record changed another one");
+            require(reread.value(r) == records[r], "adding a record changed another one");
     }
     return 0;
 }
