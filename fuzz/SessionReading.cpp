@@ -1,8 +1,11 @@
 #include "SessionReading.h"
 
+#include "packet/OpenSession.h"
+
 #include "FuzzInput.h"
 #include "packet/AreaTable.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "packet/SessionList.h"
 #include "platform/Desktop.h"
@@ -50,9 +53,9 @@ private:
 
 // The reader on every message in index order and through its moves.
 // Returns false when the reader found the index damaged.
-bool readEveryMessage(ProgramState& state, const MessageIndex& index) {
+bool readEveryMessage(ProgramState& state, OpenSession& session) {
     QuietDesktop desktop;
-    ReaderModel reader(state, desktop, index);
+    ReaderModel reader(state, desktop, session);
     // No message file or no messages: nothing to read, nothing damaged.
     if (!reader.openSession())
         return true;
@@ -73,9 +76,10 @@ bool readEveryMessage(ProgramState& state, const MessageIndex& index) {
     reader.first();
     reader.nextToUser();
     // A few areas are enough: each search walks the whole index.
-    const int areas = int(std::min<qsizetype>(state.AreaTable.size(), 32));
+    const AreaList table = session.areas();
+    const int areas = int(std::min<qsizetype>(table.size(), 32));
     for (int i = 0; i < areas && reader.isOpen(); ++i) {
-        const AreaRecord& area = state.AreaTable[i];
+        const AreaRecord& area = table[i];
         reader.findArea(area.name, area.number.trimmed().toInt());
     }
     const bool intact = reader.isOpen();
@@ -119,12 +123,12 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
     const AreaListLoad areas = loadAreaList(state.SystemFileName, charset);
     if (!areas.error.isEmpty())
         return;
-    state.AreaTable = areas.areas;
     state.BbsName = areas.bbsName;
     const QString bbsName = state.BbsName;
 
     const bool fresh = session.rebuilt;
-    const bool intact = readEveryMessage(state, session.index);
+    OpenSession open(baseDir, sessionId, session.index, areas.areas);
+    const bool intact = readEveryMessage(state, open);
     require(
         intact || !fresh, "a freshly built index does not fit its message file",
         QStringLiteral("session %1 of %2 messages").arg(sessionId).arg(session.index.MessageCount));
@@ -138,7 +142,8 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
         return;
     state.SessionId = sessionId;
     state.BbsName = bbsName;
-    readEveryMessage(state, again.index);
+    OpenSession reopened(baseDir, sessionId, again.index, areas.areas);
+    readEveryMessage(state, reopened);
 }
 
 } // namespace palvex::fuzz
