@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "SessionFileNames.h"
 #include "SettingsNames.h"
+#include "TextBytes.h"
 #include "UserList.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
@@ -102,9 +103,9 @@ public:
             all[i] = char(i);
         const QByteArray fromSet = fromBbsCharset(charset, all);
         for (int i = 0; i < 256; ++i)
-            m_table[i] = capital(quint8(fromSet[i]));
+            m_table[i] = quint8(latin1Upper(fromSet[i]));
         for (char c : userName.toLatin1())
-            m_name += char(capital(quint8(c)));
+            m_name += latin1Upper(c);
         m_matcher.setPattern(m_name);
     }
 
@@ -118,13 +119,6 @@ public:
     }
 
 private:
-    // Capitals of the display set (ISO 8859-1).
-    static quint8 capital(quint8 b) {
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
-            return quint8(b - 0x20);
-        return b;
-    }
-
     quint8 m_table[256];
     QByteArray m_name;
     QByteArrayMatcher m_matcher;

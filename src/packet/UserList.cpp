@@ -3,6 +3,7 @@
 #include "Charsets.h"
 #include "MessageIndex.h"
 #include "SessionFileNames.h"
+#include "TextBytes.h"
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
 
@@ -19,16 +20,6 @@ QString usersPath(const QString& baseDir, const QString& sessionId) {
 
 QString cannotUse(const QString& path) {
     return QStringLiteral("Käyttäjätiedostoa %1 ei voi käyttää.").arg(QFileInfo(path).fileName());
-}
-
-// Capitals of the display set byte for byte, so that offsets stay the same.
-QByteArray upper(QByteArray latin1) {
-    for (char& c : latin1) {
-        const quint8 b = quint8(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
-            c = char(b - 0x20);
-    }
-    return latin1;
 }
 
 } // namespace
@@ -63,13 +54,13 @@ std::optional<QList<QByteArray>> userNames(const QByteArray& users) {
 qsizetype findUser(const QByteArray& users, const QByteArray& name) {
     // Entry by entry: the length byte makes only the exact name match, never
     // the beginning of a longer one or bytes across two entries.
-    const QByteArray wanted = upper(name);
+    const QByteArray wanted = latin1Upper(name);
     qsizetype at = 0;
     while (at < users.size()) {
         const int length = quint8(users[at]);
         if (at + 1 + length > users.size())
             break;
-        if (length == wanted.size() && upper(users.mid(at + 1, length)) == wanted)
+        if (length == wanted.size() && latin1Upper(users.mid(at + 1, length)) == wanted)
             return at;
         at += 1 + length;
     }

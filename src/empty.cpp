@@ -1,1 +1,0 @@
-// Keeps a library that has no source of its own yet buildable.
