@@ -1,7 +1,9 @@
 #include "app/Sessions.h"
 #include "support/ModalDriver.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,4 +36,87 @@ TEST(SessionsPicker, OkGivesTheHighlightedEntryAndUlosGivesNone) {
 
     onNextModal([&](QWidget* w) { child<QPushButton>(w, "Command2")->click(); }, "Sessions");
     EXPECT_EQ(picker.pick("Tuhoa istunto", {"Kotiboksi"}, ""), -1);
+}
+
+namespace {
+
+const QStringList ThreeBoards = {"Kotiboksi", "Seiska-BBS", "PC-Piste"};
+
+// The picker shown by a command, driven by act once it is on screen.
+int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
+    QWidget main;
+    Sessions picker(&main);
+    onNextModal(
+        [&](QWidget* w) {
+            act(w, child<QComboBox>(w, "Combo1"));
+            // A button pressed by its access key clicks a moment later.
+            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 1000)) {
+                ADD_FAILURE() << "the picker stayed open";
+                static_cast<QDialog*>(w)->reject();
+            }
+        },
+        "Sessions");
+    return picker.pick("Valitse istunto", ThreeBoards);
+}
+
+} // namespace
+
+TEST(SessionsPicker, AnEntryChosenWithTheKeysIsTakenByAltO) {
+    const int chosen = pickWith([](QWidget* w, QComboBox* list) {
+        EXPECT_FALSE(isDropped(list));
+        typeKey(w, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(isDropped(list));
+        typeKey(w, Qt::Key_Down);
+        typeKey(w, Qt::Key_Return);
+        EXPECT_FALSE(isDropped(list));
+        EXPECT_EQ(list->currentText(), "Seiska-BBS");
+        typeKey(w, Qt::Key_O, Qt::AltModifier);
+    });
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(SessionsPicker, AnEntryClickedWithTheMouseIsTakenByAClickOnOk) {
+    const int chosen = pickWith([](QWidget* w, QComboBox* list) {
+        clickArrow(list);
+        ASSERT_TRUE(isDropped(list));
+        clickEntry(list, 2);
+        EXPECT_FALSE(isDropped(list));
+        clickOn(child<QPushButton>(w, "Command1"));
+    });
+    EXPECT_EQ(chosen, 2);
+}
+
+TEST(SessionsPicker, EscClosesTheListThenTheKeysReachTheButtons) {
+    // Esc leaves the entry shown; Alt+O takes it.
+    EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
+                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+              }),
+              0);
+    // A second Esc leaves the picker without a choice.
+    EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
+                  clickArrow(list);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(w, Qt::Key_Escape);
+              }),
+              -1);
+    // Tab moves on to "&OK", Space presses it.
+    EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
+                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
+                  typeKey(w, Qt::Key_Up);
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Return);
+                  typeKey(w, Qt::Key_Tab);
+                  EXPECT_FALSE(isDropped(list));
+                  EXPECT_TRUE(child<QPushButton>(w, "Command1")->hasFocus());
+                  typeKey(w, Qt::Key_Space);
+              }),
+              2);
 }

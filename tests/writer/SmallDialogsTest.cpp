@@ -5,10 +5,11 @@
 #include "support/ModalDriver.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "writer/Users.h"
 #include "writer/inputpoksi.h"
 #include "writer/selboard.h"
-#include "support/TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -39,8 +40,6 @@ void click(QWidget* window, const char* name) {
 QByteArray entry(const QByteArray& name) {
     return char(name.size()) + name;
 }
-
-
 
 QStringList items(QComboBox* combo) {
     QStringList texts;
@@ -160,6 +159,82 @@ TEST(Selboard, ListDropsDownWhenTabbedTo) {
     picker.exec();
     EXPECT_FALSE(droppedBefore);
     EXPECT_TRUE(droppedAfter);
+}
+
+namespace {
+
+// The area picker of three areas, driven by act once it is on screen;
+// gives the chosen area's name, or nothing when it was left.
+QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 13}, {"OHJELMAT", " 1017", 9}},
+                    {"YLEINEN", "POSTI", "OHJELMAT"});
+    onNextModal(
+        [&](QWidget* w) {
+            act(w, child<QComboBox>(w, "areaList"));
+            // A button pressed by its access key clicks a moment later.
+            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 1000)) {
+                ADD_FAILURE() << "the area picker stayed open";
+                picker.reject();
+            }
+        },
+        "selboard");
+    picker.exec();
+    return picker.choice().DialogAnswer ? picker.choice().ChosenAreaName : QString();
+}
+
+} // namespace
+
+TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Return);
+                  EXPECT_FALSE(isDropped(list));
+                  EXPECT_EQ(list->currentText(), "POSTI");
+                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+              }),
+              "POSTI");
+}
+
+TEST(Selboard, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  clickEntry(list, 2);
+                  EXPECT_FALSE(isDropped(list));
+                  clickOn(child<QPushButton>(w, "buttonOk"));
+              }),
+              "OHJELMAT");
+}
+
+TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
+    // Tabbed to, chosen, then Esc leaves the list with that area and Alt+O takes it.
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  child<QPushButton>(w, "buttonOk")->setFocus();
+                  typeKey(w, Qt::Key_Tab, Qt::ShiftModifier);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Return);
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Down);
+                  typeKey(w, Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+              }),
+              "POSTI");
+    // A second Esc leaves the picker without an area.
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(w, Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(w, Qt::Key_Escape);
+              }),
+              QString());
 }
 
 TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
