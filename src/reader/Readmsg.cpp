@@ -7,6 +7,7 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "platform/Desktop.h"
+#include "platform/FinnishDates.h"
 #include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
@@ -22,7 +23,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -600,9 +600,7 @@ void Readmsg::clockTick() {
 
 void Readmsg::dateTick() {
     const QDate today = m_clock().date();
-    const QLocale locale;
-    m_datePanel->setText(locale.toString(today, QStringLiteral("ddd")) + QLatin1Char(' ') +
-                         locale.toString(today, QLocale::ShortFormat));
+    m_datePanel->setText(finnishShortWeekday(today) + QLatin1Char(' ') + finnishShortDate(today));
 }
 
 void Readmsg::findArea() {

@@ -26,7 +26,6 @@ using namespace palvex::test;
 
 namespace {
 
-
 struct ReadmsgTest : ::testing::Test {
     ReaderSession session;
     ScriptedDesktop desktop;
@@ -77,6 +76,7 @@ TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
     EXPECT_EQ(reader->findChild<SSPanel*>("Panel3D10")->floodPercent(), 17);
     EXPECT_EQ(panel("Panel3D11"), "Rivi:1/3");
     EXPECT_EQ(panel("Panel3D1"), "12:00:00");
+    EXPECT_EQ(panel("Panel3D2"), "to 1.2.2024");
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
     EXPECT_EQ(background("Panel3D12"), Green);
     EXPECT_EQ(background("Panel3D3"), Grey);
