@@ -427,8 +427,10 @@ bool Readmsg::bodyKeyPress(QKeyEvent* event) {
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = event->key();
     if (key == Qt::Key_C && held == Qt::ControlModifier) {
-        if (!ReadingMode)
-            m_desktop.setClipboardText(m_body->textCursor().selection().toPlainText());
+        // Nothing selected: the clipboard keeps what the user had on it.
+        const QString selected = m_body->textCursor().selection().toPlainText();
+        if (!ReadingMode && !selected.isEmpty())
+            m_desktop.setClipboardText(selected);
         setReadingMode(!ReadingMode);
         return true;
     }
@@ -526,13 +528,20 @@ bool Readmsg::eventFilter(QObject* watched, QEvent* event) {
     if (!m_body || !m_info) // still being built
         return QMainWindow::eventFilter(watched, event);
     if (watched == m_body) {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
+            m_keysDown.insert(static_cast<QKeyEvent*>(event)->key());
             return bodyKeyPress(static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::KeyRelease) {
+        }
+        // Only the release of a key pressed in the pane is the pane's: the
+        // release of a key that chose a menu command (Alt+L, 3) is not.
+        if (event->type() == QEvent::KeyRelease &&
+            m_keysDown.remove(static_cast<QKeyEvent*>(event)->key())) {
             CaretLine =
                 m_body->document()->findBlock(m_body->textCursor().selectionStart()).blockNumber();
             refreshDisplay();
         }
+        if (event->type() == QEvent::FocusOut)
+            m_keysDown.clear();
     } else if (watched == m_body->viewport()) {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||

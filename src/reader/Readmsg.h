@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -96,7 +97,8 @@ private:
     QColor m_headerColor;
     QColor m_postColor;
     QString m_postSound;
-    QString m_paneText; // what the body pane holds
+    QString m_paneText;   // what the body pane holds
+    QSet<int> m_keysDown; // keys pressed in the body pane and not yet released
 
     std::function<QDateTime()> m_clock;
     std::function<void(const QDateTime&)> m_alarmCheck;

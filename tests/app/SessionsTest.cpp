@@ -48,6 +48,7 @@ int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
     Sessions picker(&main);
     onNextModal(
         [&](QWidget* w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             act(w, child<QComboBox>(w, "Combo1"));
             // A button pressed by its access key clicks a moment later.
             if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 1000)) {
@@ -64,13 +65,13 @@ int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
 TEST(SessionsPicker, AnEntryChosenWithTheKeysIsTakenByAltO) {
     const int chosen = pickWith([](QWidget* w, QComboBox* list) {
         EXPECT_FALSE(isDropped(list));
-        typeKey(w, Qt::Key_Down, Qt::AltModifier);
+        typeKey(Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(isDropped(list));
-        typeKey(w, Qt::Key_Down);
-        typeKey(w, Qt::Key_Return);
+        typeKey(Qt::Key_Down);
+        typeKey(Qt::Key_Return);
         EXPECT_FALSE(isDropped(list));
         EXPECT_EQ(list->currentText(), "Seiska-BBS");
-        typeKey(w, Qt::Key_O, Qt::AltModifier);
+        typeKey(Qt::Key_O, Qt::AltModifier);
     });
     EXPECT_EQ(chosen, 1);
 }
@@ -89,34 +90,34 @@ TEST(SessionsPicker, AnEntryClickedWithTheMouseIsTakenByAClickOnOk) {
 TEST(SessionsPicker, EscClosesTheListThenTheKeysReachTheButtons) {
     // Esc leaves the entry shown; Alt+O takes it.
     EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
-                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
+                  typeKey(Qt::Key_Down, Qt::AltModifier);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Escape);
                   EXPECT_FALSE(isDropped(list));
-                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+                  typeKey(Qt::Key_O, Qt::AltModifier);
               }),
               0);
     // A second Esc leaves the picker without a choice.
     EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
                   clickArrow(list);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Escape);
                   EXPECT_FALSE(isDropped(list));
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Escape);
               }),
               -1);
     // Tab moves on to "&OK", Space presses it.
     EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
-                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
-                  typeKey(w, Qt::Key_Up);
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Return);
-                  typeKey(w, Qt::Key_Tab);
+                  typeKey(Qt::Key_Down, Qt::AltModifier);
+                  typeKey(Qt::Key_Up);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Return);
+                  typeKey(Qt::Key_Tab);
                   EXPECT_FALSE(isDropped(list));
                   EXPECT_TRUE(child<QPushButton>(w, "Command1")->hasFocus());
-                  typeKey(w, Qt::Key_Space);
+                  typeKey(Qt::Key_Space);
               }),
               2);
 }

@@ -39,27 +39,27 @@ struct ListWindow {
 TEST(DropDownList, OpensWhenTheKeyboardMovesTheFocusToIt) {
     ListWindow w;
     w.edit->setFocus();
-    typeKey(&w.window, Qt::Key_Tab);
+    typeKey(Qt::Key_Tab);
     EXPECT_TRUE(isDropped(w.list));
-    typeKey(&w.window, Qt::Key_Escape);
+    typeKey(Qt::Key_Escape);
     EXPECT_FALSE(isDropped(w.list));
     EXPECT_TRUE(w.list->hasFocus());
 
     w.button->setFocus();
-    typeKey(&w.window, Qt::Key_Tab, Qt::ShiftModifier);
+    typeKey(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(isDropped(w.list));
-    typeKey(&w.window, Qt::Key_Escape);
+    typeKey(Qt::Key_Escape);
     EXPECT_TRUE(w.list->hasFocus());
 }
 
 TEST(DropDownList, StaysClosedWhenItsPopupCloses) {
     ListWindow w;
     w.edit->setFocus();
-    typeKey(&w.window, Qt::Key_Tab);
+    typeKey(Qt::Key_Tab);
     ASSERT_TRUE(isDropped(w.list));
     // Chosen with the keys: the focus comes back from the popup.
-    typeKey(&w.window, Qt::Key_Down);
-    typeKey(&w.window, Qt::Key_Return);
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Return);
     EXPECT_EQ(w.list->currentIndex(), 1);
     EXPECT_TRUE(w.list->hasFocus());
     EXPECT_FALSE(isDropped(w.list));
@@ -74,12 +74,12 @@ TEST(DropDownList, StaysClosedWhenItsPopupCloses) {
     // Left with Esc.
     clickArrow(w.list);
     ASSERT_TRUE(isDropped(w.list));
-    typeKey(&w.window, Qt::Key_Escape);
+    typeKey(Qt::Key_Escape);
     EXPECT_FALSE(isDropped(w.list));
     EXPECT_EQ(w.list->currentIndex(), 2);
 
     // Tab goes on to the button.
-    typeKey(&w.window, Qt::Key_Tab);
+    typeKey(Qt::Key_Tab);
     EXPECT_TRUE(w.button->hasFocus());
     EXPECT_FALSE(isDropped(w.list));
 }
@@ -105,7 +105,7 @@ TEST(DropDownList, StaysClosedWhenTheProgramOrTheWindowGivesItTheFocus) {
 TEST(DropDownList, AnEmptyListDoesNotOpen) {
     ListWindow w(QStringList{});
     w.edit->setFocus();
-    typeKey(&w.window, Qt::Key_Tab);
+    typeKey(Qt::Key_Tab);
     EXPECT_TRUE(w.list->hasFocus());
     EXPECT_FALSE(isDropped(w.list));
 }

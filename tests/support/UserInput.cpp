@@ -6,19 +6,34 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace palvex::test {
 
-void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    // An open popup has the keyboard; otherwise the window, once active.
-    QWidget* top = QApplication::activePopupWidget();
-    if (!top) {
-        top = window->window();
-        top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top))
-            return;
+namespace {
+
+// The open popup has the keyboard, or else the focus window.
+QWindow* keyboardWindow() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    return QGuiApplication::focusWindow();
+}
+
+} // namespace
+
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The press may close a popup or open a window: the release goes to
+    // whichever window has the keyboard then.
+    QWindow* target = keyboardWindow();
+    if (!target) {
+        ADD_FAILURE() << "no window has the keyboard";
+        return;
     }
-    QTest::keyClick(top->windowHandle(), key, modifiers);
+    QTest::keyPress(target, key, modifiers);
+    if ((target = keyboardWindow()))
+        QTest::keyRelease(target, key, modifiers);
 }
 
 void clickOn(QWidget* widget) {

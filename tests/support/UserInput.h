@@ -12,9 +12,9 @@ namespace palvex::test {
 // an open popup takes the keys and a click outside it only closes it, as on
 // a real desktop.
 
-// A key typed into window (made active first), or into the open popup,
-// which has the keyboard while it is open.
-void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key typed on the keyboard: its press and its release each go to the
+// open popup, or else to the window that has the keyboard focus.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left click on the middle of widget (or at pos inside it).
 void clickOn(QWidget* widget);
 void clickOn(QWidget* widget, const QPoint& pos);

@@ -172,6 +172,7 @@ QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
                     {"YLEINEN", "POSTI", "OHJELMAT"});
     onNextModal(
         [&](QWidget* w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             act(w, child<QComboBox>(w, "areaList"));
             // A button pressed by its access key clicks a moment later.
             if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 1000)) {
@@ -188,13 +189,13 @@ QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
 
 TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
     EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
-                  typeKey(w, Qt::Key_Down, Qt::AltModifier);
+                  typeKey(Qt::Key_Down, Qt::AltModifier);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Return);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Return);
                   EXPECT_FALSE(isDropped(list));
                   EXPECT_EQ(list->currentText(), "POSTI");
-                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+                  typeKey(Qt::Key_O, Qt::AltModifier);
               }),
               "POSTI");
 }
@@ -214,25 +215,25 @@ TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
     // Tabbed to, chosen, then Esc leaves the list with that area and Alt+O takes it.
     EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
                   child<QPushButton>(w, "buttonOk")->setFocus();
-                  typeKey(w, Qt::Key_Tab, Qt::ShiftModifier);
+                  typeKey(Qt::Key_Tab, Qt::ShiftModifier);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Return);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Return);
                   clickOn(list);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Down);
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Escape);
                   EXPECT_FALSE(isDropped(list));
-                  typeKey(w, Qt::Key_O, Qt::AltModifier);
+                  typeKey(Qt::Key_O, Qt::AltModifier);
               }),
               "POSTI");
     // A second Esc leaves the picker without an area.
     EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
                   clickOn(list);
                   ASSERT_TRUE(isDropped(list));
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Escape);
                   EXPECT_FALSE(isDropped(list));
-                  typeKey(w, Qt::Key_Escape);
+                  typeKey(Qt::Key_Escape);
               }),
               QString());
 }
