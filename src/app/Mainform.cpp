@@ -157,6 +157,7 @@ void Mainform::buildPanels() {
 
 void Mainform::buildMenus() {
     buildMenuBar(menuBar(), menuDefinitions());
+    menuBar()->installEventFilter(this);
     auto enable = [this](const char* name, auto slot) {
         QAction* action = command(QLatin1String(name));
         action->setEnabled(true);
@@ -278,6 +279,13 @@ void Mainform::tick(const QDateTime& now) {
 }
 
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
+    // A menu left with Esc leaves the keyboard with the menu bar; once no
+    // menu title is highlighted there, Esc is the window's own again.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !menuBar()->activeAction()) {
+        close();
+        return true;
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         if (watched == m_elapsed)
             m_statusLine->setText(QStringLiteral("Kulunut aika ohjelman käynnistyksestä"));

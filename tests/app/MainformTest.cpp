@@ -7,6 +7,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +152,32 @@ TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
     ASSERT_TRUE(start());
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
+}
+
+TEST_F(MainformFixture, EscClosesTheWindowAfterMenusWereLeftWithEsc) {
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar* bar = window->menuBar();
+    for (int round = 0; round < 3; ++round) {
+        // A menu opened by its access key, then one by the mouse; each is
+        // left with Esc (closing the menu) and Esc (leaving the menu bar).
+        typeKey(Qt::Key_T, Qt::AltModifier);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << round;
+        typeKey(Qt::Key_Escape);
+        typeKey(Qt::Key_Escape);
+        clickOn(bar, bar->actionGeometry(bar->actions().at(2)).center());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << round;
+        typeKey(Qt::Key_Escape);
+        typeKey(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << round;
+        ASSERT_TRUE(window->isVisible()) << round;
+    }
+    typeKey(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -14,11 +15,31 @@ namespace palvex::test {
 
 namespace {
 
+// The last window other than a popup that had the keyboard.
+QPointer<QWindow> lastFocusWindow;
+
+void followFocusWindow() {
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+        if (window && window->type() != Qt::Popup)
+            lastFocusWindow = window;
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(followFocusWindow)
+
 // The open popup has the keyboard, or else the focus window.
 QWindow* keyboardWindow() {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
-    return QGuiApplication::focusWindow();
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    // The offscreen platform lets the focus go with a popup that closes;
+    // on a desktop the window under the popup keeps it.
+    if (lastFocusWindow && lastFocusWindow->isVisible()) {
+        lastFocusWindow->requestActivate();
+        if (QTest::qWaitForWindowActive(lastFocusWindow))
+            return lastFocusWindow;
+    }
+    return nullptr;
 }
 
 } // namespace
