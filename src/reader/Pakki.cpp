@@ -192,11 +192,13 @@ void Pakki::readPlace(const IniFile& ini) {
 }
 
 void Pakki::placeAndShow() {
+    // Placed before it is shown, so that a window manager puts the frame
+    // there.
     if (m_placeKnown)
         moveWindowTwips(this, m_left, m_top);
-    show();
-    if (!m_placeKnown) // the size of its frame is known once it is shown
+    else
         placeBesideReader();
+    show();
     raise();
 }
 
@@ -211,7 +213,13 @@ void Pakki::placeBesideReader() {
         return;
     const QRect area = screen->availableGeometry();
     const QRect beside = reader->frameGeometry();
-    const QSize size = frameGeometry().size();
+    // Until the palette has been on screen its frame is not known: take
+    // that of the reader.
+    QSize size = frameGeometry().size();
+    if (frameGeometry() == geometry()) {
+        const QRect inner = reader->geometry();
+        size += QSize(beside.width() - inner.width(), beside.height() - inner.height());
+    }
     const int x = qMax(area.left(), qMin(beside.right() + 1, area.right() + 1 - size.width()));
     const int y = qMax(area.top(), qMin(beside.top(), area.bottom() + 1 - size.height()));
     move(x, y);

@@ -335,6 +335,9 @@ bool Readmsg::open() {
         setWindowState(Qt::WindowMinimized);
     else if (windowState == 2)
         setWindowState(Qt::WindowMaximized);
+    // Placed before it is first shown: a window manager then puts its frame
+    // where the settings say, the place that closing the window stores.
+    show();
 
     ReadingMode = true;
     setReadingMode(true);
@@ -727,7 +730,6 @@ Readmsg* openReader(ProgramState& state, Desktop& desktop, MessageIndex index,
     auto* reader = new Readmsg(state, desktop, std::move(index), mainWindow);
     reader->setWindowFlag(Qt::Window);
     reader->setAttribute(Qt::WA_DeleteOnClose);
-    reader->show();
     reader->open();
     return reader;
 }

@@ -34,8 +34,9 @@ public:
     Readmsg(ProgramState& state, Desktop& desktop, MessageIndex index, QWidget* parent = nullptr);
     ~Readmsg() override;
 
-    // The opening of the window: settings, caption, the first message.
-    // False when the session could not be opened (the reason was shown).
+    // The opening of the window: its place, settings, caption, the first
+    // message; the window is shown. False when the session could not be
+    // opened (the reason was shown).
     bool open();
 
     ReaderModel& model() { return m_model; }
