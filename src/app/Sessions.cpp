@@ -56,6 +56,8 @@ int Sessions::pick(const QString& prompt, const QStringList& bbsNames, const QSt
     m_list->addItems(bbsNames);
     m_list->setCurrentIndex(bbsNames.isEmpty() ? -1 : 0);
     m_list->lineEdit()->setText(editText);
+    // Each showing starts on the list, whichever button was used last.
+    m_list->setFocus();
     m_choice = -1;
     exec();
     const int choice = m_choice;

@@ -51,6 +51,8 @@ void selboard::setAreas(const AreaList& areas, const QStringList& entries) {
 
 int selboard::exec() {
     m_choice.DialogAnswer = false;
+    // Each showing starts on the list, whichever button was used last.
+    m_list->setFocus();
     return QDialog::exec();
 }
 

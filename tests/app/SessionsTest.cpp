@@ -43,9 +43,7 @@ namespace {
 const QStringList ThreeBoards = {"Kotiboksi", "Seiska-BBS", "PC-Piste"};
 
 // The picker shown by a command, driven by act once it is on screen.
-int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
-    QWidget main;
-    Sessions picker(&main);
+int pickWith(Sessions& picker, const std::function<void(QWidget*, QComboBox*)>& act) {
     onNextModal(
         [&](QWidget* w) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -60,20 +58,35 @@ int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
     return picker.pick("Valitse istunto", ThreeBoards);
 }
 
+int pickWith(const std::function<void(QWidget*, QComboBox*)>& act) {
+    QWidget main;
+    Sessions picker(&main);
+    return pickWith(picker, act);
+}
+
+// The keys of a user who opens the list, goes one entry down and takes it.
+void secondEntryByKeys(QWidget*, QComboBox* list) {
+    typeKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(isDropped(list));
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Return);
+    EXPECT_FALSE(isDropped(list));
+    EXPECT_EQ(list->currentText(), "Seiska-BBS");
+    typeKey(Qt::Key_O, Qt::AltModifier);
+}
+
 } // namespace
 
 TEST(SessionsPicker, AnEntryChosenWithTheKeysIsTakenByAltO) {
-    const int chosen = pickWith([](QWidget* w, QComboBox* list) {
-        EXPECT_FALSE(isDropped(list));
-        typeKey(Qt::Key_Down, Qt::AltModifier);
-        ASSERT_TRUE(isDropped(list));
-        typeKey(Qt::Key_Down);
-        typeKey(Qt::Key_Return);
-        EXPECT_FALSE(isDropped(list));
-        EXPECT_EQ(list->currentText(), "Seiska-BBS");
-        typeKey(Qt::Key_O, Qt::AltModifier);
-    });
-    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(pickWith(secondEntryByKeys), 1);
+    // Shown again, the picker starts on its list, not on the button last used.
+    QWidget main;
+    Sessions picker(&main);
+    EXPECT_EQ(pickWith(picker, secondEntryByKeys), 1);
+    EXPECT_EQ(pickWith(picker,
+                       [](QWidget* w, QComboBox*) { clickOn(child<QPushButton>(w, "Command1")); }),
+              0);
+    EXPECT_EQ(pickWith(picker, secondEntryByKeys), 1);
 }
 
 TEST(SessionsPicker, AnEntryClickedWithTheMouseIsTakenByAClickOnOk) {

@@ -22,12 +22,15 @@ struct ListWindow {
     DropDownList* list = new DropDownList(&window);
     QPushButton* button = new QPushButton(QStringLiteral("&OK"), &window);
 
-    explicit ListWindow(const QStringList& entries = {"Kotiboksi", "Seiska-BBS", "PC-Piste"}) {
+    explicit ListWindow(const QStringList& entries = {"Kotiboksi", "Seiska-BBS", "PC-Piste"},
+                        bool startOnTheList = false) {
         auto layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         layout->addWidget(list);
         layout->addWidget(button);
         list->addItems(entries);
+        if (startOnTheList)
+            list->setFocus();
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -85,7 +88,10 @@ TEST(DropDownList, StaysClosedWhenItsPopupCloses) {
 }
 
 TEST(DropDownList, StaysClosedWhenTheProgramOrTheWindowGivesItTheFocus) {
-    ListWindow w;
+    ListWindow w({"Kotiboksi", "Seiska-BBS"}, true); // a dialog shown with the focus on the list
+    EXPECT_TRUE(w.list->hasFocus());
+    EXPECT_FALSE(isDropped(w.list));
+    w.edit->setFocus();
     w.list->setFocus();
     EXPECT_TRUE(w.list->hasFocus());
     EXPECT_FALSE(isDropped(w.list));

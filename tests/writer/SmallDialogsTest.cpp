@@ -165,11 +165,7 @@ namespace {
 
 // The area picker of three areas, driven by act once it is on screen;
 // gives the chosen area's name, or nothing when it was left.
-QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
-    ScriptedDesktop desktop;
-    selboard picker(desktop);
-    picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 13}, {"OHJELMAT", " 1017", 9}},
-                    {"YLEINEN", "POSTI", "OHJELMAT"});
+QString chooseAreaWith(selboard& picker, const std::function<void(QWidget*, QComboBox*)>& act) {
     onNextModal(
         [&](QWidget* w) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -185,19 +181,43 @@ QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
     return picker.choice().DialogAnswer ? picker.choice().ChosenAreaName : QString();
 }
 
+void setThreeAreas(selboard& picker) {
+    picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 13}, {"OHJELMAT", " 1017", 9}},
+                    {"YLEINEN", "POSTI", "OHJELMAT"});
+}
+
+QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    setThreeAreas(picker);
+    return chooseAreaWith(picker, act);
+}
+
+// The keys of a user who opens the list, goes one area down and takes it.
+void oneAreaDownByKeys(QWidget*, QComboBox* list) {
+    typeKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(isDropped(list));
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Return);
+    EXPECT_FALSE(isDropped(list));
+    typeKey(Qt::Key_O, Qt::AltModifier);
+}
+
 } // namespace
 
 TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
-    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
-                  typeKey(Qt::Key_Down, Qt::AltModifier);
-                  ASSERT_TRUE(isDropped(list));
-                  typeKey(Qt::Key_Down);
-                  typeKey(Qt::Key_Return);
-                  EXPECT_FALSE(isDropped(list));
-                  EXPECT_EQ(list->currentText(), "POSTI");
-                  typeKey(Qt::Key_O, Qt::AltModifier);
-              }),
-              "POSTI");
+    EXPECT_EQ(chooseAreaWith(oneAreaDownByKeys), "POSTI");
+    // Shown again, the picker starts on its list, not on the button last
+    // used, and one down from the area chosen last.
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    setThreeAreas(picker);
+    EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "POSTI");
+    EXPECT_EQ(
+        chooseAreaWith(picker,
+                       [](QWidget* w, QComboBox*) { clickOn(child<QPushButton>(w, "buttonOk")); }),
+        "POSTI");
+    EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "OHJELMAT");
 }
 
 TEST(Selboard, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
