@@ -1,6 +1,6 @@
 #include "ElapsedClock.h"
 
-#include <QLocale>
+#include "platform/FinnishDates.h"
 
 #include <cmath>
 
@@ -41,19 +41,15 @@ int weekNumberHoldingJanuaryFirst(const QDate& date) {
 }
 
 QString datePanelText(const QDateTime& now) {
-    const QLocale locale;
-    return locale.dayName(now.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(now.date(), QLocale::ShortFormat);
+    return finnishShortWeekday(now.date()) + QLatin1Char(' ') + finnishShortDate(now.date());
 }
 
 QString dateHoverText(const QDateTime& now) {
-    const QLocale locale;
     const QDate date = now.date();
-    return locale.dayName(date.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ') +
-           locale.toString(date, QLocale::LongFormat) + QStringLiteral(". ") +
-           QString::number(weekNumberHoldingJanuaryFirst(date)) + QStringLiteral(". vko, ") +
-           QString::number(date.dayOfYear()) + QStringLiteral(". pvä. ") + QStringLiteral("Klo: ") +
-           locale.toString(now.time(), QLocale::LongFormat) + QLatin1Char('.');
+    return finnishLongWeekday(date) + QLatin1Char(' ') + finnishLongDate(date) +
+           QStringLiteral(". ") + QString::number(weekNumberHoldingJanuaryFirst(date)) +
+           QStringLiteral(". vko, ") + QString::number(date.dayOfYear()) +
+           QStringLiteral(". pvä. Klo: ") + finnishTime(now.time()) + QLatin1Char('.');
 }
 
 } // namespace palvex

@@ -24,9 +24,12 @@ private:
     double m_reference = 0;
 };
 
-// The date panel: abbreviated weekday, a blank and the short date.
+// The date panel: abbreviated weekday, a blank and the short date
+// ("ti 22.12.2026"), in Finnish.
 QString datePanelText(const QDateTime& now);
-// The status line text shown when the mouse is over the date panel.
+// The status line text shown when the mouse is over the date panel: full
+// weekday, long date, week, day of the year and time, in Finnish
+// ("tiistai 22. joulukuuta 2026. 52. vko, 356. pvä. Klo: 15:49:21.").
 QString dateHoverText(const QDateTime& now);
 // Week 1 is the week (Monday to Sunday) that holds 1 January.
 int weekNumberHoldingJanuaryFirst(const QDate& date);

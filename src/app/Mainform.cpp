@@ -10,6 +10,7 @@
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/FinnishDates.h"
 #include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
@@ -94,7 +95,9 @@ Mainform::Mainform(ProgramState& state, Desktop& desktop, QWidget* parent)
 
 Mainform::~Mainform() = default;
 
-IniFile Mainform::settings() const { return settingsFile(m_state.BaseDir); }
+IniFile Mainform::settings() const {
+    return settingsFile(m_state.BaseDir);
+}
 
 void Mainform::buildPanels() {
     const double dpi = logicalDpi();
@@ -145,6 +148,8 @@ void Mainform::buildPanels() {
 
     m_statusLine = makePanel(central, QStringLiteral("Panel3D2"), QString());
     m_statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long hover text is cut at the window's edge; the window keeps its size.
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLine->setMinimumHeight(tw(375));
     column->addWidget(m_statusLine);
     setCentralWidget(central);
@@ -152,6 +157,7 @@ void Mainform::buildPanels() {
 
 void Mainform::buildMenus() {
     buildMenuBar(menuBar(), menuDefinitions());
+    menuBar()->installEventFilter(this);
     auto enable = [this](const char* name, auto slot) {
         QAction* action = command(QLatin1String(name));
         action->setEnabled(true);
@@ -201,18 +207,21 @@ bool Mainform::startUp() {
     m_clock = ElapsedClock(ElapsedClock::secondsSinceMidnight(QTime::currentTime()));
 
     IniFile ini = settings();
-    const int top = static_cast<int>(parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("top"), QStringLiteral("0"))));
-    const int left = static_cast<int>(parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("Left"), QStringLiteral("0"))));
+    const int top = static_cast<int>(
+        parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("top"), QStringLiteral("0"))));
+    const int left = static_cast<int>(parseInteger(
+        ini.read(QStringLiteral("USER"), QStringLiteral("Left"), QStringLiteral("0"))));
     moveWindowTwips(this, left, top);
-    m_state.AutoArchive = static_cast<int>(
-        parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("autoark"), QStringLiteral("0"))));
+    m_state.AutoArchive = static_cast<int>(parseInteger(
+        ini.read(QStringLiteral("USER"), QStringLiteral("autoark"), QStringLiteral("0"))));
 
     m_state.BaseDir = QDir::currentPath();
     if (!fileExistsIn(m_state.BaseDir, QStringLiteral("palvex.ini"))) {
         IniFile fresh = settings();
         if (!writeFirstRunSettings(fresh, m_state.BaseDir, m_state.ProgramDir))
-            m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
-                                 MsgIcon::Stop);
+            m_desktop.messageBox(
+                QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
+                MsgIcon::Stop);
     }
     reloadUserSettings();
     // The name marks personal mail and signs QWK replies: ask for it once.
@@ -258,8 +267,8 @@ void Mainform::askUserName() {
         return;
     IniFile ini = settings();
     if (!ini.write(QStringLiteral("USER"), QStringLiteral("Name"), answer->trimmed()))
-        m_desktop.messageBox(QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
-                             MsgIcon::Stop);
+        m_desktop.messageBox(
+            QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."), MsgIcon::Stop);
     reloadUserSettings();
 }
 
@@ -270,6 +279,13 @@ void Mainform::tick(const QDateTime& now) {
 }
 
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
+    // A menu left with Esc leaves the keyboard with the menu bar; once no
+    // menu title is highlighted there, Esc is the window's own again.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !menuBar()->activeAction()) {
+        close();
+        return true;
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         if (watched == m_elapsed)
             m_statusLine->setText(QStringLiteral("Kulunut aika ohjelman käynnistyksestä"));
@@ -323,10 +339,9 @@ void Mainform::showAbout() {
     QString lastText = QStringLiteral("Ei tietoa.");
     if (!lastRun.isEmpty()) {
         const QDateTime when = fromDateSerial(parseNumber(lastRun));
-        const QLocale locale;
-        lastText = locale.dayName(when.date().dayOfWeek(), QLocale::ShortFormat) +
-                   QStringLiteral("  ") + locale.toString(when.date(), QLocale::ShortFormat) +
-                   QStringLiteral("   klo ") + locale.toString(when.time(), QLocale::ShortFormat);
+        lastText = finnishShortWeekday(when.date()) + QStringLiteral("  ") +
+                   finnishShortDate(when.date()) + QStringLiteral("   klo ") +
+                   finnishShortTime(when.time());
     }
     auto last = new QLabel(QStringLiteral("Ajettu viimeksi: ") + lastText, box);
     last->setObjectName(QStringLiteral("LastRunLabel"));

@@ -1,37 +1,15 @@
 #include "Sessions.h"
 
 #include "platform/Desktop.h"
+#include "platform/DropDownList.h"
 
-#include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace palvex {
-
-namespace {
-
-// The list drops open by itself when it receives the focus.
-class DroppingCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QComboBox::focusInEvent(event);
-        if (count() > 0)
-            QTimer::singleShot(0, this, [this] {
-                if (hasFocus())
-                    showPopup();
-            });
-    }
-};
-
-} // namespace
 
 Sessions::Sessions(QWidget* mainWindow) : QDialog(mainWindow) {
     setObjectName(QStringLiteral("Sessions"));
@@ -43,7 +21,7 @@ Sessions::Sessions(QWidget* mainWindow) : QDialog(mainWindow) {
     m_prompt->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_prompt);
 
-    m_list = new DroppingCombo(this);
+    m_list = new DropDownList(this);
     m_list->setObjectName(QStringLiteral("Combo1"));
     m_list->setEditable(true);
     m_list->setInsertPolicy(QComboBox::NoInsert);
@@ -78,6 +56,8 @@ int Sessions::pick(const QString& prompt, const QStringList& bbsNames, const QSt
     m_list->addItems(bbsNames);
     m_list->setCurrentIndex(bbsNames.isEmpty() ? -1 : 0);
     m_list->lineEdit()->setText(editText);
+    // Each showing starts on the list, whichever button was used last.
+    m_list->setFocus();
     m_choice = -1;
     exec();
     const int choice = m_choice;

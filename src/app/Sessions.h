@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 
 namespace palvex {
+
+class DropDownList;
 
 // The session picker: a prompt, a drop-down list of BBS names and "&OK" /
 // "&Ulos". The result is the position of the chosen entry, or -1.
@@ -20,7 +21,7 @@ public:
 
 private:
     QLabel* m_prompt;
-    QComboBox* m_list;
+    DropDownList* m_list;
     int m_choice = -1;
 };
 

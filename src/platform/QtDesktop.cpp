@@ -4,10 +4,14 @@
 #include <QAudioOutput>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace palvex {
 
@@ -20,24 +24,43 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
     box.setWindowTitle(title.isEmpty() ? ProgramTitle : title);
     box.setText(text);
     switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
     default:
         // Esc or the close box: the answer of the box's escape button.
         if (buttons == MsgButtons::Ok)
@@ -58,20 +81,102 @@ std::optional<QString> QtDesktop::inputBox(const QString& prompt, const QString&
     return text;
 }
 
-QString QtDesktop::qtFilter(const QString& filter) {
+namespace {
+
+// Programs of this platform have no extension: a filter entry of "*.EXE"
+// stands for the executable files.
+bool programsHaveNoExtension() {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool namesPrograms(const QStringList& patterns) {
+    return !patterns.isEmpty() &&
+           std::all_of(patterns.begin(), patterns.end(), [](const QString& p) {
+               return p.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0;
+           });
+}
+
+struct FilterEntry {
+    QString qtText; // "EXE -Files (*)"
+    bool programs = false;
+};
+
+QList<FilterEntry> filterEntries(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
+    QList<FilterEntry> entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1].trimmed();
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Our file names are matched without regard to case: offer both.
-        QStringList both;
-        for (const QString& p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            both << p.toUpper() << p.toLower();
-        both.removeDuplicates();
-        out << parts[i].trimmed() + QStringLiteral(" (") + both.join(QLatin1Char(' ')) +
-                   QLatin1Char(')');
+        const QStringList given = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        FilterEntry entry;
+        entry.programs = programsHaveNoExtension() && namesPrograms(given);
+        QStringList shown;
+        if (entry.programs) {
+            shown << QStringLiteral("*");
+        } else {
+            // Our file names are matched without regard to case: offer both.
+            for (const QString& p : given)
+                shown << p.toUpper() << p.toLower();
+            shown.removeDuplicates();
+        }
+        entry.qtText = parts[i].trimmed() + QStringLiteral(" (") + shown.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+        entries << entry;
     }
+    return entries;
+}
+
+// While an entry that stands for programs is chosen, the dialog lists the
+// directories and the executable files only.
+class ProgramsOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setActive(bool active) {
+        if (active == m_active)
+            return;
+        m_active = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_active || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_active = false;
+};
+
+void followProgramFilter(QFileDialog& dialog, const QList<FilterEntry>& entries) {
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const FilterEntry& e) { return e.programs; }))
+        return;
+    auto* programsOnly = new ProgramsOnly(&dialog);
+    dialog.setProxyModel(programsOnly);
+    const auto apply = [programsOnly, entries](const QString& chosen) {
+        programsOnly->setActive(
+            std::any_of(entries.begin(), entries.end(),
+                        [&](const FilterEntry& e) { return e.programs && e.qtText == chosen; }));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, programsOnly, apply);
+    apply(dialog.selectedNameFilter());
+}
+
+} // namespace
+
+QString QtDesktop::qtFilter(const QString& filter) {
+    QStringList out;
+    for (const FilterEntry& entry : filterEntries(filter))
+        out << entry.qtText;
     return out.join(QStringLiteral(";;"));
 }
 
@@ -79,6 +184,7 @@ QString QtDesktop::openFileName(const FileDialogRequest& request) {
     QFileDialog dialog(m_parent, request.title, request.directory, qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    followProgramFilter(dialog, filterEntries(request.filter));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -106,9 +212,13 @@ void QtDesktop::setBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-QString QtDesktop::clipboardText() { return QApplication::clipboard()->text(); }
+QString QtDesktop::clipboardText() {
+    return QApplication::clipboard()->text();
+}
 
-void QtDesktop::setClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
+void QtDesktop::setClipboardText(const QString& text) {
+    QApplication::clipboard()->setText(text);
+}
 
 void QtDesktop::playSound(const QString& wavPath) {
     if (wavPath.isEmpty())
@@ -131,6 +241,8 @@ ProgramStart QtDesktop::startProgram(const QString& commandLine, WindowState sta
     return m_runner.startProgram(commandLine, state);
 }
 
-void QtDesktop::setProgramLookup(ProgramLookup lookup) { m_runner.setLookup(std::move(lookup)); }
+void QtDesktop::setProgramLookup(ProgramLookup lookup) {
+    m_runner.setLookup(std::move(lookup));
+}
 
 } // namespace palvex

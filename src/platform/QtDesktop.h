@@ -31,7 +31,9 @@ public:
     ProgramStart startProgram(const QString& commandLine, WindowState state) override;
     void setProgramLookup(ProgramLookup lookup) override;
 
-    // Qt's filter form of "EXE -Files |*.EXE|All|*.*".
+    // Qt's filter form of "EXE -Files |*.EXE|All|*.*". Where programs have
+    // no extension, "*.EXE" becomes "*" and the dialog shows the
+    // executable files under the same caption.
     static QString qtFilter(const QString& filter);
 
 private:

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolButton>
 
 namespace palvex {
@@ -64,6 +66,18 @@ QString Pakki::tip(int button) {
         QStringLiteral("Teksti siirtyy ruudun ylös. Pikanäppäin Page Up."),
     };
     return button >= 1 && button <= ButtonCount ? tips[button - 1] : QString();
+}
+
+QString Pakki::shownTip(int button) {
+    // "&" marks an access letter; "&&" stands for "&" itself.
+    const QString text = tip(button);
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
 }
 
 Pakki::Pakki(const QString& baseDir, Reader reader)
@@ -136,11 +150,14 @@ void Pakki::setInfoMode(bool on) {
     m_infoMode = on;
     if (on) {
         if (m_reader.showInfo)
-            m_reader.showInfo(tip(InfoButton));
+            m_reader.showInfo(shownTip(InfoButton));
         return;
     }
     if (m_reader.hideInfo)
         m_reader.hideInfo();
+    // The keyboard goes back to the reader, as after the other buttons.
+    if (m_reader.window)
+        m_reader.window->activateWindow();
     if (m_reader.bodyPane)
         m_reader.bodyPane->setFocus();
 }
@@ -149,15 +166,14 @@ bool Pakki::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter && m_infoMode) {
         const int number = int(m_buttons.indexOf(static_cast<QToolButton*>(watched))) + 1;
         if (number > 0 && m_reader.showInfo)
-            m_reader.showInfo(tip(number));
+            m_reader.showInfo(shownTip(number));
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void Pakki::openFromSettings() {
     const IniFile ini = settingsFile(m_baseDir);
-    m_top = int(parseInteger(ini.read(Section, QStringLiteral("top"), QStringLiteral("0"))));
-    m_left = int(parseInteger(ini.read(Section, QStringLiteral("left"), QStringLiteral("0"))));
+    readPlace(ini);
     PakkiActive =
         parseInteger(ini.read(Section, QStringLiteral("active"), QStringLiteral("-1"))) != 0;
     m_settingsRead = true;
@@ -167,23 +183,66 @@ void Pakki::openFromSettings() {
         hide();
 }
 
+void Pakki::readPlace(const IniFile& ini) {
+    const QString top = ini.read(Section, QStringLiteral("top"));
+    const QString left = ini.read(Section, QStringLiteral("left"));
+    m_placeKnown = !top.trimmed().isEmpty() || !left.trimmed().isEmpty();
+    m_top = int(parseInteger(top));
+    m_left = int(parseInteger(left));
+}
+
 void Pakki::placeAndShow() {
-    moveWindowTwips(this, m_left, m_top);
+    // Placed before it is shown, so that a window manager puts the frame
+    // there.
+    if (m_placeKnown)
+        moveWindowTwips(this, m_left, m_top);
+    else
+        placeBesideReader();
     show();
     raise();
+}
+
+void Pakki::placeBesideReader() {
+    // No place stored: beside the reader, to its right, so that the palette
+    // covers none of the message; at the screen's right edge when the
+    // screen has no room there.
+    QWidget* reader = m_reader.window;
+    const QScreen* screen =
+        reader && reader->screen() ? reader->screen() : QGuiApplication::primaryScreen();
+    if (!reader || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect beside = reader->frameGeometry();
+    // Until the palette has been on screen its frame is not known: take
+    // that of the reader.
+    QSize size = frameGeometry().size();
+    if (frameGeometry() == geometry()) {
+        const QRect inner = reader->geometry();
+        size += QSize(beside.width() - inner.width(), beside.height() - inner.height());
+    }
+    const int x = qMax(area.left(), qMin(beside.right() + 1, area.right() + 1 - size.width()));
+    const int y = qMax(area.top(), qMin(beside.top(), area.bottom() + 1 - size.height()));
+    move(x, y);
+    rememberPosition();
 }
 
 void Pakki::rememberPosition() {
     const QRect at = windowGeometryTwips(this);
     m_top = at.y();
     m_left = at.x();
+    m_placeKnown = true;
 }
 
 void Pakki::writeSettings(bool active) {
+    // A palette never placed leaves the place unstored, so that it comes up
+    // beside the reader when it is shown.
+    QList<QPair<QString, QString>> values;
+    if (m_placeKnown)
+        values = {{QStringLiteral("Top"), numberText(qint64(m_top))},
+                  {QStringLiteral("Left"), numberText(qint64(m_left))}};
+    values.append({QStringLiteral("Active"), numberText(qint64(active ? -1 : 0))});
     IniFile ini = settingsFile(m_baseDir);
-    ini.write(Section, {{QStringLiteral("Top"), numberText(qint64(m_top))},
-                        {QStringLiteral("Left"), numberText(qint64(m_left))},
-                        {QStringLiteral("Active"), numberText(qint64(active ? -1 : 0))}});
+    ini.write(Section, values);
 }
 
 void Pakki::toggleActive() {
@@ -194,9 +253,7 @@ void Pakki::toggleActive() {
         PakkiActive = false;
         return;
     }
-    const IniFile ini = settingsFile(m_baseDir);
-    m_top = int(parseInteger(ini.read(Section, QStringLiteral("top"), QStringLiteral("0"))));
-    m_left = int(parseInteger(ini.read(Section, QStringLiteral("left"), QStringLiteral("0"))));
+    readPlace(settingsFile(m_baseDir));
     PakkiActive = true;
     placeAndShow();
 }

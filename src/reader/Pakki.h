@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace palvex {
 
+class IniFile;
+
 // The reader's tool palette: a small always-on-top window of picture
 // buttons, each of which sends one of the reader's command keys to the body
 // pane, so that a button does exactly what its key does. One button
@@ -28,8 +30,10 @@ public:
 
     Pakki(const QString& baseDir, Reader reader);
 
-    // The tip of button 1 ... 18.
+    // The tip of button 1 ... 18, and the same as the info field shows it,
+    // without the access marks.
     static QString tip(int button);
+    static QString shownTip(int button);
     QToolButton* button(int number) const;
 
     // Opening the reader: section Pakki decides whether the palette shows.
@@ -55,7 +59,9 @@ protected:
 private:
     void press(int button);
     void sendKey(QWidget* target, int key, const QString& text);
+    void readPlace(const IniFile& ini);
     void placeAndShow();
+    void placeBesideReader();
     void rememberPosition();
     void writeSettings(bool active);
     void setInfoMode(bool on);
@@ -64,6 +70,7 @@ private:
     Reader m_reader;
     int m_top = 0; // twips
     int m_left = 0;
+    bool m_placeKnown = false; // stored in section Pakki, or taken on screen
     bool m_infoMode = false;
     bool m_settingsRead = false; // section Pakki was read when the reader opened
     QList<QToolButton*> m_buttons;

@@ -7,6 +7,7 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "platform/Desktop.h"
+#include "platform/FinnishDates.h"
 #include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
@@ -22,7 +23,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -334,6 +334,9 @@ bool Readmsg::open() {
         setWindowState(Qt::WindowMinimized);
     else if (windowState == 2)
         setWindowState(Qt::WindowMaximized);
+    // Placed before it is first shown: a window manager then puts its frame
+    // where the settings say, the place that closing the window stores.
+    show();
 
     ReadingMode = true;
     setReadingMode(true);
@@ -425,8 +428,10 @@ bool Readmsg::bodyKeyPress(QKeyEvent* event) {
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = event->key();
     if (key == Qt::Key_C && held == Qt::ControlModifier) {
-        if (!ReadingMode)
-            m_desktop.setClipboardText(m_body->textCursor().selection().toPlainText());
+        // Nothing selected: the clipboard keeps what the user had on it.
+        const QString selected = m_body->textCursor().selection().toPlainText();
+        if (!ReadingMode && !selected.isEmpty())
+            m_desktop.setClipboardText(selected);
         setReadingMode(!ReadingMode);
         return true;
     }
@@ -524,13 +529,20 @@ bool Readmsg::eventFilter(QObject* watched, QEvent* event) {
     if (!m_body || !m_info) // still being built
         return QMainWindow::eventFilter(watched, event);
     if (watched == m_body) {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
+            m_keysDown.insert(static_cast<QKeyEvent*>(event)->key());
             return bodyKeyPress(static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::KeyRelease) {
+        }
+        // Only the release of a key pressed in the pane is the pane's: the
+        // release of a key that chose a menu command (Alt+L, 3) is not.
+        if (event->type() == QEvent::KeyRelease &&
+            m_keysDown.remove(static_cast<QKeyEvent*>(event)->key())) {
             CaretLine =
                 m_body->document()->findBlock(m_body->textCursor().selectionStart()).blockNumber();
             refreshDisplay();
         }
+        if (event->type() == QEvent::FocusOut)
+            m_keysDown.clear();
     } else if (watched == m_body->viewport()) {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
@@ -598,9 +610,7 @@ void Readmsg::clockTick() {
 
 void Readmsg::dateTick() {
     const QDate today = m_clock().date();
-    const QLocale locale;
-    m_datePanel->setText(locale.toString(today, QStringLiteral("ddd")) + QLatin1Char(' ') +
-                         locale.toString(today, QLocale::ShortFormat));
+    m_datePanel->setText(finnishShortWeekday(today) + QLatin1Char(' ') + finnishShortDate(today));
 }
 
 void Readmsg::findArea() {
@@ -717,7 +727,6 @@ Readmsg* openReader(ProgramState& state, Desktop& desktop, OpenSession& session,
     auto* reader = new Readmsg(state, desktop, session, mainWindow);
     reader->setWindowFlag(Qt::Window);
     reader->setAttribute(Qt::WA_DeleteOnClose);
-    reader->show();
     reader->open();
     return reader;
 }

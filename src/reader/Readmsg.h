@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -33,8 +34,9 @@ public:
     Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent = nullptr);
     ~Readmsg() override;
 
-    // The opening of the window: settings, caption, the first message.
-    // False when the session could not be opened (the reason was shown).
+    // The opening of the window: its place, settings, caption, the first
+    // message; the window is shown. False when the session could not be
+    // opened (the reason was shown).
     bool open();
 
     ReaderModel& model() { return m_model; }
@@ -96,7 +98,8 @@ private:
     QColor m_headerColor;
     QColor m_postColor;
     QString m_postSound;
-    QString m_paneText; // what the body pane holds
+    QString m_paneText;   // what the body pane holds
+    QSet<int> m_keysDown; // keys pressed in the body pane and not yet released
 
     std::function<QDateTime()> m_clock;
     std::function<void(const QDateTime&)> m_alarmCheck;

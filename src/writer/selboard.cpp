@@ -1,11 +1,10 @@
 #include "selboard.h"
 
 #include "platform/Desktop.h"
+#include "platform/DropDownList.h"
 #include "platform/Units.h"
 #include "platform/WindowPlacement.h"
 
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,10 +21,9 @@ selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_deskt
     panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setAlignment(Qt::AlignCenter);
-    m_list = new QComboBox(this);
+    m_list = new DropDownList(this);
     m_list->setObjectName(QStringLiteral("areaList"));
     m_list->setMaxVisibleItems(20);
-    m_list->installEventFilter(this);
 
     auto ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
@@ -53,23 +51,14 @@ void selboard::setAreas(const AreaList& areas, const QStringList& entries) {
 
 int selboard::exec() {
     m_choice.DialogAnswer = false;
+    // Each showing starts on the list, whichever button was used last.
+    m_list->setFocus();
     return QDialog::exec();
 }
 
 void selboard::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
-}
-
-bool selboard::eventFilter(QObject* watched, QEvent* event) {
-    // The list drops down when the user moves the focus to it.
-    if (watched == m_list && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason)
-            m_list->showPopup();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void selboard::choose() {

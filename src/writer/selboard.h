@@ -5,11 +5,10 @@
 
 #include <QDialog>
 
-class QComboBox;
-
 namespace palvex {
 
 class Desktop;
+class DropDownList;
 
 // What the area picker hands back to its caller.
 struct AreaChoice {
@@ -38,7 +37,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void choose();
@@ -46,7 +44,7 @@ private:
     Desktop& m_desktop;
     AreaList m_areas;
     AreaChoice m_choice;
-    QComboBox* m_list = nullptr;
+    DropDownList* m_list = nullptr;
 };
 
 } // namespace palvex

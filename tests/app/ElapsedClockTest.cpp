@@ -1,5 +1,7 @@
 #include "app/ElapsedClock.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace palvex;
@@ -38,4 +40,26 @@ TEST(DateTexts, WeekNumberCountsFromTheWeekHoldingFirstJanuary) {
     const QString hover = dateHoverText(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6)));
     EXPECT_TRUE(hover.contains(". 6. vko, 34. pvä. Klo: ")) << hover.toStdString();
     EXPECT_TRUE(hover.endsWith('.'));
+}
+
+TEST(DateTexts, PanelAndHoverTextsAreFinnishOnAnEnglishSystem) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        QDateTime at;
+        const char* panel;
+        const char* hover;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 22), QTime(15, 49, 21), Qt::UTC), "ti 22.12.2026",
+         "tiistai 22. joulukuuta 2026. 52. vko, 356. pvä. Klo: 15:49:21."},
+        {QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5)), "pe 1.1.2027",
+         "perjantai 1. tammikuuta 2027. 1. vko, 1. pvä. Klo: 0:00:05."},
+        {QDateTime(QDate(2024, 12, 31), QTime(9, 30, 0)), "ti 31.12.2024",
+         "tiistai 31. joulukuuta 2024. 53. vko, 366. pvä. Klo: 9:30:00."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(datePanelText(c.at), QString::fromUtf8(c.panel));
+        EXPECT_EQ(dateHoverText(c.at), QString::fromUtf8(c.hover));
+    }
+    QLocale::setDefault(previous);
 }

@@ -1,4 +1,5 @@
 #include "app/Mainform.h"
+#include "app/ElapsedClock.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "platform/Units.h"
@@ -6,14 +7,18 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,7 +31,6 @@ using namespace palvex::test;
 using palvex::test::ScriptedDesktop;
 
 namespace {
-
 
 // A main window started in a working directory of its own.
 struct MainformFixture : ::testing::Test {
@@ -64,7 +68,8 @@ TEST_F(MainformFixture, FirstStartWritesTheSettingsAndAsksTheName) {
 }
 
 TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
-    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
+    writeFile(path("palvex.ini"),
+              "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
     ASSERT_TRUE(start());
     EXPECT_TRUE(desktop.calls().isEmpty());
     const double dpi = logicalDpi();
@@ -151,8 +156,35 @@ TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
     EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
 }
 
+TEST_F(MainformFixture, EscClosesTheWindowAfterMenusWereLeftWithEsc) {
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar* bar = window->menuBar();
+    for (int round = 0; round < 3; ++round) {
+        // A menu opened by its access key, then one by the mouse; each is
+        // left with Esc (closing the menu) and Esc (leaving the menu bar).
+        typeKey(Qt::Key_T, Qt::AltModifier);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << round;
+        typeKey(Qt::Key_Escape);
+        typeKey(Qt::Key_Escape);
+        clickOn(bar, bar->actionGeometry(bar->actions().at(2)).center());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << round;
+        typeKey(Qt::Key_Escape);
+        typeKey(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << round;
+        ASSERT_TRUE(window->isVisible()) << round;
+    }
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
+}
+
 TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
-    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
+    writeFile(path("palvex.ini"),
+              "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
     ASSERT_TRUE(start());
     writeFile(path("unzipper"), "");
     desktop.answerFile(path("unzipper"));
@@ -207,11 +239,16 @@ TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
     about->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // In Finnish whatever the system's locale.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ini().write("USER", "LastRun", "46378.5");
     window->command("Version")->trigger();
     about = window->findChild<QDialog*>("AboutZUV");
     ASSERT_NE(about, nullptr);
-    EXPECT_TRUE(about->findChild<QLabel*>("LastRunLabel")->text().contains("klo "));
+    EXPECT_EQ(about->findChild<QLabel*>("LastRunLabel")->text(),
+              "Ajettu viimeksi: ti  22.12.2026   klo 12:00");
+    QLocale::setDefault(previous);
 }
 
 TEST_F(MainformFixture, HoverOverTheElapsedPanelShowsItsHelp) {
@@ -225,4 +262,26 @@ TEST_F(MainformFixture, HoverOverTheElapsedPanelShowsItsHelp) {
               QString::fromUtf8("Kulunut aika ohjelman käynnistyksestä"));
     QApplication::sendEvent(window->findChild<QLabel*>("Panel3D7"), &enter);
     EXPECT_TRUE(window->findChild<QLabel*>("Panel3D2")->text().contains(". vko, "));
+}
+
+TEST_F(MainformFixture, TheDatePanelsHoverTextLeavesTheWindowsSize) {
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    ASSERT_TRUE(start());
+    // A large font makes the hover text wider than the window.
+    QFont large = window->font();
+    large.setPointSize(18);
+    window->setFont(large);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    const QSize size = window->size();
+    auto date = window->findChild<QLabel*>("Panel3D7");
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseMove(window->windowHandle(), date->mapTo(window.get(), date->rect().center()));
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString shown = window->findChild<QLabel*>("Panel3D2")->text();
+    EXPECT_TRUE(shown == dateHoverText(before) || shown == dateHoverText(after))
+        << shown.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
 }

@@ -1,12 +1,19 @@
 #include "platform/QtDesktop.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,10 +68,58 @@ TEST(QtDesktop, InputBoxGivesTheTextOrNothingOnCancel) {
 }
 
 TEST(QtDesktop, FilterTextBecomesQtFiltersInBothLetterCases) {
-    EXPECT_EQ(QtDesktop::qtFilter("EXE -Files |*.EXE"), "EXE -Files (*.EXE *.exe)");
     EXPECT_EQ(QtDesktop::qtFilter("Paketit|*.zip;*.qwk|Kaikki|*.*"),
               "Paketit (*.ZIP *.zip *.QWK *.qwk);;Kaikki (*.*)");
+    EXPECT_EQ(QtDesktop::qtFilter("Omen ja QWK-tiedostot|OMEN*.* *.QWK"),
+              "Omen ja QWK-tiedostot (OMEN*.* omen*.* *.QWK *.qwk)");
 }
+
+#ifndef Q_OS_WIN
+// Programs here have no extension: the program filter lists the executable
+// files, under its own caption.
+TEST(QtDesktop, TheProgramFilterShowsTheExecutableFiles) {
+    EXPECT_EQ(QtDesktop::qtFilter("EXE -Files |*.EXE"), "EXE -Files (*)");
+
+    QTemporaryDir dir;
+    const QDir at(dir.path());
+    writeFile(at.filePath("pvxzip"), "#!/bin/sh\n");
+    QFile::setPermissions(at.filePath("pvxzip"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(at.filePath("lueminut.txt"), "teksti\n");
+    writeFile(at.filePath("VANHA.EXE"), "");
+    at.mkdir("bin");
+
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    QStringList listed;
+    QString caption;
+    onNextModal([&](QWidget* modal) {
+        auto dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->selectedNameFilter();
+        auto view = dialog->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; });
+        QTest::qWait(200); // the directory is read in the background
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        auto name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, "pvxzip");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    FileDialogRequest request;
+    request.title = "Select Packer for Palvex";
+    request.filter = "EXE -Files |*.EXE";
+    request.directory = dir.path();
+    request.mustExist = true;
+    EXPECT_EQ(desktop.openFileName(request), at.filePath("pvxzip"));
+    EXPECT_EQ(caption, "EXE -Files (*)");
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"bin", "pvxzip"}));
+}
+#endif
 
 TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
     ScriptedDesktop scripted;

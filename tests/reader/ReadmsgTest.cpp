@@ -2,19 +2,24 @@
 #include "ReaderSession.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
+#include "platform/Units.h"
+#include "platform/WindowPlacement.h"
 #include "reader/Pakki.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -76,6 +81,7 @@ TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
     EXPECT_EQ(reader->findChild<SSPanel*>("Panel3D10")->floodPercent(), 17);
     EXPECT_EQ(panel("Panel3D11"), "Rivi:1/3");
     EXPECT_EQ(panel("Panel3D1"), "12:00:00");
+    EXPECT_EQ(panel("Panel3D2"), "to 1.2.2024");
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
     EXPECT_EQ(background("Panel3D12"), Green);
     EXPECT_EQ(background("Panel3D3"), Grey);
@@ -454,10 +460,58 @@ TEST_F(ReadmsgTest, PaletteInfoMode) {
     ASSERT_TRUE(info->isVisible());
     EXPECT_EQ(info->text(), Pakki::tip(12));
     EXPECT_EQ(info->y(), reader->findChild<QWidget*>("Panel3D1")->y());
-    QCoreApplication::sendEvent(pakki->button(5), &enter);
-    EXPECT_EQ(info->text(), "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V.");
+    // Tips are shown without their access marks.
+    const struct {
+        int button;
+        const char* shown;
+    } tips[] = {
+        {5, "Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."},
+        {16, "Exit. Poistu lukuikkunasta päävalikkoon. Pikanäppäin = X, ESC."},
+        {11, "Siirry seuRaavalle viestialueelle. Pikanäppäin = R."},
+        {17, "Teksti siirtyy ruudun alas. Pikanäppäin Page Down."},
+    };
+    for (const auto& t : tips) {
+        QCoreApplication::sendEvent(pakki->button(t.button), &enter);
+        EXPECT_EQ(info->text(), QString::fromUtf8(t.shown)) << t.button;
+    }
     pakki->button(Pakki::InfoButton)->click();
     EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(ReadmsgTest, InfoModeOffGivesTheKeyboardBackToTheReader) {
+    open();
+    Pakki* pakki = reader->palette();
+    // The window manager gives the keyboard to the palette that was clicked.
+    pakki->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pakki));
+    clickOn(pakki->button(Pakki::InfoButton));
+    clickOn(pakki->button(Pakki::InfoButton));
+    EXPECT_FALSE(pakki->infoMode());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+    EXPECT_TRUE(pane()->hasFocus());
+    typeKey(Qt::Key_S);
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(ReadmsgTest, CtrlCWithNothingSelectedKeepsTheClipboard) {
+    open();
+    desktop.setClipboardText("vanha leike");
+    key(Qt::Key_C);
+    ASSERT_FALSE(reader->readingMode());
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(reader->readingMode());
+    EXPECT_EQ(desktop.clipboardText(), "vanha leike");
+}
+
+TEST_F(ReadmsgTest, Rot13ChosenWithTheKeysStays) {
+    open();
+    typeKey(Qt::Key_L, Qt::AltModifier);
+    typeKey(Qt::Key_3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane()->toPlainText().toLatin1(), "\nrafvzz\xe4vara\n");
+    EXPECT_TRUE(pane()->hasFocus());
+    typeKey(Qt::Key_Down); // a key of the pane brings the plain text back
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
 }
 
 TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
@@ -484,6 +538,67 @@ TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(reader->isVisible());
     EXPECT_EQ(session.ini().read("Pakki", "Active"), "-1");
+}
+
+TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double dpi = logicalDpi();
+    const int readerWidth = twipsToPixels(6000, dpi);
+    const struct {
+        const char* what;
+        int readerLeft; // pixels
+        bool room;
+    } cases[] = {
+        {"room on the right", 10, true},
+        {"no room on the right", screen.right() - readerWidth - 10, false},
+    };
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        s.ini().write("USER", {{"RWindowLeft", QString::number(pixelsToTwips(c.readerLeft, dpi))},
+                               {"RWindowWidth", "6000"}});
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.index);
+        r.show();
+        ASSERT_TRUE(r.open()) << c.what;
+        const QRect palette = r.palette()->frameGeometry();
+        const QRect window = r.frameGeometry();
+        ASSERT_TRUE(r.palette()->isVisible()) << c.what;
+        EXPECT_TRUE(screen.contains(palette)) << c.what;
+        EXPECT_EQ(palette.top(), window.top()) << c.what;
+        if (c.room) {
+            EXPECT_EQ(palette.left(), window.right() + 1) << c.what;
+        } else {
+            EXPECT_EQ(palette.right(), screen.right()) << c.what;
+        }
+        r.close();
+        const QRect stored = windowGeometryTwips(r.palette());
+        EXPECT_EQ(s.ini().read("Pakki", "Left").trimmed(), QString::number(stored.x())) << c.what;
+        EXPECT_EQ(s.ini().read("Pakki", "Top").trimmed(), QString::number(stored.y())) << c.what;
+    }
+}
+
+TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
+    session.write(sixMessages());
+    session.ini().write("Pakki", {{"top", " 1440"}, {"left", " 2880"}});
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    const double dpi = logicalDpi();
+    EXPECT_EQ(reader->palette()->pos(), QPoint(twipsToPixels(2880, dpi), twipsToPixels(1440, dpi)));
+    reader->close();
+
+    ReaderSession hidden;
+    hidden.write(sixMessages());
+    hidden.ini().write("Pakki", "active", "0");
+    ScriptedDesktop d;
+    Readmsg r(hidden.state, d, hidden.index);
+    r.show();
+    ASSERT_TRUE(r.open());
+    r.close();
+    EXPECT_EQ(hidden.ini().read("Pakki", "Active").trimmed(), "0");
+    EXPECT_EQ(hidden.ini().read("Pakki", "Top"), QString());
+    EXPECT_EQ(hidden.ini().read("Pakki", "Left"), QString());
 }
 
 TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {

@@ -5,10 +5,11 @@
 #include "support/ModalDriver.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "writer/Users.h"
 #include "writer/inputpoksi.h"
 #include "writer/selboard.h"
-#include "support/TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -39,8 +40,6 @@ void click(QWidget* window, const char* name) {
 QByteArray entry(const QByteArray& name) {
     return char(name.size()) + name;
 }
-
-
 
 QStringList items(QComboBox* combo) {
     QStringList texts;
@@ -160,6 +159,103 @@ TEST(Selboard, ListDropsDownWhenTabbedTo) {
     picker.exec();
     EXPECT_FALSE(droppedBefore);
     EXPECT_TRUE(droppedAfter);
+}
+
+namespace {
+
+// The area picker of three areas, driven by act once it is on screen;
+// gives the chosen area's name, or nothing when it was left.
+QString chooseAreaWith(selboard& picker, const std::function<void(QWidget*, QComboBox*)>& act) {
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            act(w, child<QComboBox>(w, "areaList"));
+            // A button pressed by its access key clicks a moment later.
+            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 1000)) {
+                ADD_FAILURE() << "the area picker stayed open";
+                picker.reject();
+            }
+        },
+        "selboard");
+    picker.exec();
+    return picker.choice().DialogAnswer ? picker.choice().ChosenAreaName : QString();
+}
+
+void setThreeAreas(selboard& picker) {
+    picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 13}, {"OHJELMAT", " 1017", 9}},
+                    {"YLEINEN", "POSTI", "OHJELMAT"});
+}
+
+QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    setThreeAreas(picker);
+    return chooseAreaWith(picker, act);
+}
+
+// The keys of a user who opens the list, goes one area down and takes it.
+void oneAreaDownByKeys(QWidget*, QComboBox* list) {
+    typeKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(isDropped(list));
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Return);
+    EXPECT_FALSE(isDropped(list));
+    typeKey(Qt::Key_O, Qt::AltModifier);
+}
+
+} // namespace
+
+TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
+    EXPECT_EQ(chooseAreaWith(oneAreaDownByKeys), "POSTI");
+    // Shown again, the picker starts on its list, not on the button last
+    // used, and one down from the area chosen last.
+    ScriptedDesktop desktop;
+    selboard picker(desktop);
+    setThreeAreas(picker);
+    EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "POSTI");
+    EXPECT_EQ(
+        chooseAreaWith(picker,
+                       [](QWidget* w, QComboBox*) { clickOn(child<QPushButton>(w, "buttonOk")); }),
+        "POSTI");
+    EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "OHJELMAT");
+}
+
+TEST(Selboard, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  clickEntry(list, 2);
+                  EXPECT_FALSE(isDropped(list));
+                  clickOn(child<QPushButton>(w, "buttonOk"));
+              }),
+              "OHJELMAT");
+}
+
+TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
+    // Tabbed to, chosen, then Esc leaves the list with that area and Alt+O takes it.
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  child<QPushButton>(w, "buttonOk")->setFocus();
+                  typeKey(Qt::Key_Tab, Qt::ShiftModifier);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Return);
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(Qt::Key_Down);
+                  typeKey(Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(Qt::Key_O, Qt::AltModifier);
+              }),
+              "POSTI");
+    // A second Esc leaves the picker without an area.
+    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+                  clickOn(list);
+                  ASSERT_TRUE(isDropped(list));
+                  typeKey(Qt::Key_Escape);
+                  EXPECT_FALSE(isDropped(list));
+                  typeKey(Qt::Key_Escape);
+              }),
+              QString());
 }
 
 TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
