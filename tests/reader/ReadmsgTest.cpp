@@ -558,7 +558,7 @@ TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
         s.ini().write("USER", {{"RWindowLeft", QString::number(pixelsToTwips(c.readerLeft, dpi))},
                                {"RWindowWidth", "6000"}});
         ScriptedDesktop d;
-        Readmsg r(s.state, d, s.index);
+        Readmsg r(s.state, d, s.shared());
         r.show();
         ASSERT_TRUE(r.open()) << c.what;
         const QRect palette = r.palette()->frameGeometry();
@@ -581,7 +581,7 @@ TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
 TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
     session.write(sixMessages());
     session.ini().write("Pakki", {{"top", " 1440"}, {"left", " 2880"}});
-    reader = std::make_unique<Readmsg>(session.state, desktop, session.index);
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
     const double dpi = logicalDpi();
@@ -592,7 +592,7 @@ TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
     hidden.write(sixMessages());
     hidden.ini().write("Pakki", "active", "0");
     ScriptedDesktop d;
-    Readmsg r(hidden.state, d, hidden.index);
+    Readmsg r(hidden.state, d, hidden.shared());
     r.show();
     ASSERT_TRUE(r.open());
     r.close();
