@@ -1,6 +1,7 @@
 // From a downloaded packet to the reader, through the main window's menu
 // commands, the real unpacker and the scripted dialogs.
 #include "app/Mainform.h"
+#include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
@@ -9,6 +10,7 @@
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/RealShapedQwk.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "tools/StoredZip.h"
@@ -21,12 +23,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace palvex;
@@ -459,4 +464,67 @@ TEST_F(OpenPacketFixture, LeftOutNamesTakeOneLine) {
     EXPECT_TRUE(line.endsWith(" ja 19 muuta.")) << line.toStdString();
     EXPECT_EQ(files(), QStringList({"INDEX12.ZUV", "NEWMSG12.TXT", "PALVEX.INI", "SYSTEM12.BBS",
                                     "USERS12.PVX"}));
+}
+
+// A packet shaped like those of large BBSes today opens through the menu
+// command, and the reader reaches every one of its messages by its keys:
+// stepping through all of them, and finding areas whose numbers share the
+// index's area field.
+TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
+    const RealShapedQwk q = realShapedQwk();
+    QString output;
+    const QString qwk = q.packet.zip(download.path(), &output);
+    ASSERT_FALSE(qwk.isEmpty()) << output.toStdString();
+
+    desktop.answerFile(qwk);
+    answerSkandit("optionIbm");
+    main->command("opennew")->trigger();
+    ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
+    Readmsg* r = reader();
+    ASSERT_EQ(r->model().messageCount(), q.expected.size());
+
+    // The long report is too long for the pane: the question is answered No.
+    desktop.clear();
+    desktop.answerMessage(MsgAnswer::No);
+    QTest::keyClick(r->bodyPane(), Qt::Key_Home);
+    for (int n = 1; n <= q.expected.size(); ++n) {
+        const ExpectedQwkMessage& e = q.expected[n - 1];
+        const ShownMessage& shown = r->model().message();
+        ASSERT_EQ(r->model().CurrentMessage, n);
+        EXPECT_EQ(shown.MessageNumber, e.number) << n;
+        EXPECT_EQ(shown.MessageArea, e.area) << n;
+        EXPECT_EQ(shown.Sender, fromPc(e.sender)) << n;
+        if (n < q.expected.size())
+            QTest::keyClick(r->bodyPane(), Qt::Key_S);
+    }
+    // Reaching the last message says so.
+    ASSERT_EQ(desktop.messages().size(), 2) << desktop.messages().join(" | ").toStdString();
+    EXPECT_TRUE(desktop.messages()[0].startsWith("Viesti on liian suuri"));
+    EXPECT_EQ(desktop.messages()[1], "Viimeinen viesti.");
+
+    const AreaList& areas = r->model().session().areas();
+    for (int area : {57, 1001, 1017, 33001}) {
+        SCOPED_TRACE(area);
+        const auto first =
+            std::find_if(q.expected.begin(), q.expected.end(),
+                         [&](const ExpectedQwkMessage& e) { return e.area == area; });
+        ASSERT_NE(first, q.expected.end());
+        const auto row = std::find_if(areas.begin(), areas.end(), [&](const AreaRecord& a) {
+            return a.number.trimmed().toInt() == area;
+        });
+        ASSERT_NE(row, areas.end());
+        onNextModal(
+            [&](QWidget* w) {
+                QComboBox* list = child<QComboBox>(w, "areaList");
+                QTest::keyClick(list, Qt::Key_Home);
+                for (qsizetype i = 0; i < row - areas.begin(); ++i)
+                    QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(child<QPushButton>(w, "buttonOk"), Qt::Key_Space);
+            },
+            "selboard");
+        QTest::keyClick(r->bodyPane(), Qt::Key_I);
+        EXPECT_EQ(r->model().CurrentMessage, int(first - q.expected.begin()) + 1);
+        EXPECT_EQ(r->model().message().MessageArea, area);
+    }
+    closeReader();
 }
