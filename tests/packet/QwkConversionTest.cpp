@@ -612,7 +612,8 @@ TEST_F(QwkConversion, NoHalfSessionWhenThereWasNone) {
     // be, none of the files written so far is left behind.
     ASSERT_TRUE(QDir(base()).mkdir("PALVEX.INI"));
     const QwkConversionResult result = convert(twoMessagePacket());
-    EXPECT_TRUE(result.error.contains("PALVEX.INI")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.startsWith(SettingsWriteFailed)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("PALVEX.INI"));
     EXPECT_TRUE(baseEntries().isEmpty()) << baseEntries().join(' ').toStdString();
     EXPECT_TRUE(qwkEntries().isEmpty());
 }
