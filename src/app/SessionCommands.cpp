@@ -1,6 +1,7 @@
 #include "SessionCommands.h"
 
 #include "Mainform.h"
+#include "PctBar.h"
 #include "Sessions.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
@@ -10,14 +11,15 @@
 #include "packet/OpenSession.h"
 #include "packet/PacketNames.h"
 #include "packet/ProgramState.h"
+#include "packet/Qwk2Omen.h"
+#include "packet/QwkConversion.h"
+#include "packet/ReplyRecord.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
-#include "packet/QwkConversion.h"
-#include "packet/Qwk2Omen.h"
-#include "PctBar.h"
 #include "reader/Readmsg.h"
 #include "writer/Skandit.h"
 
@@ -65,7 +67,9 @@ SessionCommands::~SessionCommands() {
     }
 }
 
-bool SessionCommands::readerOpen() const { return !m_reader.isNull(); }
+bool SessionCommands::readerOpen() const {
+    return !m_reader.isNull();
+}
 
 bool SessionCommands::pickSession(const QString& prompt, const QString& missingMessage,
                                   const QString& editText) {
@@ -101,9 +105,9 @@ void SessionCommands::deleteSession() {
     }
     const QString id = m_state.SessionId;
 
-    const QString header = findPath(base, QStringLiteral("HEADER") + id + QStringLiteral(".BBS"));
+    const QString header = findPath(base, replyHeaderFileName(id));
     if (!header.isEmpty()) {
-        const qint64 count = qRound64(QFileInfo(header).size() / 150.0);
+        const qint64 count = qRound64(QFileInfo(header).size() / double(ReplyRecordSize));
         const MsgAnswer answer = m_desktop.messageBox(
             QStringLiteral("Löydetty ") + numberText(count) + QStringLiteral(" viestiä -> ") +
                 m_state.BbsName + QStringLiteral("\nHaluatko varmasti tuhota viestit?"),
@@ -115,28 +119,32 @@ void SessionCommands::deleteSession() {
         deleteFile(header);
     }
 
+    const SessionFileSet files = sessionDeletionFiles(id);
     const QString download = m_state.User.downloadDir;
-    if (directoryExists(download))
-        deleteMatching(download, QStringLiteral("OMEN") + id + QStringLiteral(".???"));
-    deleteMatching(base, QStringLiteral("msg") + id + QStringLiteral("??.???"));
+    if (directoryExists(download)) {
+        for (const QString& pattern : files.downloadPatterns)
+            deleteMatching(download, pattern);
+    }
+    for (const QString& pattern : files.patterns)
+        deleteMatching(base, pattern);
 
     // The downloaded QWK packet of this BBS, when its last packet was QWK. Without a
     // download directory the name would be looked up in the current one instead.
-    IniFile ini = settingsFile(base);
-    const QString lastMode = ini.read(m_state.BbsName, QStringLiteral("lastusedmode"));
-    if (!lastMode.isEmpty() && parseNumber(lastMode) == 0 && directoryExists(download)) {
+    const QString lastMode = settingsFile(base).read(m_state.BbsName, SettingsNames::LastUsedMode);
+    if (!lastMode.isEmpty() && parseNumber(lastMode) == parseNumber(SettingsNames::LastUsedQwk) &&
+        directoryExists(download)) {
         QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
         bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
         // The BBSID names a file: it must not lead out of the download directory.
         if (!bbsId.isEmpty() && !bbsId.contains(QLatin1Char('/')) &&
             !bbsId.contains(QLatin1Char('\\')) && bbsId != QLatin1String("..")) {
-            const QString packet = findPath(download, bbsId + QStringLiteral(".qwk"));
+            const QString packet = findPath(download, qwkPacketName(bbsId));
             if (!packet.isEmpty())
                 deleteFile(packet);
         }
     }
 
-    for (const QString& name : sessionPacketFiles(id)) {
+    for (const QString& name : files.names) {
         const QString path = findPath(base, name);
         if (!path.isEmpty())
             deleteFile(path);
@@ -164,8 +172,10 @@ void SessionCommands::askCharset() {
     Skandit dialog(m_state.Charset, m_state.BbsName, m_desktop, &m_main);
     dialog.exec();
     const QString code = charsetCode(m_state.Charset);
-    if (!code.isEmpty())
-        settingsFile(m_state.BaseDir).write(m_state.BbsName, QStringLiteral("CharSet"), code);
+    // The set holds for this reading; without it stored, the next reading asks again.
+    if (!code.isEmpty() &&
+        !settingsFile(m_state.BaseDir).write(m_state.BbsName, SettingsNames::Charset, code))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
 }
 
 void SessionCommands::chooseCharset() {
@@ -195,7 +205,7 @@ void SessionCommands::startReading(bool fromPacket) {
         return;
     }
 
-    const QString stored = settingsFile(base).read(m_state.BbsName, QStringLiteral("charset"));
+    const QString stored = settingsFile(base).read(m_state.BbsName, SettingsNames::Charset);
     if (stored.isEmpty()) {
         askCharset();
     } else {
@@ -290,8 +300,12 @@ void SessionCommands::openNewPacket() {
     const QString packet = QFileInfo(chosen).absoluteFilePath();
 
     switch (recognisePacket(packet)) {
-    case PacketKind::Omen: openOmenPacket(packet); break;
-    case PacketKind::Qwk: openQwkPacket(packet); break;
+    case PacketKind::Omen:
+        openOmenPacket(packet);
+        break;
+    case PacketKind::Qwk:
+        openQwkPacket(packet);
+        break;
     case PacketKind::Unknown:
         m_desktop.messageBox(unrecognisedPacketText(QDir::toNativeSeparators(packet)),
                              MsgIcon::Stop, MsgButtons::Ok,
@@ -333,8 +347,10 @@ void SessionCommands::openOmenPacket(const QString& packet) {
         m_desktop.messageBox(leftOut, MsgIcon::Exclamation);
     m_state.SessionId = id;
     const QString bbs = readBbsName(systemFilePath(base, id));
-    settingsFile(base).write(bbs, {{QStringLiteral("OmenUsed"), QStringLiteral("-1")},
-                                   {QStringLiteral("LastUsedMode"), QStringLiteral("-1")}});
+    using namespace SettingsNames;
+    if (!settingsFile(base).write(bbs,
+                                  {{OmenUsed.name, BoolTrue}, {LastUsedMode.name, LastUsedOmen}}))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
     startReading(true);
 }
 
@@ -356,8 +372,9 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     if (id.isEmpty()) {
         emptyQwkDirectory(base);
         m_desktop.messageBox(QStringLiteral("QWK-paketin ") + QFileInfo(packet).fileName() +
-                                 QStringLiteral(" tiedostosta CONTROL.DAT ei löytynyt BBS:n "
-                                                "tunnusta. Pakettia ei voi avata."),
+                                 QStringLiteral(" tiedostosta ") + QwkControlFileName +
+                                 QStringLiteral(" ei löytynyt BBS:n tunnusta. Pakettia ei voi "
+                                                "avata."),
                              MsgIcon::Stop);
         return;
     }
@@ -367,8 +384,7 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         m_state.clearSession();
         return;
     }
-    settingsFile(base).write(m_state.BbsName, {{QStringLiteral("QWKUsed"), QStringLiteral("-1")},
-                                              {QStringLiteral("LastUsedMode"), QStringLiteral("0")}});
+    // The conversion has written QWKUsed and LastUsedMode into the BBS's section.
     m_state.BbsName.clear();
     startReading(true);
 }

@@ -22,25 +22,4 @@ QString omenSessionId(const QString& packetPath) {
     return stem.right(2);
 }
 
-QStringList sessionPacketFiles(const QString& id) {
-    return {QStringLiteral("INFO") + id + QStringLiteral(".BBS"),
-            QStringLiteral("BNAMES") + id + QStringLiteral(".BBS"),
-            QStringLiteral("NEWMSG") + id + QStringLiteral(".TXT"),
-            QStringLiteral("INDEX") + id + QStringLiteral(".ZUV"),
-            QStringLiteral("SYSTEM") + id + QStringLiteral(".BBS"),
-            QStringLiteral("STAT") + id + QStringLiteral(".ZUV"),
-            QStringLiteral("NFILE") + id + QStringLiteral(".BBS"),
-            QStringLiteral("BULLET") + id + QStringLiteral(".BBS"),
-            QStringLiteral("SELECT") + id + QStringLiteral(".CNF")};
-}
-
-QStringList omenPacketFiles(const QString& id) {
-    return {QStringLiteral("SYSTEM") + id + QStringLiteral(".BBS"),
-            QStringLiteral("NEWMSG") + id + QStringLiteral(".TXT"),
-            QStringLiteral("INFO") + id + QStringLiteral(".BBS"),
-            QStringLiteral("BULLET") + id + QStringLiteral(".BBS"),
-            QStringLiteral("NFILE") + id + QStringLiteral(".BBS"),
-            QStringLiteral("BNAMES") + id + QStringLiteral(".BBS")};
-}
-
 } // namespace palvex

@@ -3,10 +3,13 @@
 #include "IniFile.h"
 #include "ProgramState.h"
 #include "QwkHeaderBlock.h"
+#include "SessionFileNames.h"
 #include "SessionFiles.h"
 #include "SystemFile.h"
+#include "TextBytes.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +31,6 @@ constexpr char LineSeparator = char(227);
 constexpr quint8 PublicAreaFlags = 9;  // writable and public
 constexpr quint8 PrivateAreaFlags = 5; // writable and private
 
-const QString ControlName = QStringLiteral("CONTROL.DAT");
-const QString MessagesName = QStringLiteral("MESSAGES.DAT");
-const QString NewFilesName = QStringLiteral("NEWFILES.DAT");
-
 // The header line shows the month in Finnish, as the rest of the program.
 const char* const MonthNames[12] = {"tam", "hel", "maa", "huh", "tou", "kes",
                                     "hei", "elo", "syy", "lok", "mar", "jou"};
@@ -42,18 +41,6 @@ QString failed(const QString& what) {
 
 QString qwkDir(const QString& baseDir) {
     return resolvePath(baseDir, ProgramState::QwkSubdir);
-}
-
-// The lines of a text file without their CR LF (or LF) ends.
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
 }
 
 // Header fields and conference names go into the message file with every
@@ -291,14 +278,14 @@ QString cutInMessageNote(const QByteArray& number, qint64 headerBlock) {
     return QStringLiteral("QWK-paketti on vajaa: tiedosto %1 loppuu kesken viestin %2 "
                           "(otsikko lohkossa %3). Sitä edeltävät viestit ovat istunnossa; "
                           "viesti %2 ja sen jälkeiset viestit puuttuvat.")
-        .arg(MessagesName, QString::fromLatin1(number), QString::number(headerBlock));
+        .arg(QwkMessagesFileName, QString::fromLatin1(number), QString::number(headerBlock));
 }
 
 QString cutInHeaderNote(qint64 headerBlock) {
     return QStringLiteral("QWK-paketti on vajaa: tiedosto %1 loppuu kesken viestin otsikon "
                           "(lohko %2). Sitä edeltävät viestit ovat istunnossa; sen jälkeiset "
                           "viestit puuttuvat.")
-        .arg(MessagesName)
+        .arg(QwkMessagesFileName)
         .arg(headerBlock);
 }
 
@@ -367,74 +354,6 @@ private:
     bool m_failed = false;
 };
 
-// The session files written under temporary names, put in place together.
-class PendingFiles {
-public:
-    explicit PendingFiles(QString baseDir) : m_baseDir(std::move(baseDir)) {}
-    ~PendingFiles() {
-        for (const Entry& e : m_entries)
-            QFile::remove(e.temp);
-    }
-
-    // The temporary path for target (a full path in the working directory).
-    QString add(const QString& target) {
-        const QString temp =
-            QDir(m_baseDir).filePath(QStringLiteral("~QWK") + QFileInfo(target).fileName());
-        m_entries.append({temp, target});
-        return temp;
-    }
-
-    // Renames every temporary file over its target. When one rename fails,
-    // the targets already replaced get their old contents back and the
-    // name of the failing file is returned.
-    QString commit() {
-        QList<int> done;
-        for (int i = 0; i < m_entries.size(); ++i) {
-            Entry& e = m_entries[i];
-            const QString backup = e.temp + QStringLiteral(".OLD");
-            QFile::remove(backup);
-            e.hadOld = QFile::exists(e.target);
-            if ((e.hadOld && !QFile::rename(e.target, backup)) ||
-                !QFile::rename(e.temp, e.target)) {
-                if (e.hadOld && !QFile::exists(e.target))
-                    QFile::rename(backup, e.target);
-                rollBack(done);
-                return QFileInfo(e.target).fileName();
-            }
-            done.append(i);
-        }
-        for (const Entry& e : m_entries)
-            QFile::remove(e.temp + QStringLiteral(".OLD"));
-        m_entries.clear();
-        return QString();
-    }
-
-private:
-    struct Entry {
-        QString temp;
-        QString target;
-        bool hadOld = false;
-    };
-
-    void rollBack(const QList<int>& done) {
-        for (int i : done) {
-            const Entry& e = m_entries[i];
-            QFile::remove(e.target);
-            if (e.hadOld)
-                QFile::rename(e.temp + QStringLiteral(".OLD"), e.target);
-        }
-    }
-
-    QString m_baseDir;
-    QList<Entry> m_entries;
-};
-
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
-
 // Deletes everything in the QWK work directory.
 void emptyDirectory(const QString& dir) {
     if (!directoryExists(dir))
@@ -453,7 +372,7 @@ class Converter {
 public:
     Converter(const QString& baseDir, const QString& sessionId,
               const QwkConversionProgress& progress)
-        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress), m_pending(baseDir) {}
+        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress) {}
 
     QwkConversionResult run();
 
@@ -466,7 +385,9 @@ private:
     const QString m_baseDir;
     const QString m_id;
     const QwkConversionProgress& m_progress;
-    PendingFiles m_pending;
+    // The session files, written under temporary names and put in place
+    // together when the whole packet has converted.
+    FileTransaction m_files;
     QwkConversionResult m_result;
 
     QList<QByteArray> m_control;
@@ -476,32 +397,32 @@ private:
 };
 
 QString Converter::readControl() {
-    const QString path = findPath(qwkDir(m_baseDir), ControlName);
+    const QString path = findPath(qwkDir(m_baseDir), QwkControlFileName);
     if (path.isEmpty())
-        return QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(ControlName);
+        return QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(QwkControlFileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(ControlName);
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(QwkControlFileName);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(ControlName);
+        return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(QwkControlFileName);
     m_control = splitLines(bytes);
 
     if (m_control.size() < 11)
         return QStringLiteral("Tiedosto %1 on vajaa: siinä on %2 riviä, mutta konferenssien "
                               "määrän pitäisi olla rivillä 11.")
-            .arg(ControlName)
+            .arg(QwkControlFileName)
             .arg(m_control.size());
     int highest = 0;
     if (!isWholeNumber(m_control[10], &highest) || highest < -1)
         return QStringLiteral("Tiedoston %1 rivillä 11 pitäisi olla konferenssien määrä, mutta "
                               "siinä on \"%2\".")
-            .arg(ControlName, QString::fromLatin1(m_control[10]));
+            .arg(QwkControlFileName, QString::fromLatin1(m_control[10]));
     const qsizetype listed = (m_control.size() - 11) / 2;
     if (listed < qsizetype(highest) + 1)
         return QStringLiteral("Tiedosto %1 päättyy kesken konferenssiluettelon: rivin 11 mukaan "
                               "konferensseja on %2, mutta luettelossa on vain %3.")
-            .arg(ControlName)
+            .arg(QwkControlFileName)
             .arg(highest + 1)
             .arg(listed);
 
@@ -575,7 +496,8 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
 // packet cut short keeps the messages before the cut, and the result's
 // note tells the user where it ends.
 QString Converter::convertMessages(const QString& messagesPath, const QString& target) {
-    const QString readError = QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(MessagesName);
+    const QString readError =
+        QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(QwkMessagesFileName);
     QFile in(messagesPath);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return readError;
@@ -583,10 +505,9 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     if (size < BlockSize)
         return QStringLiteral("Tiedosto %1 on vajaa: siinä ei ole yhtään kokonaista 128 tavun "
                               "lohkoa.")
-            .arg(MessagesName);
-    QFile out(m_pending.add(target));
-    const QString writeError =
-        QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.").arg(QFileInfo(target).fileName());
+            .arg(QwkMessagesFileName);
+    QFile out(m_files.stage(target));
+    const QString writeError = cannotWriteText(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return writeError;
 
@@ -669,14 +590,14 @@ QwkConversionResult Converter::run() {
         m_result.error =
             failed(QStringLiteral("QWK-paketin BBS-tunnuksesta (%1, rivi 5: \"%2\") "
                                   "ei saatu istunnolle kelvollista tunnusta.")
-                       .arg(ControlName, QString::fromLatin1(m_control.value(4).trimmed())));
+                       .arg(QwkControlFileName, QString::fromLatin1(m_control.value(4).trimmed())));
         return m_result;
     }
     const QString dir = qwkDir(m_baseDir);
-    const QString messagesPath = findPath(dir, MessagesName);
+    const QString messagesPath = findPath(dir, QwkMessagesFileName);
     if (messagesPath.isEmpty()) {
         m_result.error =
-            failed(QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(MessagesName));
+            failed(QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(QwkMessagesFileName));
         return m_result;
     }
 
@@ -703,15 +624,12 @@ QwkConversionResult Converter::run() {
     const QByteArray info = "ORIGIN:" + bbsId + "\r\nSYSOP:" + sysop +
                             "\r\nC_SET:\r\nMSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n";
 
-    const QString newFiles = findPath(dir, NewFilesName);
+    const QString newFiles = findPath(dir, QwkNewFilesFileName);
     if (!newFiles.isEmpty()) {
-        const QString target =
-            resolvePath(m_baseDir, QStringLiteral("NFILE") + m_id + QStringLiteral(".BBS"));
-        const QString temp = m_pending.add(target);
-        QFile::remove(temp);
-        if (!QFile::copy(newFiles, temp)) {
-            m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.")
-                                        .arg(QFileInfo(target).fileName()));
+        const WriteResult copied =
+            m_files.copy(newFiles, resolvePath(m_baseDir, newFilesFileName(m_id)));
+        if (!copied.ok()) {
+            m_result.error = failed(copied.error);
             return m_result;
         }
     }
@@ -721,52 +639,41 @@ QwkConversionResult Converter::run() {
         {systemFilePath(m_baseDir, m_id), encodeSystemFile(system)},
     };
     for (const auto& [target, bytes] : smallFiles) {
-        if (!writeWhole(m_pending.add(target), bytes)) {
-            m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa.")
-                                        .arg(QFileInfo(target).fileName()));
+        const WriteResult written = m_files.write(target, bytes);
+        if (!written.ok()) {
+            m_result.error = failed(written.error);
             return m_result;
         }
     }
 
     // The section is the name the session is listed under, the one every
     // later command reads.
+    using namespace SettingsNames;
     IniFile ini = settingsFile(m_baseDir);
     if (!ini.write(QString::fromLatin1(system.bbsName),
-                   {{QStringLiteral("QWK-Door"), QString::fromLatin1(m_result.producer)},
-                    {QStringLiteral("QWKUsed"), QStringLiteral("-1")},
-                    {QStringLiteral("LastUsedMode"), QStringLiteral("0")}})) {
-        m_result.error = failed(QStringLiteral("Tiedostoon PALVEX.INI ei voitu kirjoittaa."));
+                   {{QwkDoor.name, QString::fromLatin1(m_result.producer)},
+                    {QwkUsed.name, BoolTrue},
+                    {LastUsedMode.name, LastUsedQwk}})) {
+        m_result.error = failed(SettingsWriteFailed);
         return m_result;
     }
 
-    const QString notPlaced = m_pending.commit();
-    if (!notPlaced.isEmpty())
-        m_result.error = failed(QStringLiteral("Tiedostoa %1 ei voitu kirjoittaa. Istunnon "
-                                               "vanhat tiedostot jätettiin ennalleen.")
-                                    .arg(notPlaced));
+    const WriteResult placed = m_files.commit();
+    if (!placed.ok())
+        m_result.error = failed(placed.error);
     return m_result;
 }
 
 } // namespace
 
 QByteArray controlLine(const QString& baseDir, int n) {
-    const QString path = findPath(qwkDir(baseDir), ControlName);
+    const QString path = findPath(qwkDir(baseDir), QwkControlFileName);
     if (path.isEmpty() || n < 1)
         return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    QByteArray line;
-    for (int i = 0; i < n; ++i) {
-        if (file.atEnd())
-            return QByteArray();
-        line = file.readLine();
-    }
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    return splitLines(file.readAll()).value(n - 1);
 }
 
 bool isUsableSessionId(const QString& id) {

@@ -88,6 +88,11 @@ QString replyTextPattern(const QString& id) {
     return named("MSG", id, "*.TXT");
 }
 
+QStringList omenPacketFiles(const QString& id) {
+    return {systemFileName(id),   messageFileName(id),  infoFileName(id),
+            bulletinFileName(id), newFilesFileName(id), bulletinNamesFileName(id)};
+}
+
 SessionFileSet sessionDeletionFiles(const QString& id) {
     SessionFileSet set;
     set.downloadPatterns = {omenPacketPattern(id)};

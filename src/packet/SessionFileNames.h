@@ -38,6 +38,10 @@ QString omenReplyPacketName(const QString& id); // RETURN<id>.ZIP, in the upload
 QString qwkPacketName(const QString& bbsId);       // <BBSID>.qwk, in the download directory
 QString qwkReplyMessageName(const QString& bbsId); // <BBSID>.MSG, in the "QWK" subdirectory
 QString qwkReplyPacketName(const QString& bbsId);  // <BBSID>.REP, in the upload directory
+// The files of a QWK packet, unpacked into the "QWK" subdirectory.
+inline const QString QwkControlFileName = QStringLiteral("CONTROL.DAT");
+inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
+inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
 
 // DOS patterns ("?" and "*", letter case ignored, see matchesDosPattern).
 // Every session has one SYSTEM file; the session picker lists them.
@@ -48,6 +52,12 @@ QString omenPacketPattern(const QString& id); // OMEN<id>.???
 QString omenReplyPacketPattern(const QString& id); // RETURN<id>.???
 // Every reply text of the session, whatever the number of its digits.
 QString replyTextPattern(const QString& id); // MSG<id>*.TXT
+
+// The files an OMEN packet brings for its session: SYSTEM<id>.BBS and
+// NEWMSG<id>.TXT first, then INFO, BULLET, NFILE and BNAMES. Nothing else
+// of a packet is ever put among the sessions: not the settings, not the
+// replies of a session, nor another session's files.
+QStringList omenPacketFiles(const QString& id);
 
 // Files that a command removes: the names in the working directory, each
 // removed when present, in this order; the patterns in the working

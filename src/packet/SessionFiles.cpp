@@ -1,6 +1,6 @@
 #include "SessionFiles.h"
 
-#include "PacketNames.h"
+#include "SessionFileNames.h"
 #include "SystemFile.h"
 #include "platform/Files.h"
 
@@ -11,29 +11,24 @@
 
 namespace palvex {
 
-static QString sessionFile(const QString& baseDir, const char* prefix, const QString& sessionId,
-                           const char* extension) {
-    return resolvePath(baseDir, QLatin1String(prefix) + sessionId + QLatin1String(extension));
-}
-
 QString systemFilePath(const QString& baseDir, const QString& sessionId) {
-    return sessionFile(baseDir, "SYSTEM", sessionId, ".BBS");
+    return resolvePath(baseDir, systemFileName(sessionId));
 }
 
 QString messageFilePath(const QString& baseDir, const QString& sessionId) {
-    return sessionFile(baseDir, "NEWMSG", sessionId, ".TXT");
+    return resolvePath(baseDir, messageFileName(sessionId));
 }
 
 QString infoFilePath(const QString& baseDir, const QString& sessionId) {
-    return sessionFile(baseDir, "INFO", sessionId, ".BBS");
+    return resolvePath(baseDir, infoFileName(sessionId));
 }
 
 QString indexFilePath(const QString& baseDir, const QString& sessionId) {
-    return sessionFile(baseDir, "INDEX", sessionId, ".ZUV");
+    return resolvePath(baseDir, indexFileName(sessionId));
 }
 
 QString usersFilePath(const QString& baseDir, const QString& sessionId) {
-    return sessionFile(baseDir, "USERS", sessionId, ".PVX");
+    return resolvePath(baseDir, usersFileName(sessionId));
 }
 
 namespace {

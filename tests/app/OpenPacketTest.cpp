@@ -388,7 +388,7 @@ TEST_F(OpenPacketFixture, IncompleteOmenPacketLeavesTheWorkingDirectoryAsItWas) 
     older.message(102, 1, "Ville", "Kaikki", "Subj: Vanha", "Edellinen paketti.");
     older.write(work.path());
     // A known character set: should a packet be read after all, no dialog waits.
-    settingsFile(work.path()).write("Seiska-BBS", "CharSet", "9");
+    ASSERT_TRUE(settingsFile(work.path()).write("Seiska-BBS", SettingsNames::Charset, "9"));
     struct Case {
         const char* what;
         QStringList without;
@@ -453,7 +453,7 @@ TEST_F(OpenPacketFixture, LeftOutNamesTakeOneLine) {
         entries.append({"extra" + QByteArray::number(i) + ".txt", "x"});
     const QString zip = QDir(download.path()).filePath("OMEN12.ZIP");
     writeFile(zip, storedZip(entries));
-    settingsFile(work.path()).write("Seiska-BBS", "CharSet", "9");
+    ASSERT_TRUE(settingsFile(work.path()).write("Seiska-BBS", SettingsNames::Charset, "9"));
     desktop.answerFile(zip);
     main->command("opennew")->trigger();
     ASSERT_NE(reader(), nullptr);

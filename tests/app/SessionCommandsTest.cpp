@@ -1,5 +1,5 @@
-#include "app/Mainform.h"
 #include "app/SessionCommands.h"
+#include "app/Mainform.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "support/ModalDriver.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ using namespace palvex;
 using namespace palvex::test;
 
 namespace {
-
 
 // Picks entry `index` of the next session picker.
 void pickEntry(int index) {
@@ -45,7 +45,7 @@ struct SessionCommandsFixture : ::testing::Test {
     void SetUp() override {
         QDir::setCurrent(work.path());
         writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
-                                         download.path().toLatin1() + "\r\n");
+                                          download.path().toLatin1() + "\r\n");
         state.ProgramDir = QStringLiteral(PALVEX_PROGRAM_DIR);
         main = std::make_unique<Mainform>(state, desktop);
         ASSERT_TRUE(main->startUp());
@@ -74,8 +74,9 @@ struct SessionCommandsFixture : ::testing::Test {
 TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSessionFiles) {
     packet("05", "Kotiboksi").write(work.path());
     packet("06", "Toinen").write(work.path());
+    // Reply texts go whatever the number of their digits.
     for (const char* name : {"INDEX05.ZUV", "bnames05.bbs", "STAT05.ZUV", "select05.cnf",
-                             "msg0501.txt", "USERS05.PVX"})
+                             "msg0501.txt", "MSG05123.TXT", "USERS05.PVX"})
         writeFile(path(name), "x");
     writeFile(QDir(download.path()).filePath("OMEN05.ZIP"), "zip");
     writeFile(QDir(download.path()).filePath("OMEN06.ZIP"), "zip");
@@ -101,8 +102,9 @@ TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) 
     desktop.answerMessage(MsgAnswer::Cancel);
     commands->deleteSession();
     ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(desktop.calls()[0].text,
-              QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
+    EXPECT_EQ(
+        desktop.calls()[0].text,
+        QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
     EXPECT_EQ(desktop.calls()[0].title, "Istunnon tuhoaminen");
     EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
     EXPECT_EQ(files(), before);
@@ -117,7 +119,8 @@ TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSessio
     OmenPacket p = packet("MS", "Minun BBS");
     p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
     p.write(work.path());
-    settingsFile(work.path()).write("Minun BBS", "LastUsedMode", "0");
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write("Minun BBS", SettingsNames::LastUsedMode, SettingsNames::LastUsedQwk));
     writeFile(QDir(download.path()).filePath("MYBBS.QWK"), "qwk");
 
     pickEntry(0);
@@ -126,12 +129,14 @@ TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSessio
 }
 
 TEST_F(SessionCommandsFixture, WithoutADownloadDirectoryNoQwkPacketIsDeletedElsewhere) {
-    settingsFile(work.path()).write("USER", "Download", "");
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write(SettingsNames::UserSection, SettingsNames::DownloadDir, QString()));
     main->reloadUserSettings();
     OmenPacket p = packet("MS", "Minun BBS");
     p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
     p.write(work.path());
-    settingsFile(work.path()).write("Minun BBS", "LastUsedMode", "0");
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write("Minun BBS", SettingsNames::LastUsedMode, SettingsNames::LastUsedQwk));
     writeFile(path("MYBBS.QWK"), "not the downloaded packet");
 
     pickEntry(0);
@@ -140,18 +145,37 @@ TEST_F(SessionCommandsFixture, WithoutADownloadDirectoryNoQwkPacketIsDeletedElse
     EXPECT_TRUE(QFile::exists(path("MYBBS.QWK")));
 }
 
+TEST_F(SessionCommandsFixture, ACharsetThatCannotBeStoredIsReported) {
+    packet("05", "Kotiboksi").write(work.path());
+    pickEntry(0);
+    onNextModal(
+        [this](QWidget* w) {
+            // The settings file turns into a directory, which cannot be written.
+            ASSERT_TRUE(QFile::remove(path("PALVEX.INI")));
+            ASSERT_TRUE(QDir(work.path()).mkdir("PALVEX.INI"));
+            child<QRadioButton>(w, "optionIbm")->setChecked(true);
+            child<QPushButton>(w, "buttonOk")->click();
+        },
+        "Skandit");
+    commands->chooseCharset();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text, SettingsWriteFailed);
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+}
+
 TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
     commands->deleteSession();
     commands->readMessages();
     commands->chooseCharset();
     EXPECT_EQ(desktop.messages(),
-              QStringList({QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
-                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
-                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
-                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
-                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
-                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
-                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
+              QStringList(
+                  {QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
     for (const auto& call : desktop.calls())
         EXPECT_EQ(call.icon, MsgIcon::Stop);
 }

@@ -393,8 +393,9 @@ TEST_F(QwkConversion, CutPacketKeepsEveryCompleteMessageBeforeTheCut) {
         const QByteArray messages = baseFile("NEWMSGTS.TXT");
         EXPECT_EQ(messages.count('\x01'), c.messages);
         EXPECT_TRUE(messages.endsWith(c.messages ? "\x03\x1a" : "\x1a"));
-        if (c.messages > 0)
+        if (c.messages > 0) {
             EXPECT_TRUE(messages.startsWith("\x01#1   3:Yleinen"));
+        }
         EXPECT_EQ(readerIndex("Sysop").MessageCount, c.messages);
         EXPECT_TRUE(baseFile("INFOTS.BBS").startsWith("ORIGIN:TESTBBS"));
         EXPECT_EQ(decodeSystemFile(baseFile("SYSTEMTS.BBS"))->areas.size(), 2);
@@ -431,7 +432,8 @@ TEST_F(QwkConversion, HeaderFieldsAndConferenceNamesHoldNoControlBytes) {
 TEST_F(QwkConversion, NoTextFieldOrNameMakesAMessageOfItsOwn) {
     // A fake message as it would stand in the message file, addressed to the user.
     const QByteArray fake = "\x03\x1a\x01#99   3:Yleinen  1-hel-24  12:00  (-/-)  ()\r\n"
-                            "Hakkeri => Sari\r\nSubj: Huijaus\x02Feikki\r\n\x03";
+                            "Hakkeri => Sari\r\nSubj: Huijaus\x02"
+                            "Feikki\r\n\x03";
     struct Case {
         const char* where;
         std::function<void(QwkPacket&)> plant;
@@ -610,7 +612,8 @@ TEST_F(QwkConversion, NoHalfSessionWhenThereWasNone) {
     // be, none of the files written so far is left behind.
     ASSERT_TRUE(QDir(base()).mkdir("PALVEX.INI"));
     const QwkConversionResult result = convert(twoMessagePacket());
-    EXPECT_TRUE(result.error.contains("PALVEX.INI")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.startsWith(SettingsWriteFailed)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("PALVEX.INI"));
     EXPECT_TRUE(baseEntries().isEmpty()) << baseEntries().join(' ').toStdString();
     EXPECT_TRUE(qwkEntries().isEmpty());
 }

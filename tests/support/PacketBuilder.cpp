@@ -1,9 +1,10 @@
 #include "PacketBuilder.h"
 
 #include "ProjectPrograms.h"
-#include "packet/Charsets.h"
-#include "packet/SystemFile.h"
 #include "TestFiles.h"
+#include "packet/Charsets.h"
+#include "packet/SessionFileNames.h"
+#include "packet/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@ QByteArray crLfLines(const QString& text) {
     bytes.replace("\n", "\r\n");
     return bytes;
 }
-
 
 } // namespace
 
@@ -83,20 +83,21 @@ QList<qint64> OmenPacket::messageOffsets() const {
 
 QStringList OmenPacket::write(const QString& dir) const {
     const QDir target(dir);
+    // The text files of the packet have CR LF line ends.
+    auto textFile = [](QByteArray bytes) {
+        return bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+    };
     const QList<QPair<QString, QByteArray>> files = {
-        {QStringLiteral("SYSTEM%1.BBS"), systemFile()},
-        {QStringLiteral("NEWMSG%1.TXT"), messageFile()},
-        {QStringLiteral("INFO%1.BBS"), inCharset(charset, info.join(QLatin1Char('\n')) + '\n')},
-        {QStringLiteral("BULLET%1.BBS"), inCharset(charset, bulletin)},
-        {QStringLiteral("NFILE%1.BBS"), inCharset(charset, newFiles)},
+        {systemFileName(sessionId), systemFile()},
+        {messageFileName(sessionId), messageFile()},
+        {infoFileName(sessionId),
+         textFile(inCharset(charset, info.join(QLatin1Char('\n')) + '\n'))},
+        {bulletinFileName(sessionId), textFile(inCharset(charset, bulletin))},
+        {newFilesFileName(sessionId), textFile(inCharset(charset, newFiles))},
     };
     QStringList names;
-    for (const auto& [pattern, bytes] : files) {
-        const QString name = pattern.arg(sessionId);
-        QByteArray content = bytes;
-        if (!name.startsWith(QLatin1String("SYSTEM")) && !name.startsWith(QLatin1String("NEWMSG")))
-            content.replace("\r\n", "\n").replace("\n", "\r\n");
-        if (tryWriteFile(target.filePath(name), content))
+    for (const auto& [name, bytes] : files) {
+        if (tryWriteFile(target.filePath(name), bytes))
             names << name;
     }
     return names;

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "packet/Charsets.h"
 #include "packet/QwkHeaderBlock.h"
+#include "packet/SessionFileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,12 +41,17 @@ QwkPacket& QwkPacket::message(int conference, const QString& from, const QString
     return *this;
 }
 
+// The file names in the letter case the packet is written with.
+static QString spelled(const QwkPacket& packet, const QString& name) {
+    return packet.lowerCaseNames ? name.toLower() : name;
+}
+
 QString QwkPacket::controlName() const {
-    return lowerCaseNames ? QStringLiteral("control.dat") : QStringLiteral("CONTROL.DAT");
+    return spelled(*this, QwkControlFileName);
 }
 
 QString QwkPacket::messagesName() const {
-    return lowerCaseNames ? QStringLiteral("messages.dat") : QStringLiteral("MESSAGES.DAT");
+    return spelled(*this, QwkMessagesFileName);
 }
 
 QByteArray QwkPacket::controlFile() const {
@@ -121,8 +127,7 @@ QStringList QwkPacket::write(const QString& dir) const {
                                                {messagesName(), messagesFile()}};
     if (newFiles) {
         files.append(
-            {lowerCaseNames ? QStringLiteral("newfiles.dat") : QStringLiteral("NEWFILES.DAT"),
-             toFileCharset(charset, newFiles->toLatin1())});
+            {spelled(*this, QwkNewFilesFileName), toFileCharset(charset, newFiles->toLatin1())});
     }
     files += extraFiles;
     QStringList names;
