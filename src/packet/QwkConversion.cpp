@@ -626,7 +626,7 @@ QwkConversionResult Converter::run() {
 
     const QString newFiles = findPath(dir, QwkNewFilesFileName);
     if (!newFiles.isEmpty()) {
-        const WriteResult copied =
+        const FileResult copied =
             m_files.copy(newFiles, resolvePath(m_baseDir, newFilesFileName(m_id)));
         if (!copied.ok()) {
             m_result.error = failed(copied.error);
@@ -639,7 +639,7 @@ QwkConversionResult Converter::run() {
         {systemFilePath(m_baseDir, m_id), encodeSystemFile(system)},
     };
     for (const auto& [target, bytes] : smallFiles) {
-        const WriteResult written = m_files.write(target, bytes);
+        const FileResult written = m_files.write(target, bytes);
         if (!written.ok()) {
             m_result.error = failed(written.error);
             return m_result;
@@ -658,7 +658,7 @@ QwkConversionResult Converter::run() {
         return m_result;
     }
 
-    const WriteResult placed = m_files.commit();
+    const FileResult placed = m_files.commit();
     if (!placed.ok())
         m_result.error = failed(placed.error);
     return m_result;
