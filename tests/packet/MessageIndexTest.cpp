@@ -259,7 +259,7 @@ TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
     OmenPacket packet = threeMessages();
     packet.write(base);
     IniFile ini = settingsFile(base);
-    ini.write("Testi-BBS", "LastRead", " 7");
+    EXPECT_TRUE(ini.write("Testi-BBS", "LastRead", " 7"));
 
     SessionIndexLoad first = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
     ASSERT_FALSE(first.failed);
@@ -272,7 +272,7 @@ TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
     // The index of a message file that has not changed is loaded as it is.
     MessageIndex mi = first.index;
     ASSERT_TRUE(setStatus(mi, 2, StatusRead, index()).ok());
-    ini.write("Testi-BBS", "LastRead", " 3");
+    EXPECT_TRUE(ini.write("Testi-BBS", "LastRead", " 3"));
     SessionIndexLoad second = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
     EXPECT_FALSE(second.rebuilt);
     EXPECT_EQ(second.index.status(2), StatusRead | StatusPersonal);
@@ -293,7 +293,7 @@ TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {
     const QString base = dir.path();
     writeFile(index(), "OLD");
     IniFile ini = settingsFile(base);
-    ini.write("Testi-BBS", {{"LastRead", " 5"}, {"IndDat", "01.01.2000 00:00:00"}});
+    EXPECT_TRUE(ini.write("Testi-BBS", {{"LastRead", " 5"}, {"IndDat", "01.01.2000 00:00:00"}}));
     SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "x");
     EXPECT_TRUE(load.failed);
     EXPECT_EQ(load.messages, QStringList{"Viestitiedostoa NEWMSG01.TXT ei voi lukea."});

@@ -23,7 +23,7 @@ struct ReaderModelTest : ::testing::Test {
     void open(const OmenPacket& packet = sixMessages(), const QString& lastRead = QString()) {
         session.write(packet);
         if (!lastRead.isNull())
-            session.ini().write(packet.bbsName, "lastread", lastRead);
+            EXPECT_TRUE(session.ini().write(packet.bbsName, "lastread", lastRead));
         model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
         ASSERT_TRUE(model->open());
         desktop.clear();
@@ -42,7 +42,7 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
         ReaderSession s;
         s.write(sixMessages());
         if (!c.stored.isEmpty())
-            s.ini().write("Testi-BBS", "lastread", c.stored);
+            EXPECT_TRUE(s.ini().write("Testi-BBS", "lastread", c.stored));
         ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open()) << c.stored.toStdString();
         EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
@@ -52,8 +52,8 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
 
 TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
     session.write(sixMessages());
-    session.ini().write("Testi-BBS", "quote", "-1");
-    session.ini().write("Testi-BBS", "lastusedmode", "0");
+    EXPECT_TRUE(session.ini().write("Testi-BBS", "quote", "-1"));
+    EXPECT_TRUE(session.ini().write("Testi-BBS", "lastusedmode", "0"));
     ReaderModel m(session.state, desktop, session.shared());
     ASSERT_TRUE(m.open());
     EXPECT_TRUE(m.QuoteInitials);
