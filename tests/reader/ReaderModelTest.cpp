@@ -22,8 +22,9 @@ struct ReaderModelTest : ::testing::Test {
 
     void open(const OmenPacket& packet = sixMessages(), const QString& lastRead = QString()) {
         session.write(packet);
-        if (!lastRead.isNull())
+        if (!lastRead.isNull()) {
             EXPECT_TRUE(session.ini().write(packet.bbsName, "lastread", lastRead));
+        }
         model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
         ASSERT_TRUE(model->open());
         desktop.clear();
@@ -41,8 +42,9 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
     for (const auto& c : cases) {
         ReaderSession s;
         s.write(sixMessages());
-        if (!c.stored.isEmpty())
+        if (!c.stored.isEmpty()) {
             EXPECT_TRUE(s.ini().write("Testi-BBS", "lastread", c.stored));
+        }
         ReaderModel m(s.state, desktop, s.shared());
         ASSERT_TRUE(m.open()) << c.stored.toStdString();
         EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
