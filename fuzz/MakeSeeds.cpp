@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "packet/MessageIndex.h"
 #include "packet/QwkConversion.h"
+#include "packet/ReplyRecord.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/QwkPacketBuilder.h"
@@ -349,6 +350,33 @@ void unzipSeeds(const QString& realDir) {
 
 } // namespace
 
+// Reply header files: a public reply, a private one to a message above
+// 65535, an alias message, a free slot and the two sysop orders.
+void replySeeds() {
+    ReplyRecord reply;
+    reply.area = 1;
+    reply.number = 40000;
+    reply.addressee = "Matti Meik\xe4l\xe4inen";
+    reply.subject = "Re: Kes\xe4";
+    ReplyRecord personal = reply;
+    personal.kind = ReplyRecord::PrivateMessage;
+    personal.number = 70000;
+    ReplyRecord alias = reply;
+    alias.kind = ReplyRecord::AliasMessage;
+    alias.number = 0;
+    alias.alias = "Salanimi";
+    ReplyRecord removal;
+    removal.kind = ReplyRecord::DeleteOrder;
+    removal.area = 3;
+    removal.number = 12;
+    ReplyRecord move = removal;
+    move.kind = ReplyRecord::MoveOrder;
+    move.moveTo = 4;
+    seed("replies", "one-reply", encodeReplyHeader({reply}));
+    seed("replies", "kinds-and-free-slot",
+         encodeReplyHeader({reply, personal, std::nullopt, alias, removal, move}));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -367,6 +395,7 @@ int main(int argc, char** argv) {
     omenSeeds(realDir);
     settingsSeeds();
     unzipSeeds(realDir);
+    replySeeds();
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

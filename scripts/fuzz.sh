@@ -76,7 +76,7 @@ fi
 # every finding, instead of stopping at the first.
 fuzz() {
   local t=$1
-  mkdir -p "$runs/corpus/$t" "$runs/findings/$t" "$scratch/$t"
+  mkdir -p "$runs/corpus/$t" "$runs/seeds/$t" "$runs/findings/$t" "$scratch/$t"
   (cd "$scratch/$t" && TMPDIR="$scratch/$t" "$build/bin/fuzz_$t" \
     -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -timeout=20 -rss_limit_mb=2048 -max_total_time="$seconds" -dict="$top/fuzz/palvex.dict" \
