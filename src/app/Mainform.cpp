@@ -14,6 +14,7 @@
 #include "platform/MenuTable.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 #include "platform/WindowPlacement.h"
 
 #include <QAction>
@@ -35,41 +36,6 @@
 namespace palvex {
 
 namespace {
-
-// The menu bar of the main window.
-const QList<MenuDefinition>& menuDefinitions() {
-    static const QList<MenuDefinition> menus = {
-        {"bbs",
-         "&Tiedostot",
-         {{"opennewsession", "&Lue viestit", "Ctrl+L"},
-          {"opennew", "&Avaa uusi paketti", "Ctrl+A"},
-          {"väli1", "-", ""},
-          {"finsession", "Lopeta &istunto", "Ctrl+I"},
-          {"delsession", "&Tuhoa istunto", "Ctrl+T"},
-          {"väli2", "-", ""},
-          {"arkisto", ">Ar&kisto", ""},
-          {"arkavaa", "&Avaa arkisto", ""},
-          {"arkkopioi", "&Kopioi istunto arkistoon", ""},
-          {"", "<", ""},
-          {"väli5", "-", ""},
-          {"prgexit", "&Poistu ohjelmasta", "Ctrl+P"}}},
-        {"terminal", "&Pääteohjelma", {{"call", "&Soita", ""}}},
-        {"config",
-         "&Alustukset",
-         {{"upconfig", "&Lähtevät viestit", ""},
-          {"downcfg", "&Tulevat viestit", ""},
-          {"väli4", "-", ""},
-          {"unpackersname", "&Purkaja", ""},
-          {"packersname", "P&akkaaja", ""},
-          {"väli3", "-", ""},
-          {"charsset", "AS&CII-määritykset", ""},
-          {"username", "&Käyttäjän nimi", ""},
-          {"väli9", "-", ""},
-          {"currentvalues", "&Oletusarvot", ""}}},
-        {"about", "&Ohjelma", {{"showhelp", "&Apua", ""}, {"Version", "&Palvex", ""}}},
-    };
-    return menus;
-}
 
 QLabel* makePanel(QWidget* parent, const QString& name, const QString& caption) {
     auto panel = new QLabel(caption, parent);
@@ -156,34 +122,51 @@ void Mainform::buildPanels() {
 }
 
 void Mainform::buildMenus() {
-    buildMenuBar(menuBar(), menuDefinitions());
-    menuBar()->installEventFilter(this);
-    auto enable = [this](const char* name, auto slot) {
-        QAction* action = command(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, slot);
-    };
-    enable("prgexit", [this] { exitProgram(); });
-    enable("unpackersname", [this] { chooseProgram(false); });
-    enable("packersname", [this] { chooseProgram(true); });
-    enable("Version", [this] { showAbout(); });
-    enable("username", [this] { askUserName(); });
-    enable("call", [this] { callTerminal(m_state, m_desktop); });
-    enable("showhelp", [this] { showHelp(m_desktop); });
-    auto helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(helpKey, &QShortcut::activated, this, [this] { showHelp(m_desktop); });
-    auto chooseDirectory = [this](int mode) {
+    m_sessions = new SessionCommands(*this, m_state, m_desktop);
+    const auto chooseDirectory = [this](int mode) {
         Getdir* picker = showGetdir(m_state, m_desktop, mode, this);
         connect(picker, &Getdir::stored, this, [this] { reloadUserSettings(); });
     };
-    enable("upconfig", [chooseDirectory] { chooseDirectory(Getdir::Outgoing); });
-    enable("downcfg", [chooseDirectory] { chooseDirectory(Getdir::Incoming); });
-
-    m_sessions = new SessionCommands(*this, m_state, m_desktop);
-    enable("opennewsession", [this] { m_sessions->readMessages(); });
-    enable("opennew", [this] { m_sessions->openNewPacket(); });
-    enable("delsession", [this] { m_sessions->deleteSession(); });
-    enable("charsset", [this] { m_sessions->chooseCharset(); });
+    buildMenuBar(
+        menuBar(),
+        {{"bbs",
+          "&Tiedostot",
+          {{"opennewsession", "&Lue viestit", "Ctrl+L", [this] { m_sessions->readMessages(); }},
+           {"opennew", "&Avaa uusi paketti", "Ctrl+A", [this] { m_sessions->openNewPacket(); }},
+           {"väli1", "-"},
+           {"finsession", "Lopeta &istunto", "Ctrl+I"},
+           {"delsession", "&Tuhoa istunto", "Ctrl+T", [this] { m_sessions->deleteSession(); }},
+           {"väli2", "-"},
+           {"arkisto", ">Ar&kisto"},
+           {"arkavaa", "&Avaa arkisto"},
+           {"arkkopioi", "&Kopioi istunto arkistoon"},
+           {"", "<"},
+           {"väli5", "-"},
+           {"prgexit", "&Poistu ohjelmasta", "Ctrl+P", [this] { exitProgram(); }}}},
+         {"terminal",
+          "&Pääteohjelma",
+          {{"call", "&Soita", "", [this] { callTerminal(m_state, m_desktop); }}}},
+         {"config",
+          "&Alustukset",
+          {{"upconfig", "&Lähtevät viestit", "",
+            [chooseDirectory] { chooseDirectory(Getdir::Outgoing); }},
+           {"downcfg", "&Tulevat viestit", "",
+            [chooseDirectory] { chooseDirectory(Getdir::Incoming); }},
+           {"väli4", "-"},
+           {"unpackersname", "&Purkaja", "", [this] { chooseProgram(false); }},
+           {"packersname", "P&akkaaja", "", [this] { chooseProgram(true); }},
+           {"väli3", "-"},
+           {"charsset", "AS&CII-määritykset", "", [this] { m_sessions->chooseCharset(); }},
+           {"username", "&Käyttäjän nimi", "", [this] { askUserName(); }},
+           {"väli9", "-"},
+           {"currentvalues", "&Oletusarvot"}}},
+         {"about",
+          "&Ohjelma",
+          {{"showhelp", "&Apua", "", [this] { showHelp(m_desktop); }},
+           {"Version", "&Palvex", "", [this] { showAbout(); }}}}});
+    menuBar()->installEventFilter(this);
+    auto helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] { showHelp(m_desktop); });
     // While the reader is open its session stays current: the commands that
     // would change the session files wait until it closes.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
@@ -191,8 +174,9 @@ void Mainform::buildMenus() {
             command(QLatin1String(name))->setEnabled(!open);
     });
     // The Windows programs of the system find their counterparts in PALVEX.INI.
-    m_desktop.setProgramLookup(
-        [this](const QString& name) { return settings().read(ProgramSection, name); });
+    m_desktop.setProgramLookup([this](const QString& name) {
+        return settings().read(SettingsNames::ProgramSection, name);
+    });
 }
 
 QAction* Mainform::command(const QString& objectName) const {
@@ -206,22 +190,20 @@ bool Mainform::startUp() {
 
     m_clock = ElapsedClock(ElapsedClock::secondsSinceMidnight(QTime::currentTime()));
 
-    IniFile ini = settings();
-    const int top = static_cast<int>(
-        parseInteger(ini.read(QStringLiteral("USER"), QStringLiteral("top"), QStringLiteral("0"))));
-    const int left = static_cast<int>(parseInteger(
-        ini.read(QStringLiteral("USER"), QStringLiteral("Left"), QStringLiteral("0"))));
-    moveWindowTwips(this, left, top);
-    m_state.AutoArchive = static_cast<int>(parseInteger(
-        ini.read(QStringLiteral("USER"), QStringLiteral("autoark"), QStringLiteral("0"))));
+    {
+        const IniSnapshot ini = settings().load();
+        const auto number = [&ini](const SettingsNames::Key& key) {
+            return static_cast<int>(parseInteger(ini.value(SettingsNames::UserSection, key)));
+        };
+        moveWindowTwips(this, number(SettingsNames::MainLeft), number(SettingsNames::MainTop));
+        m_state.AutoArchive = number(SettingsNames::AutoArchive);
+    }
 
     m_state.BaseDir = QDir::currentPath();
-    if (!fileExistsIn(m_state.BaseDir, QStringLiteral("palvex.ini"))) {
+    if (!fileExistsIn(m_state.BaseDir, SettingsNames::FileName)) {
         IniFile fresh = settings();
         if (!writeFirstRunSettings(fresh, m_state.BaseDir, m_state.ProgramDir))
-            m_desktop.messageBox(
-                QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."),
-                MsgIcon::Stop);
+            m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
     }
     reloadUserSettings();
     // The name marks personal mail and signs QWK replies: ask for it once.
@@ -266,9 +248,8 @@ void Mainform::askUserName() {
     if (!answer || answer->trimmed().isEmpty())
         return;
     IniFile ini = settings();
-    if (!ini.write(QStringLiteral("USER"), QStringLiteral("Name"), answer->trimmed()))
-        m_desktop.messageBox(
-            QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon."), MsgIcon::Stop);
+    if (!ini.write(SettingsNames::UserSection, SettingsNames::UserName, answer->trimmed()))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
     reloadUserSettings();
 }
 
@@ -316,8 +297,9 @@ void Mainform::chooseProgram(bool packer) {
         return;
     const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
     IniFile ini = settings();
-    ini.write(QStringLiteral("USER"), packer ? QStringLiteral("PkZip") : QStringLiteral("PkUnZip"),
-              path);
+    if (!ini.write(SettingsNames::UserSection,
+                   packer ? SettingsNames::PackerPath : SettingsNames::UnpackerPath, path))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
     reloadUserSettings();
 }
 
@@ -335,7 +317,7 @@ void Mainform::showAbout() {
     version->setObjectName(QStringLiteral("VersionLabel"));
     layout->addWidget(version);
 
-    const QString lastRun = settings().read(QStringLiteral("USER"), QStringLiteral("lastrun"));
+    const QString lastRun = settings().read(SettingsNames::UserSection, SettingsNames::LastRun);
     QString lastText = QStringLiteral("Ei tietoa.");
     if (!lastRun.isEmpty()) {
         const QDateTime when = fromDateSerial(parseNumber(lastRun));
@@ -354,10 +336,8 @@ void Mainform::showAbout() {
 }
 
 void Mainform::exitProgram() {
-    const QRect twips = windowGeometryTwips(this);
-    IniFile ini = settings();
-    ini.write(QStringLiteral("USER"), {{QStringLiteral("Top"), numberText(qint64(twips.y()))},
-                                       {QStringLiteral("Left"), numberText(qint64(twips.x()))}});
+    // Stored with the time of the last run, in one rewrite of the file.
+    m_exitPlace = windowGeometryTwips(this);
     close();
 }
 
@@ -370,9 +350,19 @@ void Mainform::shutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    QList<QPair<QString, QString>> values;
+    if (m_exitPlace)
+        values = {{SettingsNames::MainTop.name, numberText(qint64(m_exitPlace->y()))},
+                  {SettingsNames::MainLeft.name, numberText(qint64(m_exitPlace->x()))}};
+    values.append({SettingsNames::LastRun.name, dateSerialText(QDateTime::currentDateTime())});
     IniFile ini = settings();
-    ini.write(QStringLiteral("USER"), QStringLiteral("LastRun"),
-              dateSerialText(QDateTime::currentDateTime()));
+    if (!ini.write(SettingsNames::UserSection, values))
+        m_desktop.messageBox(cannotWriteText(ini.path()) +
+                                 (m_exitPlace ? QStringLiteral(" Pääikkunan paikkaa ja viimeisen "
+                                                               "ajokerran aikaa ei tallennettu.")
+                                              : QStringLiteral(" Viimeisen ajokerran aikaa ei "
+                                                               "tallennettu.")),
+                             MsgIcon::Exclamation);
     m_timer->stop();
     // Every other window closes with the main window.
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -3,6 +3,9 @@
 #include "ElapsedClock.h"
 
 #include <QMainWindow>
+#include <QRect>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -68,6 +71,7 @@ private:
     QLabel* m_elapsed = nullptr;
     QLabel* m_date = nullptr;
     bool m_shutDown = false;
+    std::optional<QRect> m_exitPlace; // twips; set by "&Poistu ohjelmasta"
     SessionCommands* m_sessions = nullptr;
 };
 

@@ -28,7 +28,9 @@ void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus) {
                 action->setObjectName(name);
                 if (*e.shortcut)
                     action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-                action->setEnabled(false);
+                action->setEnabled(bool(e.run));
+                if (e.run)
+                    QObject::connect(action, &QAction::triggered, action, e.run);
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QMenuBar;
 
 namespace palvex {
@@ -12,6 +14,9 @@ struct MenuEntry {
     const char* name;    // the object name of the command
     const char* caption; // UTF-8
     const char* shortcut = "";
+    // What the command does; none: the command is not available and stays
+    // disabled.
+    std::function<void()> run = {};
 };
 
 struct MenuDefinition {
@@ -21,8 +26,8 @@ struct MenuDefinition {
 };
 
 // Fills a menu bar from its table. Every menu, submenu, separator and
-// command gets its name as object name; the commands start disabled, so
-// that a command stays off until the window connects it.
+// command gets its name as object name; a command with something to run is
+// enabled and runs it when chosen, the others stay disabled.
 void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus);
 
 } // namespace palvex

@@ -2,7 +2,9 @@
 
 #include "PakkiPictures.h"
 #include "packet/IniFile.h"
+#include "platform/Desktop.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
@@ -17,60 +19,28 @@ namespace palvex {
 
 namespace {
 
-const QString Section = QStringLiteral("Pakki");
+namespace Names = SettingsNames;
 
-struct ButtonKey {
-    int key; // 0: the info-mode button
-    const char* text;
-};
-
-// The key each button sends, in the order of the tips.
-const ButtonKey Keys[Pakki::ButtonCount] = {
-    {Qt::Key_Space, " "},   {Qt::Key_D, "d"},     {Qt::Key_A, "a"}, {Qt::Key_M, "m"},
-    {Qt::Key_V, "v"},       {Qt::Key_Y, "y"},     {Qt::Key_P, "p"}, {Qt::Key_U, "u"},
-    {Qt::Key_O, "o"},       {Qt::Key_L, "l"},     {Qt::Key_R, "r"}, {0, ""},
-    {Qt::Key_I, "i"},       {Qt::Key_K, "k"},     {Qt::Key_F1, ""}, {Qt::Key_X, "x"},
-    {Qt::Key_PageDown, ""}, {Qt::Key_PageUp, ""},
-};
-
-constexpr int NextAreaButton = 11;
-constexpr int ExitButton = 16;
+// The text a key press carries: the small letter of a letter key, a blank
+// for Space, nothing for the others.
+QString keyText(int key) {
+    if (key == Qt::Key_Space)
+        return QStringLiteral(" ");
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(key).toLower());
+    return QString();
+}
 
 } // namespace
 
-QString Pakki::tip(int button) {
-    static const QStringList tips = {
-        QStringLiteral("Siirry &Seuraavaan viestiin. Oikea nuolinäppäin, Enter, välilyönti, S "
-                       "-kirjain. Home = Alkuun."),
-        QStringLiteral("Siirry e&delliseen viestiin. Vasen nuolinäppäin, vasen hiirinäppäin, "
-                       "D-kirjain. End = Loppuun."),
-        QStringLiteral("Pika-&Apu. Tietoa Leikepöydän käytöstä ja lukuikkunan toiminnoista. "
-                       "Pikanäppäin = A."),
-        QStringLiteral("&Muokkaa (korjaa, lisää) jo kirjoitettuja vastauksia. Pikanäppäin = M."),
-        QStringLiteral("&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."),
-        QStringLiteral("&Yleis- eli globaalivastaus mille alueelle hyvänsä. Pikanäppäin = Y."),
-        QStringLiteral("&Postitoiminto. Etsii sinulle osoitetut viestit. Pikanäppäin = P."),
-        QStringLiteral("&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. "
-                       "Pikanäppäin = U."),
-        QStringLiteral("P&oimi haluttu viesti luettelosta lähettäjän, vastaanottajan tai aiheen "
-                       "perusteella. Pikanäppäin = O."),
-        QStringLiteral("Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."),
-        QStringLiteral("Siirry seu&Raavalle viestialueelle. Pikanäppäin = R."),
-        QStringLiteral("Siirrä hiiriosoitinta ikonien päälle. Infosta poistutaan napauttamalla "
-                       "Info-kuvaketta."),
-        QStringLiteral("Ets&i haluttu viestialue ja siirry lukemaan sitä. Pikanäppäin = I."),
-        QStringLiteral("Te&kstinhaku. Etsi haluttu merkkijono viestipaketista. Pikanäppäin = K."),
-        QStringLiteral("Tuo esille Palvexin Help-ohjelman Menu-kohdan. Pikanäppäin F1."),
-        QStringLiteral("E&xit. Poistu lukuikkunasta päävalikkoon. Pikanäppäin = X, ESC."),
-        QStringLiteral("Teksti siirtyy ruudun alas. Pikanäppäin Page Down."),
-        QStringLiteral("Teksti siirtyy ruudun ylös. Pikanäppäin Page Up."),
-    };
-    return button >= 1 && button <= ButtonCount ? tips[button - 1] : QString();
+QString Pakki::tip(int number) const {
+    const auto at = m_buttons.constFind(number);
+    return at == m_buttons.cend() ? QString() : QString::fromUtf8(at->spec.tip);
 }
 
-QString Pakki::shownTip(int button) {
+QString Pakki::shownTip(int number) const {
     // "&" marks an access letter; "&&" stands for "&" itself.
-    const QString text = tip(button);
+    const QString text = tip(number);
     QString shown;
     for (int i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('&') && ++i == text.size())
@@ -80,9 +50,9 @@ QString Pakki::shownTip(int button) {
     return shown;
 }
 
-Pakki::Pakki(const QString& baseDir, Reader reader)
+Pakki::Pakki(const QString& baseDir, Desktop& desktop, Reader reader, const QList<Button>& buttons)
     : QWidget(reader.window, Qt::Tool | Qt::WindowStaysOnTopHint), m_baseDir(baseDir),
-      m_reader(std::move(reader)) {
+      m_desktop(desktop), m_reader(std::move(reader)) {
     setObjectName(QStringLiteral("Pakki"));
     setWindowTitle(QStringLiteral("Pakki"));
     // Showing the palette leaves the keyboard with the reader.
@@ -91,7 +61,10 @@ Pakki::Pakki(const QString& baseDir, Reader reader)
     const int margin = twipsToPixels(25, logicalDpi()); // two buttons side by side plus 50 twips
     grid->setContentsMargins(margin, margin, margin, margin);
     grid->setSpacing(0);
-    for (int i = 1; i <= ButtonCount; ++i) {
+    for (const Button& spec : buttons)
+        m_buttons.insert(spec.number, {spec, nullptr});
+    for (Slot& slot : m_buttons) {
+        const int i = slot.spec.number;
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("Button%1").arg(i));
         b->setIcon(pakkiPicture(i));
@@ -99,58 +72,67 @@ Pakki::Pakki(const QString& baseDir, Reader reader)
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->installEventFilter(this);
-        connect(b, &QToolButton::clicked, this, [this, i] { press(i); });
+        connect(b, &QToolButton::clicked, this, [this, spec = slot.spec] { press(spec); });
         grid->addWidget(b, (i - 1) / 2, (i - 1) % 2);
-        m_buttons << b;
+        slot.widget = b;
     }
     setFixedSize(sizeHint());
 }
 
 QToolButton* Pakki::button(int number) const {
-    return number >= 1 && number <= ButtonCount ? m_buttons[number - 1] : nullptr;
+    const auto at = m_buttons.constFind(number);
+    return at == m_buttons.cend() ? nullptr : at->widget;
 }
 
-void Pakki::sendKey(QWidget* target, int key, const QString& text) {
+void Pakki::sendKey(QWidget* target, int key) {
     if (!target)
         return;
+    const QString text = keyText(key);
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
-void Pakki::press(int number) {
-    if (number == InfoButton) {
-        setInfoMode(!m_infoMode);
+void Pakki::press(const Button& button) {
+    QWidget* pane = m_reader.bodyPane;
+    switch (button.send) {
+    case Send::InfoMode:
+        setInfoMode(!m_infoMode, button.number);
+        return;
+    case Send::KeepingFocus:
+        sendKey(pane, button.key);
+        return;
+    case Send::ToReader: {
+        // The reader window takes the focus itself; its focus control gets the key.
+        if (m_reader.window)
+            m_reader.window->activateWindow();
+        QWidget* focus = m_reader.window ? m_reader.window->focusWidget() : nullptr;
+        sendKey(focus ? focus : pane, button.key);
         return;
     }
-    const ButtonKey& key = Keys[number - 1];
-    QWidget* pane = m_reader.bodyPane;
-    if (number == ExitButton) {
-        // The palette comes back when the reader is opened again.
+    case Send::ClosingReader:
         rememberPosition();
         PakkiActive = true;
-        writeSettings(true);
+        // A failure is told once, by the reader's closing that follows: it
+        // writes the same settings again.
+        static_cast<void>(writeSettings(true));
+        break;
+    case Send::ToPane:
+        break;
     }
-    if (number == NextAreaButton && m_reader.window) {
-        // The reader window takes the focus itself; its focus control gets the key.
-        m_reader.window->activateWindow();
-        QWidget* focus = m_reader.window->focusWidget();
-        sendKey(focus ? focus : pane, key.key, QString::fromLatin1(key.text));
-        return;
-    }
-    if (key.key != Qt::Key_F1 && pane) {
+    if (pane) {
         if (m_reader.window)
             m_reader.window->activateWindow();
         pane->setFocus();
     }
-    sendKey(pane, key.key, QString::fromLatin1(key.text));
+    sendKey(pane, button.key);
 }
 
-void Pakki::setInfoMode(bool on) {
+void Pakki::setInfoMode(bool on, int infoButton) {
     m_infoMode = on;
     if (on) {
         if (m_reader.showInfo)
-            m_reader.showInfo(shownTip(InfoButton));
+            m_reader.showInfo(shownTip(infoButton));
         return;
     }
     if (m_reader.hideInfo)
@@ -164,18 +146,17 @@ void Pakki::setInfoMode(bool on) {
 
 bool Pakki::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter && m_infoMode) {
-        const int number = int(m_buttons.indexOf(static_cast<QToolButton*>(watched))) + 1;
-        if (number > 0 && m_reader.showInfo)
-            m_reader.showInfo(shownTip(number));
+        for (const Slot& slot : std::as_const(m_buttons)) {
+            if (slot.widget == watched && m_reader.showInfo)
+                m_reader.showInfo(shownTip(slot.spec.number));
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Pakki::openFromSettings() {
-    const IniFile ini = settingsFile(m_baseDir);
-    readPlace(ini);
-    PakkiActive =
-        parseInteger(ini.read(Section, QStringLiteral("active"), QStringLiteral("-1"))) != 0;
+void Pakki::openFromSettings(const IniSnapshot& settings) {
+    readPlace(settings);
+    PakkiActive = parseInteger(settings.value(Names::PaletteSection, Names::PaletteActive)) != 0;
     m_settingsRead = true;
     if (PakkiActive)
         placeAndShow();
@@ -183,12 +164,14 @@ void Pakki::openFromSettings() {
         hide();
 }
 
-void Pakki::readPlace(const IniFile& ini) {
-    const QString top = ini.read(Section, QStringLiteral("top"));
-    const QString left = ini.read(Section, QStringLiteral("left"));
+void Pakki::readPlace(const IniSnapshot& settings) {
+    // Asked for without their defaults: a place never stored puts the
+    // palette beside the reader.
+    const QString top = settings.value(Names::PaletteSection, Names::PaletteTop.name);
+    const QString left = settings.value(Names::PaletteSection, Names::PaletteLeft.name);
     m_placeKnown = !top.trimmed().isEmpty() || !left.trimmed().isEmpty();
-    m_top = int(parseInteger(top));
-    m_left = int(parseInteger(left));
+    m_top = int(parseInteger(top.trimmed().isEmpty() ? Names::PaletteTop.fallback : top));
+    m_left = int(parseInteger(left.trimmed().isEmpty() ? Names::PaletteLeft.fallback : left));
 }
 
 void Pakki::placeAndShow() {
@@ -233,27 +216,34 @@ void Pakki::rememberPosition() {
     m_placeKnown = true;
 }
 
-void Pakki::writeSettings(bool active) {
+bool Pakki::writeSettings(bool active) {
     // A palette never placed leaves the place unstored, so that it comes up
     // beside the reader when it is shown.
     QList<QPair<QString, QString>> values;
     if (m_placeKnown)
-        values = {{QStringLiteral("Top"), numberText(qint64(m_top))},
-                  {QStringLiteral("Left"), numberText(qint64(m_left))}};
-    values.append({QStringLiteral("Active"), numberText(qint64(active ? -1 : 0))});
+        values = {{Names::PaletteTop.name, numberText(qint64(m_top))},
+                  {Names::PaletteLeft.name, numberText(qint64(m_left))}};
+    values.append({Names::PaletteActive.name, numberText(qint64(active ? -1 : 0))});
     IniFile ini = settingsFile(m_baseDir);
-    ini.write(Section, values);
+    return ini.write(Names::PaletteSection, values);
+}
+
+void Pakki::storeSettings(bool active) {
+    if (!writeSettings(active))
+        m_desktop.messageBox(cannotWriteText(settingsFile(m_baseDir).path()) +
+                                 QStringLiteral(" Pakin asetuksia ei tallennettu."),
+                             MsgIcon::Exclamation);
 }
 
 void Pakki::toggleActive() {
     if (PakkiActive) {
         rememberPosition();
-        writeSettings(false);
+        storeSettings(false);
         hide();
         PakkiActive = false;
         return;
     }
-    readPlace(settingsFile(m_baseDir));
+    readPlace(settingsFile(m_baseDir).load());
     PakkiActive = true;
     placeAndShow();
 }
@@ -269,20 +259,20 @@ void Pakki::showAfterModal() {
     }
 }
 
-void Pakki::readerClosing() {
+bool Pakki::readerClosing() {
     // A palette that was moved while shown keeps its new place.
     if (PakkiActive && isVisible())
         rememberPosition();
-    if (m_settingsRead)
-        writeSettings(PakkiActive);
+    const bool written = !m_settingsRead || writeSettings(PakkiActive);
     hide();
+    return written;
 }
 
 void Pakki::closeEvent(QCloseEvent* event) {
     if (PakkiActive) {
         rememberPosition();
         PakkiActive = false;
-        writeSettings(false);
+        storeSettings(false);
     }
     event->accept();
 }

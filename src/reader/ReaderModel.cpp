@@ -67,8 +67,11 @@ bool ReaderModel::open() {
 }
 
 bool ReaderModel::openSession() {
+    return openSession(settingsFile(m_session.baseDir()).load());
+}
+
+bool ReaderModel::openSession(const IniSnapshot& ini) {
     namespace Names = SettingsNames;
-    const IniFile ini = settingsFile(m_session.baseDir());
     const QString bbs = m_state.BbsName;
 
     const FileResult opened = m_session.openMessageFile();
@@ -83,14 +86,13 @@ bool ReaderModel::openSession() {
         return false;
     }
 
-    const QString lastRead = ini.read(bbs, Names::LastRead.name, Names::LastRead.fallback);
+    const QString lastRead = ini.value(bbs, Names::LastRead);
     CurrentMessage = 1;
     if (!lastRead.trimmed().isEmpty())
         CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, messageCount()));
 
-    QuoteInitials =
-        parseInteger(ini.read(bbs, Names::QuoteInitials.name, Names::QuoteInitials.fallback)) != 0;
-    const QString mode = ini.read(bbs, Names::LastUsedMode.name, Names::LastUsedMode.fallback);
+    QuoteInitials = parseInteger(ini.value(bbs, Names::QuoteInitials)) != 0;
+    const QString mode = ini.value(bbs, Names::LastUsedMode);
     QwkFormat = parseInteger(mode) != parseInteger(Names::LastUsedOmen);
     return true;
 }

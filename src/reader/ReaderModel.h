@@ -15,6 +15,7 @@
 namespace palvex {
 
 class Desktop;
+class IniSnapshot;
 struct ProgramState;
 
 // The body pane never holds more than this many characters of a message.
@@ -60,6 +61,8 @@ public:
     // the session's reading settings; loads nothing yet. A failure is shown
     // in a plain box and false returned; the reader then holds no message.
     bool openSession();
+    // The same with the settings the reader's opening has read already.
+    bool openSession(const IniSnapshot& settings);
     // openSession, then the first message is loaded.
     bool open();
     bool isOpen() const { return m_session.messageFileOpen() && !m_ended; }

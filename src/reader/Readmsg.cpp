@@ -1,6 +1,5 @@
 #include "Readmsg.h"
 
-#include "Pakki.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
@@ -12,6 +11,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SSPanel.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 #include "platform/WindowPlacement.h"
 #include "writer/Users.h"
 #include "writer/quote.h"
@@ -36,7 +36,7 @@ namespace palvex {
 
 namespace {
 
-const QString User = QStringLiteral("USER");
+namespace Names = SettingsNames;
 constexpr int HelpContext = 100;
 const QColor ReadingColor(0, 255, 0);
 const QColor ClipboardColor(255, 0, 0);
@@ -70,73 +70,6 @@ QFont pointFont(const QString& family, double size, bool bold = false) {
     return f;
 }
 
-// The menu bar of the reader.
-const QList<MenuDefinition>& menuDefinitions() {
-    static const QList<MenuDefinition> menus = {
-        {"lue",
-         "&Viestien luku",
-         {{"next", "&Seuraava viesti ( S, ->)"},
-          {"edellinen", "E&dellinen viesti ( D, <- )"},
-          {"nextboard", "Seu&raava viestialue ( R )"},
-          {"väli1", "-"},
-          {"alkuun", "Viestipaketi&n alkuun ( HOME )"},
-          {"loppuun", "Viestipaketin loppuun ( END )"},
-          {"väli7", "-"},
-          {"posti", "&Posti ( P )"},
-          {"väli2", "-"},
-          {"etsialue", "Ets&i Viestialue ( I )"},
-          {"poimi", "P&oimi viesti ( P )"},
-          {"väli3", "-"},
-          {"tekstinhaku", "Te&kstinhaku viesteistä ( K )"},
-          {"väli4", "-"},
-          {"autoselaus", "Viestien &automaattiselaus"},
-          {"väli11", "-"},
-          {"tallenna", "Tallenna viesti &levylle ( L )"},
-          {"tulostus", "&Tulosta viesti"},
-          {"väli5", "-"},
-          {"pakkiact", "Pakki (Aktivoi/Passivoi)"},
-          {"väli6", "-"},
-          {"fontcolor", "&Fontit ja lukuikkunan värit"},
-          {"väli10", "-"},
-          {"poistu", "E&xit ( ESC, X )"}}},
-        {"kirjoitus",
-         "Viestien &kirjoitus",
-         {{"vastaa", "&Vastaa viestiin ( V )"},
-          {"globalreply", "&Yleisvastaus jollekin alueelle ( Y )"},
-          {"uusiviesti", "&Uusi viesti ( U )"},
-          {"väli8", "-"},
-          {"muokkaa", "&Muokkaa kirjoitettuja viestejä ( M )"},
-          {"lainaustyyli", "&Lainaustyyli"}}},
-        {"sähköposti",
-         "&Sähköposti",
-         {{"bulletiini", "&Bulletiini"},
-          {"aluevalinta", "Viestialu&eiden etävalinta"},
-          {"uudettiedostot", "&Uudet tiedostot"},
-          {"poistaaihe", "&Poista aihe"},
-          {"käyttäjät", "&Käyttäjäluettelo"},
-          {"roskis", "Poista käyttäjä &roskakoriin"},
-          {"info", "&Infoa sähköpostijärjestelmästä"},
-          {"väli9", "-"},
-          {"syssi", "S&ysOp -toiminnot"}}},
-        {"more",
-         "&Lisätoiminnot",
-         {{"wteksturi", ">Avaa &Windows -teksturi"},
-          {"Notepad", "&NotePad"},
-          {"wpwrite", "&Wor&dPad/Write"},
-          {"clp", "&Clipboard"},
-          {"", "<"},
-          {"väli12", "-"},
-          {"hälytys", "&Hälytys"},
-          {"kalenteri", "Kalenter&i"},
-          {"väli13", "-"},
-          {"rot", "ROT 1&3 -salakieli"}}},
-        {"apua",
-         "&Apua",
-         {{"leikepöytä", "&Tekstin siirto leikepöydälle"}, {"apuva", "&Palvex -avusteet"}}},
-    };
-    return menus;
-}
-
 } // namespace
 
 Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent)
@@ -148,7 +81,7 @@ Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QW
         QCoreApplication::exit(1);
     });
     buildPanels();
-    buildMenus();
+    const QList<Pakki::Button> buttons = buildCommands();
     m_clockTimer.setObjectName(QStringLiteral("Timer1"));
     m_dateTimer.setObjectName(QStringLiteral("Timer2"));
     connect(&m_clockTimer, &QTimer::timeout, this, &Readmsg::clockTick);
@@ -159,7 +92,7 @@ Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QW
     reader.bodyPane = m_body;
     reader.showInfo = [this](const QString& text) { showInfo(text); };
     reader.hideInfo = [this] { hideInfo(); };
-    m_pakki = new Pakki(state.BaseDir, reader);
+    m_pakki = new Pakki(state.BaseDir, desktop, reader, buttons);
 }
 
 Readmsg::~Readmsg() {
@@ -168,6 +101,232 @@ Readmsg::~Readmsg() {
 
 int Readmsg::tw(int twips) const {
     return twipsToPixels(twips, logicalDpi());
+}
+
+// One command of the reader, in one place: its menu entry, the keys of the
+// body pane that run it in reading mode (letters without regard to case),
+// the palette button that sends one of those keys, and what it does. A
+// command with nothing to run is not available yet: its menu entry stays
+// disabled and its keys and its button do nothing.
+struct Readmsg::Command {
+    const char* name;    // the object name of the menu command; "" when it has none
+    const char* caption; // as in a menu table: "-" a separator, ">" and "<" a submenu
+    QList<int> keys = {};
+    Pakki::Button button = {};
+    std::function<void()> run = {};
+};
+
+struct Readmsg::CommandMenu {
+    const char* name; // null: the commands that have no menu entry
+    const char* caption;
+    QList<Command> commands;
+};
+
+QList<Readmsg::CommandMenu> Readmsg::commandTable() {
+    using Send = Pakki::Send;
+    const auto navigate = [this](void (ReaderModel::*step)()) {
+        return [this, step] { runCommand([this, step] { (m_model.*step)(); }); };
+    };
+    return {
+        {"lue",
+         "&Viestien luku",
+         {{"next",
+           "&Seuraava viesti ( S, ->)",
+           {Qt::Key_Right, Qt::Key_S, Qt::Key_Space},
+           {1, Qt::Key_Space,
+            "Siirry &Seuraavaan viestiin. Oikea nuolinäppäin, Enter, välilyönti, S -kirjain. "
+            "Home = Alkuun."},
+           [this] { nextMessage(); }},
+          {"edellinen",
+           "E&dellinen viesti ( D, <- )",
+           {Qt::Key_Left, Qt::Key_D},
+           {2, Qt::Key_D,
+            "Siirry e&delliseen viestiin. Vasen nuolinäppäin, vasen hiirinäppäin, D-kirjain. "
+            "End = Loppuun."},
+           navigate(&ReaderModel::previous)},
+          {"nextboard",
+           "Seu&raava viestialue ( R )",
+           {Qt::Key_R},
+           {11, Qt::Key_R, "Siirry seu&Raavalle viestialueelle. Pikanäppäin = R.", Send::ToReader},
+           navigate(&ReaderModel::nextArea)},
+          {"väli1", "-"},
+          {"alkuun",
+           "Viestipaketi&n alkuun ( HOME )",
+           {Qt::Key_Home, Qt::Key_1},
+           {},
+           navigate(&ReaderModel::first)},
+          {"loppuun",
+           "Viestipaketin loppuun ( END )",
+           {Qt::Key_End, Qt::Key_N},
+           {},
+           navigate(&ReaderModel::last)},
+          {"väli7", "-"},
+          {"posti",
+           "&Posti ( P )",
+           {Qt::Key_P},
+           {7, Qt::Key_P, "&Postitoiminto. Etsii sinulle osoitetut viestit. Pikanäppäin = P."},
+           navigate(&ReaderModel::nextToUser)},
+          {"väli2", "-"},
+          {"etsialue",
+           "Ets&i Viestialue ( I )",
+           {Qt::Key_I},
+           {13, Qt::Key_I, "Ets&i haluttu viestialue ja siirry lukemaan sitä. Pikanäppäin = I."},
+           [this] { findArea(); }},
+          {"poimi",
+           "P&oimi viesti ( P )",
+           {Qt::Key_O},
+           {9, Qt::Key_O,
+            "P&oimi haluttu viesti luettelosta lähettäjän, vastaanottajan tai aiheen "
+            "perusteella. Pikanäppäin = O."}},
+          {"väli3", "-"},
+          {"tekstinhaku",
+           "Te&kstinhaku viesteistä ( K )",
+           {Qt::Key_K},
+           {14, Qt::Key_K,
+            "Te&kstinhaku. Etsi haluttu merkkijono viestipaketista. Pikanäppäin = K."}},
+          {"väli4", "-"},
+          {"autoselaus", "Viestien &automaattiselaus", {}, {}, [this] { autoBrowse(); }},
+          {"väli11", "-"},
+          {"tallenna",
+           "Tallenna viesti &levylle ( L )",
+           {Qt::Key_L},
+           {10, Qt::Key_L, "Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."}},
+          {"tulostus", "&Tulosta viesti"},
+          {"väli5", "-"},
+          {"pakkiact", "Pakki (Aktivoi/Passivoi)", {}, {}, [this] { m_pakki->toggleActive(); }},
+          {"väli6", "-"},
+          {"fontcolor", "&Fontit ja lukuikkunan värit"},
+          {"väli10", "-"},
+          {"poistu",
+           "E&xit ( ESC, X )",
+           {Qt::Key_X, Qt::Key_Escape},
+           {16, Qt::Key_X, "E&xit. Poistu lukuikkunasta päävalikkoon. Pikanäppäin = X, ESC.",
+            Send::ClosingReader},
+           [this] { close(); }}}},
+        {"kirjoitus",
+         "Viestien &kirjoitus",
+         {{"vastaa",
+           "&Vastaa viestiin ( V )",
+           {Qt::Key_V},
+           {5, Qt::Key_V, "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."}},
+          {"globalreply",
+           "&Yleisvastaus jollekin alueelle ( Y )",
+           {Qt::Key_Y},
+           {6, Qt::Key_Y, "&Yleis- eli globaalivastaus mille alueelle hyvänsä. Pikanäppäin = Y."}},
+          {"uusiviesti",
+           "&Uusi viesti ( U )",
+           {Qt::Key_U},
+           {8, Qt::Key_U,
+            "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."}},
+          {"väli8", "-"},
+          {"muokkaa",
+           "&Muokkaa kirjoitettuja viestejä ( M )",
+           {Qt::Key_M},
+           {4, Qt::Key_M,
+            "&Muokkaa (korjaa, lisää) jo kirjoitettuja vastauksia. Pikanäppäin = M."}},
+          {"lainaustyyli", "&Lainaustyyli", {}, {}, [this] { chooseQuoteStyle(); }}}},
+        {"sähköposti",
+         "&Sähköposti",
+         {{"bulletiini", "&Bulletiini"},
+          {"aluevalinta", "Viestialu&eiden etävalinta"},
+          {"uudettiedostot", "&Uudet tiedostot"},
+          {"poistaaihe", "&Poista aihe"},
+          {"käyttäjät", "&Käyttäjäluettelo", {}, {}, [this] { showUsers(); }},
+          {"roskis", "Poista käyttäjä &roskakoriin"},
+          {"info", "&Infoa sähköpostijärjestelmästä"},
+          {"väli9", "-"},
+          {"syssi", "S&ysOp -toiminnot"}}},
+        {"more",
+         "&Lisätoiminnot",
+         {{"wteksturi", ">Avaa &Windows -teksturi"},
+          {"Notepad", "&NotePad", {}, {}, [this] { startProgram(Names::TextEditorProgram); }},
+          {"wpwrite",
+           "&Wor&dPad/Write",
+           {},
+           {},
+           [this] { startProgram(Names::WordProcessorProgram); }},
+          {"clp", "&Clipboard", {}, {}, [this] { startProgram(Names::ClipboardProgram); }},
+          {"", "<"},
+          {"väli12", "-"},
+          {"hälytys", "&Hälytys"},
+          {"kalenteri", "Kalenter&i"},
+          {"väli13", "-"},
+          {"rot", "ROT 1&3 -salakieli", {}, {}, [this] { rot13(); }}}},
+        {"apua",
+         "&Apua",
+         {{"leikepöytä",
+           "&Tekstin siirto leikepöydälle",
+           {Qt::Key_A},
+           {3, Qt::Key_A,
+            "Pika-&Apu. Tietoa Leikepöydän käytöstä ja lukuikkunan toiminnoista. "
+            "Pikanäppäin = A."},
+           [this] { quickHelp(); }},
+          // F1 itself is the pane's: it opens the help before any command key.
+          {"apuva",
+           "&Palvex -avusteet",
+           {},
+           {15, Qt::Key_F1, "Tuo esille Palvexin Help-ohjelman Menu-kohdan. Pikanäppäin F1.",
+            Send::KeepingFocus},
+           [this] {
+               QCoreApplication::postEvent(
+                   m_body, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+               QCoreApplication::postEvent(
+                   m_body, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+           }}}},
+        {nullptr,
+         nullptr,
+         {// The mode square's letter. In clipboard mode the C key has already
+          // switched to reading mode (bodyKeyPress): this switches back.
+          {"", "", {Qt::Key_C}, {}, [this] { setReadingMode(!ReadingMode); }},
+          {"",
+           "",
+           {},
+           {12, 0,
+            "Siirrä hiiriosoitinta ikonien päälle. Infosta poistutaan napauttamalla "
+            "Info-kuvaketta.",
+            Send::InfoMode}},
+          // Page Down and Page Up are the pane's own: it scrolls.
+          {"",
+           "",
+           {},
+           {17, Qt::Key_PageDown, "Teksti siirtyy ruudun alas. Pikanäppäin Page Down."}},
+          {"", "", {}, {18, Qt::Key_PageUp, "Teksti siirtyy ruudun ylös. Pikanäppäin Page Up."}}}},
+    };
+}
+
+QList<Pakki::Button> Readmsg::buildCommands() {
+    const QList<CommandMenu> table = commandTable();
+    QList<MenuDefinition> menus;
+    QList<Pakki::Button> buttons;
+    for (const CommandMenu& menu : table) {
+        if (menu.name)
+            menus.append({menu.name, menu.caption, {}});
+        for (const Command& c : menu.commands) {
+            if (menu.name)
+                menus.last().entries.append({c.name, c.caption, "", c.run});
+            if (c.button.number)
+                buttons.append(c.button);
+        }
+    }
+    buildMenuBar(menuBar(), menus);
+
+    // A key of a menu command does what choosing the command does, and
+    // nothing while the command is disabled.
+    for (const CommandMenu& menu : table) {
+        for (const Command& c : menu.commands) {
+            std::function<void()> run = c.run;
+            if (*c.name) {
+                QAction* action = findChild<QAction*>(QString::fromUtf8(c.name));
+                run = [action] {
+                    if (action->isEnabled())
+                        action->trigger();
+                };
+            }
+            for (int key : c.keys)
+                m_keyCommands.insert(key, run);
+        }
+    }
+    return buttons;
 }
 
 void Readmsg::buildPanels() {
@@ -239,97 +398,60 @@ void Readmsg::buildPanels() {
     m_info->hide();
 }
 
-void Readmsg::buildMenus() {
-    buildMenuBar(menuBar(), menuDefinitions());
-    const auto connectCommand = [this](const char* name, const std::function<void()>& command) {
-        QAction* a = findChild<QAction*>(QString::fromUtf8(name));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [command] { command(); });
-    };
-    const auto navigation = [this, connectCommand](const char* name, void (ReaderModel::*step)()) {
-        connectCommand(name, [this, step] { runCommand([this, step] { (m_model.*step)(); }); });
-    };
-    connectCommand("next", [this] {
-        // Next at the last message loads nothing and shows nothing.
-        if (m_model.CurrentMessage < m_model.messageCount())
-            runCommand([this] { m_model.next(); });
-        else
-            m_body->setFocus();
-    });
-    navigation("edellinen", &ReaderModel::previous);
-    navigation("nextboard", &ReaderModel::nextArea);
-    navigation("alkuun", &ReaderModel::first);
-    navigation("loppuun", &ReaderModel::last);
-    navigation("posti", &ReaderModel::nextToUser);
-    connectCommand("etsialue", [this] { findArea(); });
-    connectCommand("autoselaus", [this] { autoBrowse(); });
-    connectCommand("pakkiact", [this] { m_pakki->toggleActive(); });
-    connectCommand("poistu", [this] { close(); });
-    connectCommand("lainaustyyli", [this] { chooseQuoteStyle(); });
-    connectCommand("käyttäjät", [this] { showUsers(); });
-    connectCommand("rot", [this] { rot13(); });
-    connectCommand("leikepöytä", [this] { quickHelp(); });
-    connectCommand("apuva", [this] {
-        QCoreApplication::postEvent(m_body,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        QCoreApplication::postEvent(m_body,
-                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
-    });
-    const auto program = [this, connectCommand](const char* name, const char* commandLine) {
-        connectCommand(name, [this, commandLine] {
-            const ProgramStart start =
-                m_desktop.startProgram(QString::fromLatin1(commandLine), WindowState::Normal);
-            if (!start.started)
-                m_desktop.messageBox(start.error, MsgIcon::Exclamation);
-        });
-    };
-    program("Notepad", "notepad.exe");
-    program("wpwrite", "write.exe");
-    program("clp", "clipbrd.exe");
+void Readmsg::nextMessage() {
+    // Next at the last message loads nothing and shows nothing.
+    if (m_model.CurrentMessage < m_model.messageCount())
+        runCommand([this] { m_model.next(); });
+    else
+        m_body->setFocus();
 }
 
-void Readmsg::readSettings() {
-    const IniFile ini = settingsFile(m_state.BaseDir);
+void Readmsg::startProgram(const QString& name) {
+    const ProgramStart start = m_desktop.startProgram(name, WindowState::Normal);
+    if (!start.started)
+        m_desktop.messageBox(start.error, MsgIcon::Exclamation);
+}
+
+void Readmsg::readSettings(const IniSnapshot& settings) {
     const QString bbs = m_state.BbsName;
-    QFont body(ini.read(bbs, QStringLiteral("fontname"), QStringLiteral("System")));
-    body.setItalic(parseInteger(ini.read(bbs, QStringLiteral("fontitalic"), QStringLiteral("0"))) !=
-                   0);
-    body.setBold(parseInteger(ini.read(bbs, QStringLiteral("fontbold"), QStringLiteral("-1"))) !=
-                 0);
-    const double size =
-        parseNumber(ini.read(bbs, QStringLiteral("fontsize"), QStringLiteral("9.75")));
-    body.setPointSizeF(size > 0 ? size : 9.75);
+    const auto number = [&settings](const QString& section, const Names::Key& key) {
+        return parseNumber(settings.value(section, key));
+    };
+    const auto flag = [&settings](const QString& section, const Names::Key& key) {
+        return parseInteger(settings.value(section, key)) != 0;
+    };
+    QFont body(settings.value(bbs, Names::FontName));
+    body.setItalic(flag(bbs, Names::FontItalic));
+    body.setBold(flag(bbs, Names::FontBold));
+    const double size = number(bbs, Names::FontSize);
+    body.setPointSizeF(size > 0 ? size : parseNumber(Names::FontSize.fallback));
     m_body->setFont(body);
     QPalette p = m_body->palette();
-    p.setColor(QPalette::Text,
-               storedColor(ini.read(bbs, QStringLiteral("forecolor"), QStringLiteral("65280"))));
-    p.setColor(QPalette::Base,
-               storedColor(ini.read(bbs, QStringLiteral("backcolor"), QStringLiteral("0"))));
+    p.setColor(QPalette::Text, storedColor(settings.value(bbs, Names::ForeColor)));
+    p.setColor(QPalette::Base, storedColor(settings.value(bbs, Names::BackColor)));
     m_body->setPalette(p);
 
-    m_headerColor =
-        storedColor(ini.read(User, QStringLiteral("HeaderFontCol"), QStringLiteral("16711680")));
-    m_postColor = storedColor(ini.read(User, QStringLiteral("PostFontCol"), QStringLiteral("255")));
-    QFont header(ini.read(User, QStringLiteral("headerfontname"), QStringLiteral("Arial")));
+    const QString user = Names::UserSection;
+    m_headerColor = storedColor(settings.value(user, Names::HeaderFontColor));
+    m_postColor = storedColor(settings.value(user, Names::PostFontColor));
+    QFont header(settings.value(user, Names::HeaderFontName));
     // "13,5" reads as 13; a size written with a point keeps its fraction.
-    const double headerSize =
-        parseNumber(ini.read(User, QStringLiteral("HeaderFontSize"), QStringLiteral("13,5")));
-    header.setPointSizeF(headerSize > 0 ? headerSize : 13);
-    header.setBold(
-        parseInteger(ini.read(User, QStringLiteral("HeaderFontBold"), QStringLiteral("-1"))) != 0);
+    const double headerSize = number(user, Names::HeaderFontSize);
+    header.setPointSizeF(headerSize > 0 ? headerSize : parseNumber(Names::HeaderFontSize.fallback));
+    header.setBold(flag(user, Names::HeaderFontBold));
     m_address->setFont(header);
-    m_postSound = ini.read(User, QStringLiteral("PostSound"));
+    m_postSound = settings.value(user, Names::PostSound);
 }
 
 bool Readmsg::open() {
-    const IniFile ini = settingsFile(m_state.BaseDir);
-    const auto number = [&](const char* key, const char* fallback) {
-        return int(
-            parseInteger(ini.read(User, QString::fromLatin1(key), QString::fromLatin1(fallback))));
+    // One reading of the settings file serves the whole opening.
+    const IniSnapshot settings = settingsFile(m_state.BaseDir).load();
+    const auto number = [&settings](const Names::Key& key) {
+        return int(parseInteger(settings.value(Names::UserSection, key)));
     };
-    setWindowGeometryTwips(this, number("RWindowLeft", "45"), number("RWindowTop", "15"),
-                           number("RWindowWidth", "9660"), number("RWindowHeight", "6780"));
-    const int windowState = number("RWindowState", "0");
+    setWindowGeometryTwips(this, number(Names::ReaderLeft), number(Names::ReaderTop),
+                           number(Names::ReaderWidth), number(Names::ReaderHeight));
+    const int windowState = number(Names::ReaderWindowState);
     if (windowState == 1)
         setWindowState(Qt::WindowMinimized);
     else if (windowState == 2)
@@ -340,7 +462,7 @@ bool Readmsg::open() {
 
     ReadingMode = true;
     setReadingMode(true);
-    readSettings();
+    readSettings(settings);
 
     {
         BusyPointer busy(m_desktop);
@@ -351,10 +473,10 @@ bool Readmsg::open() {
         setWindowTitle(m_model.caption());
     }
     // A failed opening ends here: no palette, no message.
-    if (!m_model.openSession())
+    if (!m_model.openSession(settings))
         return false;
     updatePositionPanel();
-    m_pakki->openFromSettings();
+    m_pakki->openFromSettings(settings);
     m_format->setText(m_model.QwkFormat ? QStringLiteral("QWK") : QStringLiteral("OMEN"));
     setTextColor(m_format, m_model.QwkFormat ? QColor(255, 0, 0) : QColor(0, 0, 255));
     if (!m_model.loadMessage(m_model.CurrentMessage))
@@ -447,67 +569,13 @@ bool Readmsg::bodyKeyPress(QKeyEvent* event) {
     if (!ReadingMode)
         return key == Qt::Key_C;
 
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_S:
-    case Qt::Key_Space:
-        trigger("next");
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_D:
-        trigger("edellinen");
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_1:
-        trigger("alkuun");
-        return true;
-    case Qt::Key_End:
-    case Qt::Key_N:
-        trigger("loppuun");
-        return true;
-    case Qt::Key_R:
-        trigger("nextboard");
-        return true;
-    case Qt::Key_I:
-        trigger("etsialue");
-        return true;
-    case Qt::Key_P:
-        trigger("posti");
-        return true;
-    case Qt::Key_O:
-        trigger("poimi");
-        return true;
-    case Qt::Key_K:
-        trigger("tekstinhaku");
-        return true;
-    case Qt::Key_V:
-        trigger("vastaa");
-        return true;
-    case Qt::Key_Y:
-        trigger("globalreply");
-        return true;
-    case Qt::Key_U:
-        trigger("uusiviesti");
-        return true;
-    case Qt::Key_M:
-        trigger("muokkaa");
-        return true;
-    case Qt::Key_L:
-        trigger("tallenna");
-        return true;
-    case Qt::Key_C:
-        setReadingMode(!ReadingMode);
-        return true;
-    case Qt::Key_A:
-        quickHelp();
-        return true;
-    case Qt::Key_X:
-    case Qt::Key_Escape:
-        close();
-        return true;
-    default:
+    const auto command = m_keyCommands.constFind(key);
+    if (command == m_keyCommands.cend())
         return false; // Page Up, Page Down, Up and Down scroll the pane
-    }
+    const std::function<void()> run = *command;
+    if (run)
+        run();
+    return true;
 }
 
 void Readmsg::bodyMouse(QEvent* event) {
@@ -688,7 +756,7 @@ void Readmsg::showUsers() {
 
 void Readmsg::chooseQuoteStyle() {
     const IniFile ini = settingsFile(m_state.BaseDir);
-    m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, QStringLiteral("quote"))) != 0;
+    m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, Names::QuoteInitials)) != 0;
     quote dialog(m_model.QuoteInitials, m_state.BaseDir, m_state.BbsName, m_desktop, this);
     dialog.exec();
     m_body->setFocus();
@@ -701,18 +769,24 @@ void Readmsg::finish() {
     m_clockTimer.stop();
     m_dateTimer.stop();
     m_model.close();
-    if (m_pakki)
-        m_pakki->readerClosing();
+    const bool paletteStored = !m_pakki || m_pakki->readerClosing();
 
     const QRect at = windowGeometryTwips(this);
     const Qt::WindowStates ws = windowState();
     const int stateValue = (ws & Qt::WindowMinimized) ? 1 : (ws & Qt::WindowMaximized) ? 2 : 0;
     IniFile ini = settingsFile(m_state.BaseDir);
-    ini.write(User, {{QStringLiteral("RWindowTop"), numberText(qint64(at.y()))},
-                     {QStringLiteral("RWindowLeft"), numberText(qint64(at.x()))},
-                     {QStringLiteral("RWindowWidth"), numberText(qint64(at.width()))},
-                     {QStringLiteral("RWindowHeight"), numberText(qint64(at.height()))},
-                     {QStringLiteral("RWindowState"), numberText(qint64(stateValue))}});
+    const bool placeStored = ini.write(
+        Names::UserSection, {{Names::ReaderTop.name, numberText(qint64(at.y()))},
+                             {Names::ReaderLeft.name, numberText(qint64(at.x()))},
+                             {Names::ReaderWidth.name, numberText(qint64(at.width()))},
+                             {Names::ReaderHeight.name, numberText(qint64(at.height()))},
+                             {Names::ReaderWindowState.name, numberText(qint64(stateValue))}});
+    if (!placeStored || !paletteStored)
+        m_desktop.messageBox(
+            cannotWriteText(ini.path()) +
+                (placeStored ? QString() : QStringLiteral(" Lukuikkunan paikkaa ei tallennettu.")) +
+                (paletteStored ? QString() : QStringLiteral(" Pakin asetuksia ei tallennettu.")),
+            MsgIcon::Exclamation);
     if (m_areaPicker)
         m_areaPicker->close();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Pakki.h"
 #include "ReaderModel.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QTimer>
@@ -19,6 +21,7 @@ class QPlainTextEdit;
 namespace palvex {
 
 class Desktop;
+class IniSnapshot;
 class Pakki;
 class SSPanel;
 class selboard;
@@ -64,9 +67,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Command;
+    struct CommandMenu;
+    QList<CommandMenu> commandTable();
+    // The menu bar and the keys of the body pane from the command table;
+    // returns the palette's buttons.
+    QList<Pakki::Button> buildCommands();
+
     void buildPanels();
-    void buildMenus();
-    void readSettings();
+    void readSettings(const IniSnapshot& settings);
     void layoutPanels();
     void updatePositionPanel();
     void updateStatusPanel();
@@ -75,6 +84,8 @@ private:
     void bodyMouse(QEvent* event);
     void runCommand(const std::function<void()>& command);
     void trigger(const char* actionName);
+    void nextMessage();
+    void startProgram(const QString& name);
     void findArea();
     void quickHelp();
     void autoBrowse();
@@ -100,6 +111,7 @@ private:
     QString m_postSound;
     QString m_paneText;   // what the body pane holds
     QSet<int> m_keysDown; // keys pressed in the body pane and not yet released
+    QHash<int, std::function<void()>> m_keyCommands; // the command keys of the body pane
 
     std::function<QDateTime()> m_clock;
     std::function<void(const QDateTime&)> m_alarmCheck;

@@ -51,6 +51,17 @@ struct MainformFixture : ::testing::Test {
         window = std::make_unique<Mainform>(state, desktop);
         return window->startUp();
     }
+    // The window on screen with the keyboard, as the user finds it.
+    void showActive() {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // A menu command chosen with its access letters.
+    void choose(Qt::Key menu, Qt::Key command) {
+        typeKey(menu, Qt::AltModifier);
+        typeKey(command);
+    }
 };
 
 } // namespace
@@ -137,11 +148,11 @@ TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
     EXPECT_FALSE(ini().read("USER", "LastRun").contains(','));
 
     ASSERT_TRUE(start());
-    window->show();
+    showActive();
     window->move(50, 60);
     QApplication::processEvents();
     const QRect twips = windowGeometryTwips(window.get());
-    window->command("prgexit")->trigger();
+    typeKey(Qt::Key_P, Qt::ControlModifier); // "&Poistu ohjelmasta"
     EXPECT_EQ(ini().read("USER", "Top"), QString::number(twips.y()));
     EXPECT_EQ(ini().read("USER", "Left"), QString::number(twips.x()));
     EXPECT_FALSE(window->isVisible());
@@ -186,13 +197,14 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
     writeFile(path("palvex.ini"),
               "[USER]\r\nname=Matti\r\nPkZip=/old/zip\r\nPkUnZip=/old/unzip\r\n");
     ASSERT_TRUE(start());
+    showActive();
     writeFile(path("unzipper"), "");
     desktop.answerFile(path("unzipper"));
-    window->command("unpackersname")->trigger();
+    choose(Qt::Key_A, Qt::Key_P); // "&Alustukset", "&Purkaja"
     EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
     EXPECT_EQ(state.User.unpackerPath, QDir::toNativeSeparators(path("unzipper")));
 
-    window->command("packersname")->trigger(); // no answer scripted: cancelled
+    choose(Qt::Key_A, Qt::Key_A); // "P&akkaaja"; no answer scripted: cancelled
     EXPECT_EQ(ini().read("USER", "PkZip"), "/old/zip");
     EXPECT_EQ(state.User.packerPath, "/old/zip ");
     const auto& open = desktop.calls().constLast();
@@ -201,6 +213,46 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
     EXPECT_EQ(open.file.filter, "EXE -Files |*.EXE");
     EXPECT_TRUE(open.file.mustExist);
     EXPECT_EQ(QDir::currentPath(), work.path());
+}
+
+TEST_F(MainformFixture, SettingsThatCannotBeWrittenAreReported) {
+    const auto startWithUnwritableSettings = [this] {
+        writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+        ASSERT_TRUE(start());
+        showActive();
+        // From here on the settings file cannot be replaced.
+        ASSERT_TRUE(QFile::remove(path("palvex.ini")));
+        ASSERT_TRUE(QDir(work.path()).mkdir("PALVEX.INI"));
+        desktop.clear();
+    };
+    startWithUnwritableSettings();
+    writeFile(path("zipper"), "");
+    desktop.answerFile(path("zipper"));
+    choose(Qt::Key_A, Qt::Key_A); // "&Alustukset", "P&akkaaja"
+    ASSERT_GE(desktop.calls().size(), 2);
+    EXPECT_EQ(desktop.calls()[0].kind, "open");
+    EXPECT_EQ(desktop.calls()[1].text, SettingsWriteFailed);
+    EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Stop);
+
+    desktop.clear();
+    typeKey(Qt::Key_Escape); // closed without the exit command: the place is not stored
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Viimeisen ajokerran aikaa ei "
+              "tallennettu.");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+
+    window.reset();
+    ASSERT_TRUE(QDir(work.path()).rmdir("PALVEX.INI"));
+    startWithUnwritableSettings();
+    typeKey(Qt::Key_P, Qt::ControlModifier); // "&Poistu ohjelmasta"
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pääikkunan paikkaa ja viimeisen "
+              "ajokerran aikaa ei tallennettu.");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
@@ -231,7 +283,8 @@ TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile
 TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
     writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
-    window->command("Version")->trigger();
+    showActive();
+    choose(Qt::Key_O, Qt::Key_P); // "&Ohjelma", "&Palvex"
     auto about = window->findChild<QDialog*>("AboutZUV");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->findChild<QLabel*>("VersionLabel")->text(), "Versio 3.07.00");
@@ -242,8 +295,9 @@ TEST_F(MainformFixture, AboutBoxShowsTheLastRun) {
     // In Finnish whatever the system's locale.
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ini().write("USER", "LastRun", "46378.5");
-    window->command("Version")->trigger();
+    ASSERT_TRUE(ini().write("USER", "LastRun", "46378.5"));
+    showActive();
+    choose(Qt::Key_O, Qt::Key_P);
     about = window->findChild<QDialog*>("AboutZUV");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->findChild<QLabel*>("LastRunLabel")->text(),
@@ -255,12 +309,16 @@ TEST_F(MainformFixture, HoverOverTheElapsedPanelShowsItsHelp) {
     writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     window->show();
-    auto elapsed = window->findChild<QLabel*>("Panel3D6");
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(elapsed, &enter);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto pointAt = [this](const char* panel) {
+        auto* label = window->findChild<QLabel*>(panel);
+        QTest::mouseMove(window->windowHandle(),
+                         label->mapTo(window.get(), label->rect().center()));
+    };
+    pointAt("Panel3D6");
     EXPECT_EQ(window->findChild<QLabel*>("Panel3D2")->text(),
               QString::fromUtf8("Kulunut aika ohjelman käynnistyksestä"));
-    QApplication::sendEvent(window->findChild<QLabel*>("Panel3D7"), &enter);
+    pointAt("Panel3D7");
     EXPECT_TRUE(window->findChild<QLabel*>("Panel3D2")->text().contains(". vko, "));
 }
 

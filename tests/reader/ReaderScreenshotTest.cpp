@@ -34,7 +34,7 @@ TEST(ReaderScreenshotTest, ScandinavianLettersInEverySet) {
         p.message(102, 1, "Liisa", "Kaikki", "Subj: MIME",
                   "Mime-Version: 1.0\nP=E4iv=E4=C4 =D6=F6 =C5=E5");
         s.write(p);
-        s.ini().write("Pakki", "left", " 10200"); // beside the reader
+        ASSERT_TRUE(s.ini().write("Pakki", "left", " 10200")); // beside the reader
         ScriptedDesktop desktop;
         Readmsg reader(s.state, desktop, s.shared());
         reader.show();

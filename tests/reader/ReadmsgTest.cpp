@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -61,7 +63,28 @@ struct ReadmsgTest : ::testing::Test {
         QTest::keyClick(pane(), k, mods);
     }
     int current() { return reader->model().CurrentMessage; }
+    // A menu command chosen with its access letters, as the user types them.
+    void choose(Qt::Key menu, std::initializer_list<Qt::Key> letters) {
+        typeKey(menu, Qt::AltModifier);
+        for (Qt::Key letter : letters)
+            typeKey(letter);
+        QCoreApplication::processEvents();
+    }
 };
+
+// The palette's button that switches the info mode.
+constexpr int InfoButton = 12;
+
+// Opens a menu of the window's menu bar and chooses a command in it with the mouse.
+void chooseFromMenu(QMainWindow* window, const char* menuName, const char* commandName) {
+    QMenuBar* bar = window->menuBar();
+    auto* menu = window->findChild<QMenu*>(QString::fromUtf8(menuName));
+    auto* command = window->findChild<QAction*>(QString::fromUtf8(commandName));
+    ASSERT_TRUE(menu && command) << menuName << " " << commandName;
+    clickOn(bar, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName;
+    clickOn(menu, menu->actionGeometry(command).center());
+}
 
 const QColor Green(0, 255, 0), Red(255, 0, 0), Blue(0, 0, 255), Yellow(255, 255, 0),
     Grey(0xC0, 0xC0, 0xC0);
@@ -96,7 +119,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
     for (const auto& c : cases) {
         ReaderSession s;
         s.write(sixMessages());
-        s.ini().write("Testi-BBS", "lastread", " 4");
+        ASSERT_TRUE(s.ini().write("Testi-BBS", "lastread", " 4"));
         if (c.removeMessageFile)
             QFile::remove(messageFilePath(s.dir.path(), "01"));
         else // message 4 ends past the end of the file
@@ -210,15 +233,30 @@ TEST_F(ReadmsgTest, PageDownKeepsItsScrollAfterTheKeyRelease) {
     EXPECT_NE(panel("Panel3D11"), "Rivi:1/202");
     EXPECT_TRUE(panel("Panel3D11").endsWith("/202"));
     EXPECT_EQ(current(), 1);
+
+    // The palette's page buttons scroll the same way.
+    const QString line = panel("Panel3D11");
+    clickOn(reader->palette()->button(17));
+    QCoreApplication::processEvents();
+    const int further = bar->value();
+    EXPECT_GT(further, scrolled);
+    const QString lower = panel("Panel3D11");
+    EXPECT_NE(lower, line);
+    clickOn(reader->palette()->button(18));
+    QCoreApplication::processEvents();
+    EXPECT_LT(bar->value(), further);
+    EXPECT_NE(panel("Panel3D11"), lower);
+    EXPECT_EQ(current(), 1);
 }
 
 TEST_F(ReadmsgTest, Rot13IsUndoneByAKey) {
     open();
-    reader->findChild<QAction*>("rot")->trigger();
+    const auto rot13 = [this] { choose(Qt::Key_L, {Qt::Key_3}); }; // "ROT 1&3 -salakieli"
+    rot13();
     EXPECT_EQ(pane()->toPlainText().toLatin1(), "\nrafvzz\xe4vara\n");
-    reader->findChild<QAction*>("rot")->trigger();
+    rot13();
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
-    reader->findChild<QAction*>("rot")->trigger();
+    rot13();
     key(Qt::Key_Down);
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
 }
@@ -231,7 +269,7 @@ TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
         QString::fromLatin1("\xDA\xC4\xC4\xBF\n\xB3J\x84\xE4\xB3\n\xC0\xC4\xC4\xD9");
     open(p);
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│JäΣ│\n└──┘\n"));
-    reader->findChild<QAction*>("rot")->trigger();
+    choose(Qt::Key_L, {Qt::Key_3});
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
 }
 
@@ -239,8 +277,9 @@ TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
     for (const char* mode : {"0", ""}) {
         ReaderSession s;
         s.write(sixMessages());
-        if (*mode)
-            s.ini().write("Testi-BBS", "lastusedmode", mode);
+        if (*mode) {
+            ASSERT_TRUE(s.ini().write("Testi-BBS", "lastusedmode", mode));
+        }
         ScriptedDesktop d;
         Readmsg r(s.state, d, s.shared());
         ASSERT_TRUE(r.open());
@@ -285,7 +324,7 @@ TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
         ReaderSession s;
         s.write(sixMessages());
         for (const QStringList& v : c.settings)
-            s.ini().write(v[0], v[1], v[2]);
+            ASSERT_TRUE(s.ini().write(v[0], v[1], v[2]));
         ScriptedDesktop d;
         Readmsg r(s.state, d, s.shared());
         ASSERT_TRUE(r.open());
@@ -311,7 +350,7 @@ TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
 
 TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
     session.write(sixMessages());
-    session.ini().write("USER", "PostSound", "/tmp/posti.wav");
+    ASSERT_TRUE(session.ini().write("USER", "PostSound", "/tmp/posti.wav"));
     reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
@@ -341,7 +380,7 @@ TEST_F(ReadmsgTest, QuickHelpText) {
 TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
     open();
     desktop.answerInput(QString("5"));
-    reader->findChild<QAction*>("autoselaus")->trigger();
+    choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
     EXPECT_EQ(background("Panel3D3"), Yellow);
     now = now.addSecs(5);
     reader->clockTick();
@@ -355,7 +394,7 @@ TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
     EXPECT_EQ(current(), 2);
 
     desktop.answerInput(QString("5"));
-    reader->findChild<QAction*>("autoselaus")->trigger();
+    choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
     QTest::mousePress(pane()->viewport(), Qt::LeftButton);
     EXPECT_FALSE(reader->model().autoBrowse());
 }
@@ -430,35 +469,53 @@ TEST_F(ReadmsgTest, ATinyWindowKeepsWorking) {
     EXPECT_EQ(reader->findChild<QWidget*>("Panel3D9")->width(), reader->centralWidget()->width());
 }
 
-TEST_F(ReadmsgTest, PaletteButtonsSendTheirKeys) {
+TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
     open();
     Pakki* pakki = reader->palette();
     ASSERT_TRUE(pakki->isVisible()); // active by default
-    pakki->button(1)->click();
+    const struct {
+        int button;
+        int expected; // the message shown after the click
+    } steps[] = {
+        {1, 2},  // Space: next
+        {2, 1},  // D: previous
+        {11, 4}, // R: next area
+        {7, 5},  // P: next message to the user
+        {5, 5},  // V: replying is not available yet
+        {9, 5},  // O: nor picking
+    };
+    for (const auto& step : steps) {
+        clickOn(pakki->button(step.button));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(current(), step.expected) << step.button;
+    }
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+
+    clickOn(pakki->button(3));
     QCoreApplication::processEvents();
-    EXPECT_EQ(current(), 2);
-    pakki->button(2)->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(current(), 1);
-    pakki->button(11)->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(current(), 4);
-    pakki->button(3)->click();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(desktop.calls().size(), 1);
     EXPECT_EQ(desktop.calls().last().title, "Lukuikkunan Pika-apu");
+    clickOn(pakki->button(15));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.programCommandLines(), QStringList{helpCommandLine(100)});
+    EXPECT_EQ(current(), 5);
 }
 
 TEST_F(ReadmsgTest, PaletteInfoMode) {
     open();
     Pakki* pakki = reader->palette();
     QLabel* info = reader->findChild<QLabel*>("InfoField");
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(pakki->button(5), &enter);
+    const auto pointAt = [pakki](int button) {
+        QToolButton* b = pakki->button(button);
+        QTest::mouseMove(pakki->windowHandle(), b->mapTo(pakki, b->rect().center()));
+    };
+    pointAt(5);
     EXPECT_FALSE(info->isVisible()); // info mode off: nothing shown
 
-    pakki->button(Pakki::InfoButton)->click();
+    clickOn(pakki->button(InfoButton));
     ASSERT_TRUE(info->isVisible());
-    EXPECT_EQ(info->text(), Pakki::tip(12));
+    EXPECT_EQ(info->text(), pakki->tip(12));
     EXPECT_EQ(info->y(), reader->findChild<QWidget*>("Panel3D1")->y());
     // Tips are shown without their access marks.
     const struct {
@@ -471,10 +528,10 @@ TEST_F(ReadmsgTest, PaletteInfoMode) {
         {17, "Teksti siirtyy ruudun alas. Pikanäppäin Page Down."},
     };
     for (const auto& t : tips) {
-        QCoreApplication::sendEvent(pakki->button(t.button), &enter);
+        pointAt(t.button);
         EXPECT_EQ(info->text(), QString::fromUtf8(t.shown)) << t.button;
     }
-    pakki->button(Pakki::InfoButton)->click();
+    clickOn(pakki->button(InfoButton));
     EXPECT_FALSE(info->isVisible());
 }
 
@@ -484,8 +541,8 @@ TEST_F(ReadmsgTest, InfoModeOffGivesTheKeyboardBackToTheReader) {
     // The window manager gives the keyboard to the palette that was clicked.
     pakki->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(pakki));
-    clickOn(pakki->button(Pakki::InfoButton));
-    clickOn(pakki->button(Pakki::InfoButton));
+    clickOn(pakki->button(InfoButton));
+    clickOn(pakki->button(InfoButton));
     EXPECT_FALSE(pakki->infoMode());
     EXPECT_TRUE(QTest::qWaitForWindowActive(reader.get()));
     EXPECT_TRUE(pane()->hasFocus());
@@ -516,25 +573,25 @@ TEST_F(ReadmsgTest, Rot13ChosenWithTheKeysStays) {
 
 TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
     session.write(sixMessages());
-    session.ini().write("Pakki", "top", " 1440");
-    session.ini().write("Pakki", "left", " 2880");
-    session.ini().write("Pakki", "active", "0");
+    ASSERT_TRUE(session.ini().write("Pakki", "top", " 1440"));
+    ASSERT_TRUE(session.ini().write("Pakki", "left", " 2880"));
+    ASSERT_TRUE(session.ini().write("Pakki", "active", "0"));
     reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
     Pakki* pakki = reader->palette();
     EXPECT_FALSE(pakki->isVisible());
 
-    reader->findChild<QAction*>("pakkiact")->trigger();
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
     EXPECT_TRUE(pakki->isVisible());
     EXPECT_TRUE(pakki->windowFlags() & Qt::WindowStaysOnTopHint);
-    reader->findChild<QAction*>("pakkiact")->trigger();
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
     EXPECT_FALSE(pakki->isVisible());
     EXPECT_EQ(session.ini().read("Pakki", "Active"), "0");
 
-    reader->findChild<QAction*>("pakkiact")->trigger();
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
     pane()->setFocus();
-    pakki->button(16)->click(); // exit through the palette
+    clickOn(pakki->button(16)); // exit through the palette
     QCoreApplication::processEvents();
     EXPECT_FALSE(reader->isVisible());
     EXPECT_EQ(session.ini().read("Pakki", "Active"), "-1");
@@ -555,8 +612,9 @@ TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
     for (const auto& c : cases) {
         ReaderSession s;
         s.write(sixMessages());
-        s.ini().write("USER", {{"RWindowLeft", QString::number(pixelsToTwips(c.readerLeft, dpi))},
-                               {"RWindowWidth", "6000"}});
+        ASSERT_TRUE(s.ini().write(
+            "USER", {{"RWindowLeft", QString::number(pixelsToTwips(c.readerLeft, dpi))},
+                     {"RWindowWidth", "6000"}}));
         ScriptedDesktop d;
         Readmsg r(s.state, d, s.shared());
         r.show();
@@ -580,7 +638,7 @@ TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
 
 TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
     session.write(sixMessages());
-    session.ini().write("Pakki", {{"top", " 1440"}, {"left", " 2880"}});
+    ASSERT_TRUE(session.ini().write("Pakki", {{"top", " 1440"}, {"left", " 2880"}}));
     reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
     reader->show();
     ASSERT_TRUE(reader->open());
@@ -590,7 +648,7 @@ TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
 
     ReaderSession hidden;
     hidden.write(sixMessages());
-    hidden.ini().write("Pakki", "active", "0");
+    ASSERT_TRUE(hidden.ini().write("Pakki", "active", "0"));
     ScriptedDesktop d;
     Readmsg r(hidden.state, d, hidden.shared());
     r.show();
@@ -604,14 +662,14 @@ TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
 TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {
     open();
     key(Qt::Key_F1);
-    reader->findChild<QAction*>("apuva")->trigger();
-    QCoreApplication::processEvents();
+    choose(Qt::Key_A, {Qt::Key_P}); // "&Apua", "&Palvex -avusteet"
     EXPECT_EQ(desktop.programCommandLines(),
               (QStringList{helpCommandLine(100), helpCommandLine(100)}));
     EXPECT_EQ(current(), 1);
 
-    for (const char* name : {"Notepad", "wpwrite", "clp"})
-        reader->findChild<QAction*>(name)->trigger();
+    // "&Lisätoiminnot", "Avaa &Windows -teksturi", then the program's letter.
+    for (Qt::Key program : {Qt::Key_N, Qt::Key_W, Qt::Key_C})
+        choose(Qt::Key_L, {Qt::Key_W, program});
     EXPECT_EQ(desktop.programCommandLines().mid(2),
               (QStringList{"notepad.exe", "write.exe", "clipbrd.exe"}));
     EXPECT_EQ(desktop.programCalls().last().state, WindowState::Normal);
@@ -631,7 +689,7 @@ TEST_F(ReadmsgTest, ThePaletteHidesAroundTheUserListOnly) {
             static_cast<QDialog*>(w)->reject();
         },
         "Users");
-    reader->findChild<QAction*>(QString::fromUtf8("käyttäjät"))->trigger();
+    choose(Qt::Key_S, {Qt::Key_K}); // "&Sähköposti", "&Käyttäjäluettelo"
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_EQ(caption, "Testi-BBS:n kirjoittajat");
     EXPECT_TRUE(pakki->isVisible());
@@ -643,14 +701,42 @@ TEST_F(ReadmsgTest, ThePaletteHidesAroundTheUserListOnly) {
             static_cast<QDialog*>(w)->reject();
         },
         "quote");
-    reader->findChild<QAction*>("lainaustyyli")->trigger();
+    choose(Qt::Key_K, {Qt::Key_L}); // "Viestien &kirjoitus", "&Lainaustyyli"
     EXPECT_TRUE(shownMeanwhile);
+}
+
+TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {
+    open();
+    // From here on the settings file cannot be replaced.
+    const QString ini = session.ini().path();
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkdir(ini));
+
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_FALSE(reader->palette()->isVisible());
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_TRUE(reader->palette()->isVisible());
+    pane()->setFocus();
+    desktop.clear();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(reader->isVisible());
+    EXPECT_EQ(desktop.messages(),
+              (QStringList{"Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei tallennettu.",
+                           "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukuikkunan paikkaa ei "
+                           "tallennettu. Pakin asetuksia ei tallennettu."}));
+    for (const auto& box : desktop.calls())
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
 }
 
 TEST(OpenReaderTest, OpensOnTheSessionAndDeletesItselfWhenClosed) {
     ReaderSession session;
     session.write(sixMessages());
-    session.ini().write("Testi-BBS", "lastread", " 2");
+    ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", " 2"));
     ScriptedDesktop desktop;
     QWidget mainWindow;
     QPointer<Readmsg> reader = openReader(session.state, desktop, session.shared(), &mainWindow);
