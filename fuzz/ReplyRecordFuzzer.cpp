@@ -15,7 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QByteArray written = encodeReplyHeader(records);
     require(written.size() == records.size() * ReplyRecordSize, "records are not 150 bytes each");
-    require(decodeReplyHeader(written) == records, "a record does not read back as written");
+    // A record of kind 0 with every field empty (stray bytes only where the
+    // layout holds NUL) is written back as the free slot it amounts to.
+    const QList<ReplySlot> reread = decodeReplyHeader(written);
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        const ReplySlot& slot = records[r];
+        const bool amountsToFree =
+            slot && encodeReplyRecord(*slot) == QByteArray(ReplyRecordSize, '\0');
+        require(reread.value(r) == slot || (amountsToFree && !reread.value(r)),
+                "a record does not read back as written");
+    }
 
     for (const ReplySlot& slot : records) {
         if (!slot)
@@ -33,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     added.subject = bytes.left(100);
     added.addressee = bytes.right(50);
     putReplyRecord(grown, free, added);
-    const QList<ReplySlot> reread = decodeReplyHeader(encodeReplyHeader(grown));
-    require(reread.value(free).has_value(), "the new record is not in its slot");
+    const QList<ReplySlot> regrown = decodeReplyHeader(encodeReplyHeader(grown));
+    require(regrown.value(free).has_value(), "the new record is not in its slot");
     for (int r = 0; r < records.size(); ++r) {
         if (r != free)
-            require(reread.value(r) == records[r], "adding a record changed another one");
+            require(regrown.value(r) == reread.value(r), "adding a record changed another one");
     }
     return 0;
 }
