@@ -163,6 +163,7 @@ void SessionCommands::readMessages() {
 void SessionCommands::askCharset() {
     Skandit dialog(m_state.Charset, m_state.BbsName, m_desktop, &m_main);
     dialog.exec();
+    m_state.Charset = dialog.flags();
     const QString code = charsetCode(m_state.Charset);
     if (!code.isEmpty())
         settingsFile(m_state.BaseDir).write(m_state.BbsName, QStringLiteral("CharSet"), code);

@@ -21,7 +21,7 @@ namespace palvex {
 class Desktop;
 class Pakki;
 class SSPanel;
-class selboard;
+class AreaPickerDialog;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -123,7 +123,7 @@ private:
     QTimer m_clockTimer;              // Timer1
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
-    selboard* m_areaPicker = nullptr;
+    AreaPickerDialog* m_areaPicker = nullptr;
 };
 
 // Opens the reader on the current session of state, whose files session
