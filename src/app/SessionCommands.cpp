@@ -171,6 +171,7 @@ void SessionCommands::readMessages() {
 void SessionCommands::askCharset() {
     Skandit dialog(m_state.Charset, m_state.BbsName, m_desktop, &m_main);
     dialog.exec();
+    m_state.Charset = dialog.flags();
     const QString code = charsetCode(m_state.Charset);
     // The set holds for this reading; without it stored, the next reading asks again.
     if (!code.isEmpty() &&

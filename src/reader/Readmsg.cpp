@@ -13,9 +13,9 @@
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 #include "platform/WindowPlacement.h"
+#include "writer/AreaPickerDialog.h"
+#include "writer/QuoteDialog.h"
 #include "writer/Users.h"
-#include "writer/quote.h"
-#include "writer/selboard.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -685,7 +685,7 @@ void Readmsg::findArea() {
     if (!m_opened || !m_model.isOpen())
         return;
     if (!m_areaPicker) {
-        m_areaPicker = new selboard(m_desktop, this);
+        m_areaPicker = new AreaPickerDialog(m_desktop, this);
         const AreaListLoad areas =
             loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
         m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
@@ -757,8 +757,9 @@ void Readmsg::showUsers() {
 void Readmsg::chooseQuoteStyle() {
     const IniFile ini = settingsFile(m_state.BaseDir);
     m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, Names::QuoteInitials)) != 0;
-    quote dialog(m_model.QuoteInitials, m_state.BaseDir, m_state.BbsName, m_desktop, this);
+    QuoteDialog dialog(m_model.QuoteInitials, m_state.BaseDir, m_state.BbsName, m_desktop, this);
     dialog.exec();
+    m_model.QuoteInitials = dialog.quoteInitials();
     m_body->setFocus();
 }
 

@@ -24,7 +24,7 @@ class Desktop;
 class IniSnapshot;
 class Pakki;
 class SSPanel;
-class selboard;
+class AreaPickerDialog;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -135,7 +135,7 @@ private:
     QTimer m_clockTimer;              // Timer1
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
-    selboard* m_areaPicker = nullptr;
+    AreaPickerDialog* m_areaPicker = nullptr;
 };
 
 // Opens the reader on the current session of state, whose files session

@@ -10,7 +10,8 @@
 
 namespace palvex {
 
-Skandit::Skandit(CharsetFlags& flags, const QString& bbsName, Desktop& desktop, QWidget* parent)
+Skandit::Skandit(const CharsetFlags& flags, const QString& bbsName, Desktop& desktop,
+                 QWidget* parent)
     : QDialog(parent), m_flags(flags), m_desktop(desktop) {
     setObjectName(QStringLiteral("Skandit"));
     setWindowTitle(bbsName);
@@ -33,10 +34,7 @@ Skandit::Skandit(CharsetFlags& flags, const QString& bbsName, Desktop& desktop, 
     ok->setDefault(true);
     auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
     exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, [this]() {
-        takeChoice();
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto options = new QHBoxLayout;
@@ -57,10 +55,11 @@ void Skandit::showEvent(QShowEvent* event) {
     centerForm(this, m_desktop);
 }
 
-void Skandit::takeChoice() {
+void Skandit::accept() {
     m_flags.set9 = m_iso->isChecked();
     m_flags.set8 = m_ibm->isChecked();
     m_flags.set7 = m_sf7->isChecked();
+    QDialog::accept();
 }
 
 } // namespace palvex

@@ -11,21 +11,23 @@ namespace palvex {
 class Desktop;
 
 // Chooses the character set of a BBS. It always opens on "I&BM"; "&OK"
-// sets the flags to the chosen set, "&Ulos" leaves them as they were. The
-// caller stores the result in the settings file.
+// sets flags() to the chosen set, "&Ulos" leaves them as they were given.
+// The caller stores the result in the settings file.
 class Skandit : public QDialog {
     Q_OBJECT
 public:
-    Skandit(CharsetFlags& flags, const QString& bbsName, Desktop& desktop,
+    Skandit(const CharsetFlags& flags, const QString& bbsName, Desktop& desktop,
             QWidget* parent = nullptr);
+
+    CharsetFlags flags() const { return m_flags; }
+
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void takeChoice();
-
-    CharsetFlags& m_flags;
+    CharsetFlags m_flags;
     Desktop& m_desktop;
     QRadioButton* m_iso = nullptr;
     QRadioButton* m_ibm = nullptr;

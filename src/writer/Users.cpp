@@ -56,7 +56,7 @@ Users::Users(ProgramState& state, Desktop& desktop, QWidget* parent)
     connect(update, &QPushButton::clicked, this, &Users::updateList);
     connect(destroy, &QPushButton::clicked, this, &Users::destroyList);
     connect(remove, &QPushButton::clicked, this, &Users::removeName);
-    connect(ok, &QPushButton::clicked, this, &Users::takeName);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto buttons = new QGridLayout;
@@ -168,9 +168,9 @@ void Users::removeName() {
     m_names->setEditText(QString());
 }
 
-void Users::takeName() {
+void Users::accept() {
     m_chosen = m_names->currentText();
-    accept();
+    QDialog::accept();
 }
 
 } // namespace palvex

@@ -22,6 +22,8 @@ public:
     Users(ProgramState& state, Desktop& desktop, QWidget* parent = nullptr);
 
     int exec() override;
+    // "&OK" and Enter: takes the name in the list's edit line.
+    void accept() override;
 
     // The name in the list's edit line when "&OK" closed the window; else empty.
     QString chosenName() const { return m_chosen; }
@@ -34,7 +36,6 @@ private:
     void updateList();
     void destroyList();
     void removeName();
-    void takeName();
 
     ProgramState& m_state;
     Desktop& m_desktop;

@@ -698,11 +698,15 @@ TEST_F(ReadmsgTest, ThePaletteHidesAroundTheUserListOnly) {
     onNextModal(
         [&](QWidget* w) {
             shownMeanwhile = pakki->isVisible();
-            static_cast<QDialog*>(w)->reject();
+            auto initials = child<QWidget>(w, "optionInitials");
+            clickOn(initials, QPoint(4, initials->height() / 2));
+            clickOn(child<QWidget>(w, "buttonExit"));
         },
         "quote");
     choose(Qt::Key_K, {Qt::Key_L}); // "Viestien &kirjoitus", "&Lainaustyyli"
     EXPECT_TRUE(shownMeanwhile);
+    // The style clicked holds for the run even though "&Ulos" closed the window.
+    EXPECT_TRUE(reader->model().QuoteInitials);
 }
 
 TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {

@@ -1,9 +1,9 @@
 #include "packet/IniFile.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
+#include "writer/CharsetDialog.h"
+#include "writer/QuoteDialog.h"
 #include "writer/Skandit.h"
-#include "writer/charsetter.h"
-#include "writer/quote.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +50,7 @@ TEST(Skandit, OpensOnIbmAndOkSetsTheChosenSet) {
         {"optionIso", "buttonExit", {true, false, false}, {true, false, false}},
     };
     for (const Case& c : cases) {
-        CharsetFlags flags = c.before;
-        Skandit dialog(flags, "Pulu BBS", desktop);
+        Skandit dialog(c.before, "Pulu BBS", desktop);
         bool openedOnIbm = false;
         onNextModal(
             [&](QWidget* w) {
@@ -63,6 +62,7 @@ TEST(Skandit, OpensOnIbmAndOkSetsTheChosenSet) {
             },
             "Skandit");
         dialog.exec();
+        const CharsetFlags flags = dialog.flags();
         EXPECT_TRUE(openedOnIbm);
         EXPECT_EQ(dialog.windowTitle(), "Pulu BBS");
         EXPECT_EQ(flags.set7, c.after.set7) << c.closer;
@@ -71,7 +71,7 @@ TEST(Skandit, OpensOnIbmAndOkSetsTheChosenSet) {
     }
 }
 
-TEST(Charsetter, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
+TEST(CharsetDialog, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
     ScriptedDesktop desktop;
     struct Case {
         int before;
@@ -87,8 +87,7 @@ TEST(Charsetter, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
         {9, "optionIso", "option7bit", "buttonOk", 7},
     };
     for (const Case& c : cases) {
-        int fileCharset = c.before;
-        charsetter dialog(fileCharset, desktop);
+        CharsetDialog dialog(c.before, desktop);
         QStringList checked;
         int duringClick = -1;
         onNextModal(
@@ -98,7 +97,7 @@ TEST(Charsetter, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
                         checked << name;
                 if (c.option) {
                     click(w, c.option);
-                    duringClick = fileCharset;
+                    duringClick = dialog.fileCharset();
                 }
                 click(w, c.closer);
             },
@@ -109,11 +108,11 @@ TEST(Charsetter, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
         if (c.option) {
             EXPECT_EQ(duringClick, c.after);
         }
-        EXPECT_EQ(fileCharset, c.after);
+        EXPECT_EQ(dialog.fileCharset(), c.after);
     }
 }
 
-TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
+TEST(QuoteDialog, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
     ScriptedDesktop desktop;
     QTemporaryDir dir;
     struct Case {
@@ -130,8 +129,7 @@ TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
     };
     for (const Case& c : cases) {
         QFile::remove(settingsFile(dir.path()).path());
-        bool quoteInitials = c.before;
-        quote dialog(quoteInitials, dir.path(), "Pulu BBS", desktop);
+        QuoteDialog dialog(c.before, dir.path(), "Pulu BBS", desktop);
         bool openedOnCurrent = false;
         onNextModal(
             [&](QWidget* w) {
@@ -142,7 +140,7 @@ TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
             "quote");
         dialog.exec();
         EXPECT_TRUE(openedOnCurrent);
-        EXPECT_EQ(quoteInitials, c.after);
+        EXPECT_EQ(dialog.quoteInitials(), c.after);
         QFile file(settingsFile(dir.path()).path());
         const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (c.line.isEmpty()) {
@@ -154,13 +152,12 @@ TEST(Quote, OkWritesTheStyleAndUlosKeepsItForTheRunOnly) {
     }
 }
 
-TEST(Quote, AStyleThatCannotBeStoredIsReported) {
+TEST(QuoteDialog, AStyleThatCannotBeStoredIsReported) {
     ScriptedDesktop desktop;
     QTemporaryDir dir;
     // A directory in the settings file's place cannot be written.
     ASSERT_TRUE(QDir(dir.path()).mkdir("PALVEX.INI"));
-    bool quoteInitials = false;
-    quote dialog(quoteInitials, dir.path(), "Pulu BBS", desktop);
+    QuoteDialog dialog(false, dir.path(), "Pulu BBS", desktop);
     onNextModal(
         [&](QWidget* w) {
             click(w, "optionInitials");
@@ -168,7 +165,7 @@ TEST(Quote, AStyleThatCannotBeStoredIsReported) {
         },
         "quote");
     dialog.exec();
-    EXPECT_TRUE(quoteInitials); // the style holds for the rest of the run
+    EXPECT_TRUE(dialog.quoteInitials()); // the style holds for the rest of the run
     ASSERT_EQ(desktop.calls().size(), 1);
     EXPECT_EQ(desktop.calls()[0].text, "Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
     EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);

@@ -7,9 +7,9 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/UserInput.h"
+#include "writer/AreaPickerDialog.h"
+#include "writer/InputBox.h"
 #include "writer/Users.h"
-#include "writer/inputpoksi.h"
-#include "writer/selboard.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -63,7 +63,7 @@ struct SessionFixture : ::testing::Test {
 
 } // namespace
 
-TEST(Selboard, ChoosesAnAreaOrLeaves) {
+TEST(AreaPicker, ChoosesAnAreaOrLeaves) {
     ScriptedDesktop desktop;
     OmenPacket packet;
     packet.area(3, "YLEINEN", 9).area(261, "SYSOP", 75).area(12, "LUKU", 0);
@@ -71,7 +71,7 @@ TEST(Selboard, ChoosesAnAreaOrLeaves) {
     writeFile(QDir(dir.path()).filePath("SYSTEM01.BBS"), packet.systemFile());
     const AreaListLoad load = loadAreaList(QDir(dir.path()).filePath("SYSTEM01.BBS"), {});
 
-    selboard picker(desktop);
+    AreaPickerDialog picker(desktop);
     picker.setAreas(load.areas, load.pickerEntries);
     EXPECT_EQ(picker.windowTitle(), ProgramTitle);
 
@@ -135,9 +135,9 @@ TEST(Selboard, ChoosesAnAreaOrLeaves) {
     EXPECT_EQ(picker.choice().ChosenAreaName, QString());
 }
 
-TEST(Selboard, ListDropsDownWhenTabbedTo) {
+TEST(AreaPicker, ListDropsDownWhenTabbedTo) {
     ScriptedDesktop desktop;
-    selboard picker(desktop);
+    AreaPickerDialog picker(desktop);
     picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 9}}, {"YLEINEN", "POSTI"});
     bool droppedBefore = true;
     bool droppedAfter = false;
@@ -165,7 +165,8 @@ namespace {
 
 // The area picker of three areas, driven by act once it is on screen;
 // gives the chosen area's name, or nothing when it was left.
-QString chooseAreaWith(selboard& picker, const std::function<void(QWidget*, QComboBox*)>& act) {
+QString chooseAreaWith(AreaPickerDialog& picker,
+                       const std::function<void(QWidget*, QComboBox*)>& act) {
     onNextModal(
         [&](QWidget* w) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -181,14 +182,14 @@ QString chooseAreaWith(selboard& picker, const std::function<void(QWidget*, QCom
     return picker.choice().DialogAnswer ? picker.choice().ChosenAreaName : QString();
 }
 
-void setThreeAreas(selboard& picker) {
+void setThreeAreas(AreaPickerDialog& picker) {
     picker.setAreas({{"YLEINEN", " 3", 9}, {"POSTI", " 4", 13}, {"OHJELMAT", " 1017", 9}},
                     {"YLEINEN", "POSTI", "OHJELMAT"});
 }
 
 QString chooseAreaWith(const std::function<void(QWidget*, QComboBox*)>& act) {
     ScriptedDesktop desktop;
-    selboard picker(desktop);
+    AreaPickerDialog picker(desktop);
     setThreeAreas(picker);
     return chooseAreaWith(picker, act);
 }
@@ -205,12 +206,12 @@ void oneAreaDownByKeys(QWidget*, QComboBox* list) {
 
 } // namespace
 
-TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
+TEST(AreaPicker, AnAreaChosenWithTheKeysIsTakenByAltO) {
     EXPECT_EQ(chooseAreaWith(oneAreaDownByKeys), "POSTI");
     // Shown again, the picker starts on its list, not on the button last
     // used, and one down from the area chosen last.
     ScriptedDesktop desktop;
-    selboard picker(desktop);
+    AreaPickerDialog picker(desktop);
     setThreeAreas(picker);
     EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "POSTI");
     EXPECT_EQ(
@@ -220,7 +221,7 @@ TEST(Selboard, AnAreaChosenWithTheKeysIsTakenByAltO) {
     EXPECT_EQ(chooseAreaWith(picker, oneAreaDownByKeys), "OHJELMAT");
 }
 
-TEST(Selboard, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
+TEST(AreaPicker, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
     EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
                   clickOn(list);
                   ASSERT_TRUE(isDropped(list));
@@ -231,7 +232,7 @@ TEST(Selboard, AnAreaClickedWithTheMouseIsTakenByAClickOnOk) {
               "OHJELMAT");
 }
 
-TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
+TEST(AreaPicker, EscClosesTheListThenTheKeysReachTheButtons) {
     // Tabbed to, chosen, then Esc leaves the list with that area and Alt+O takes it.
     EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
                   child<QPushButton>(w, "buttonOk")->setFocus();
@@ -248,7 +249,7 @@ TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
               }),
               "POSTI");
     // A second Esc leaves the picker without an area.
-    EXPECT_EQ(chooseAreaWith([](QWidget* w, QComboBox* list) {
+    EXPECT_EQ(chooseAreaWith([](QWidget*, QComboBox* list) {
                   clickOn(list);
                   ASSERT_TRUE(isDropped(list));
                   typeKey(Qt::Key_Escape);
@@ -258,7 +259,7 @@ TEST(Selboard, EscClosesTheListThenTheKeysReachTheButtons) {
               QString());
 }
 
-TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
+TEST(AreaPicker, ThreeHundredAreasListNumbersFromThe257th) {
     ScriptedDesktop desktop;
     AreaList areas;
     QStringList entries;
@@ -266,7 +267,7 @@ TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
         areas.append({QStringLiteral("Alue%1").arg(i), QStringLiteral(" %1").arg(i), 9});
         entries << (i < 256 ? areas.last().name : areas.last().number);
     }
-    selboard picker(desktop);
+    AreaPickerDialog picker(desktop);
     picker.setAreas(areas, entries);
     onNextModal(
         [&](QWidget* w) {
@@ -282,14 +283,14 @@ TEST(Selboard, ThreeHundredAreasListNumbersFromThe257th) {
     EXPECT_EQ(picker.choice().ChosenAreaNumber, 280);
 }
 
-TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
+TEST_F(SessionFixture, InputBoxOkEnterCancelAndEscape) {
     struct Case {
-        const char* action; // a button, or "escape"
+        const char* action; // a button, or "escape" or "enter" in the text box
         QString result;
     };
-    for (const Case& c :
-         {Case{"buttonOk", "Uusi aihe"}, Case{"buttonCancel", ""}, Case{"escape", ""}}) {
-        inputpoksi box(state, desktop);
+    for (const Case& c : {Case{"buttonOk", "Uusi aihe"}, Case{"enter", "Uusi aihe"},
+                          Case{"buttonCancel", ""}, Case{"escape", ""}}) {
+        InputBox box(state, desktop);
         box.setWindowTitle("Aihe");
         box.setPrompt("Anna aihe");
         box.setText("Vanha");
@@ -302,6 +303,8 @@ TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
                 text->setText("Uusi aihe");
                 if (QByteArray(c.action) == "escape")
                     QTest::keyClick(text, Qt::Key_Escape);
+                else if (QByteArray(c.action) == "enter")
+                    QTest::keyClick(text, Qt::Key_Return);
                 else
                     click(w, c.action);
             },
@@ -314,7 +317,7 @@ TEST_F(SessionFixture, InputBoxOkCancelAndEscape) {
 
 TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
     writeFile(usersFile(), entry("Liisa") + entry("Matti Virtanen"));
-    inputpoksi box(state, desktop);
+    InputBox box(state, desktop);
     QString usersCaption;
     QStringList names;
     onNextModal(

@@ -14,10 +14,10 @@ struct ProgramState;
 // The one-line input box of the writing commands. The caller sets the
 // caption, the prompt, the proposed text and whether "&Etsi" (pick a name
 // from the user list) is offered, then reads InputResult after exec().
-class inputpoksi : public QDialog {
+class InputBox : public QDialog {
     Q_OBJECT
 public:
-    inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent = nullptr);
+    InputBox(ProgramState& state, Desktop& desktop, QWidget* parent = nullptr);
 
     void setPrompt(const QString& prompt);
     void setText(const QString& text);
@@ -28,6 +28,8 @@ public:
 
     // "&Etsi" closes the box, shows the user list and opens the box again.
     int exec() override;
+    // "&OK" and Enter: the text box's text becomes the result.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,10 +21,10 @@ struct AreaChoice {
 
 // The area picker. It is hidden, not destroyed, when it closes, so that its
 // list stays filled for the session; callers keep one and exec() it again.
-class selboard : public QDialog {
+class AreaPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit selboard(Desktop& desktop, QWidget* parent = nullptr);
+    explicit AreaPickerDialog(Desktop& desktop, QWidget* parent = nullptr);
 
     // One row per area; entries are the list texts (loadAreaList's picker entries).
     void setAreas(const AreaList& areas, const QStringList& entries);
@@ -32,6 +32,8 @@ public:
     const AreaChoice& choice() const { return m_choice; }
 
     int exec() override;
+    // "&OK" and Enter: takes the selected area; without one the window stays open.
+    void accept() override;
     // Esc and the window's close button leave as "&Ulos" does.
     void reject() override;
 
@@ -39,8 +41,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void choose();
-
     Desktop& m_desktop;
     AreaList m_areas;
     AreaChoice m_choice;

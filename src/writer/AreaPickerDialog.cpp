@@ -1,4 +1,4 @@
-#include "selboard.h"
+#include "AreaPickerDialog.h"
 
 #include "platform/Desktop.h"
 #include "platform/DropDownList.h"
@@ -12,7 +12,8 @@
 
 namespace palvex {
 
-selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_desktop(desktop) {
+AreaPickerDialog::AreaPickerDialog(Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_desktop(desktop) {
     setObjectName(QStringLiteral("selboard"));
     setWindowTitle(ProgramTitle);
     setModal(true);
@@ -30,8 +31,8 @@ selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_deskt
     ok->setDefault(true);
     auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
     exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, &selboard::choose);
-    connect(exit, &QPushButton::clicked, this, &selboard::reject);
+    connect(ok, &QPushButton::clicked, this, &AreaPickerDialog::accept);
+    connect(exit, &QPushButton::clicked, this, &AreaPickerDialog::reject);
 
     auto buttons = new QHBoxLayout;
     buttons->addWidget(ok);
@@ -42,26 +43,26 @@ selboard::selboard(Desktop& desktop, QWidget* parent) : QDialog(parent), m_deskt
     layout->addLayout(buttons);
 }
 
-void selboard::setAreas(const AreaList& areas, const QStringList& entries) {
+void AreaPickerDialog::setAreas(const AreaList& areas, const QStringList& entries) {
     m_areas = areas;
     m_list->clear();
     m_list->addItems(entries);
     m_list->setCurrentIndex(-1);
 }
 
-int selboard::exec() {
+int AreaPickerDialog::exec() {
     m_choice.DialogAnswer = false;
     // Each showing starts on the list, whichever button was used last.
     m_list->setFocus();
     return QDialog::exec();
 }
 
-void selboard::showEvent(QShowEvent* event) {
+void AreaPickerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
 }
 
-void selboard::choose() {
+void AreaPickerDialog::accept() {
     const int row = m_list->currentIndex();
     if (row < 0 || row >= m_areas.size() || m_list->currentText().isEmpty()) {
         // An area must be chosen: the window stays open.
@@ -74,10 +75,10 @@ void selboard::choose() {
     m_choice.ChosenAreaType = area.flags;
     m_choice.Type = areaTypeText(QString::number(area.flags));
     m_choice.ChosenAreaNumber = int(parseInteger(area.number));
-    accept();
+    QDialog::accept();
 }
 
-void selboard::reject() {
+void AreaPickerDialog::reject() {
     m_choice.DialogAnswer = false;
     m_choice.ChosenAreaNumber = 0;
     m_choice.ChosenAreaName.clear();

@@ -1,4 +1,4 @@
-#include "inputpoksi.h"
+#include "InputBox.h"
 
 #include "Users.h"
 #include "platform/WindowPlacement.h"
@@ -12,7 +12,7 @@
 
 namespace palvex {
 
-inputpoksi::inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent)
+InputBox::InputBox(ProgramState& state, Desktop& desktop, QWidget* parent)
     : QDialog(parent), m_state(state), m_desktop(desktop) {
     setObjectName(QStringLiteral("inputpoksi"));
     setModal(true);
@@ -29,11 +29,8 @@ inputpoksi::inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent)
     m_search = new QPushButton(QStringLiteral("&Etsi"), this);
     m_search->setObjectName(QStringLiteral("buttonSearch"));
 
-    connect(ok, &QPushButton::clicked, this, [this]() {
-        m_result = m_text->text();
-        accept();
-    });
-    connect(cancelButton, &QPushButton::clicked, this, &inputpoksi::cancel);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &InputBox::cancel);
     connect(m_search, &QPushButton::clicked, this, [this]() { done(SearchRequested); });
 
     auto buttons = new QHBoxLayout;
@@ -46,17 +43,17 @@ inputpoksi::inputpoksi(ProgramState& state, Desktop& desktop, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-void inputpoksi::setPrompt(const QString& prompt) {
+void InputBox::setPrompt(const QString& prompt) {
     m_prompt->setText(prompt);
 }
-void inputpoksi::setText(const QString& text) {
+void InputBox::setText(const QString& text) {
     m_text->setText(text);
 }
-void inputpoksi::setSearchVisible(bool visible) {
+void InputBox::setSearchVisible(bool visible) {
     m_search->setVisible(visible);
 }
 
-int inputpoksi::exec() {
+int InputBox::exec() {
     m_result.clear();
     for (;;) {
         m_text->setFocus();
@@ -69,12 +66,17 @@ int inputpoksi::exec() {
     }
 }
 
-void inputpoksi::showEvent(QShowEvent* event) {
+void InputBox::accept() {
+    m_result = m_text->text();
+    QDialog::accept();
+}
+
+void InputBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
 }
 
-void inputpoksi::keyPressEvent(QKeyEvent* event) {
+void InputBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         cancel();
         return;
@@ -82,7 +84,7 @@ void inputpoksi::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void inputpoksi::cancel() {
+void InputBox::cancel() {
     m_text->clear();
     m_result.clear();
     reject();

@@ -1,4 +1,4 @@
-#include "charsetter.h"
+#include "CharsetDialog.h"
 
 #include "packet/Charsets.h"
 #include "platform/WindowPlacement.h"
@@ -12,8 +12,8 @@
 
 namespace palvex {
 
-charsetter::charsetter(int& fileCharset, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_fileCharset(fileCharset), m_desktop(desktop) {
+CharsetDialog::CharsetDialog(int fileCharset, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_initial(fileCharset), m_desktop(desktop) {
     setObjectName(QStringLiteral("charsetter"));
     setWindowTitle(QStringLiteral("Valitse kirjainmääritykset"));
     setModal(true);
@@ -32,11 +32,10 @@ charsetter::charsetter(int& fileCharset, Desktop& desktop, QWidget* parent)
     for (const auto& option : options) {
         auto button = new QRadioButton(QString::fromLatin1(option.caption), frame);
         button->setObjectName(QString::fromLatin1(option.name));
-        button->setChecked(option.code == m_fileCharset);
+        button->setChecked(option.code == fileCharset);
         m_group->addButton(button, option.code);
         frameLayout->addWidget(button);
     }
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int code) { m_fileCharset = code; });
 
     auto ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
@@ -54,7 +53,12 @@ charsetter::charsetter(int& fileCharset, Desktop& desktop, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-void charsetter::showEvent(QShowEvent* event) {
+int CharsetDialog::fileCharset() const {
+    const int checked = m_group->checkedId();
+    return checked < 0 ? m_initial : checked;
+}
+
+void CharsetDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
 }

@@ -1,4 +1,4 @@
-#include "quote.h"
+#include "QuoteDialog.h"
 
 #include "packet/IniFile.h"
 #include "platform/Desktop.h"
@@ -13,10 +13,9 @@
 
 namespace palvex {
 
-quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName, Desktop& desktop,
-             QWidget* parent)
-    : QDialog(parent), m_quoteInitials(quoteInitials), m_baseDir(baseDir), m_bbsName(bbsName),
-      m_desktop(desktop) {
+QuoteDialog::QuoteDialog(bool quoteInitials, const QString& baseDir, const QString& bbsName,
+                         Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_baseDir(baseDir), m_bbsName(bbsName), m_desktop(desktop) {
     setObjectName(QStringLiteral("quote"));
     setWindowTitle(QStringLiteral("Lainaus"));
     setModal(true);
@@ -25,27 +24,22 @@ quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName
     panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setAlignment(Qt::AlignCenter);
-    auto initials = new QRadioButton(QStringLiteral("MV>"), this);
-    initials->setObjectName(QStringLiteral("optionInitials"));
+    m_initials = new QRadioButton(QStringLiteral("MV>"), this);
+    m_initials->setObjectName(QStringLiteral("optionInitials"));
     auto plain = new QRadioButton(QStringLiteral(">"), this);
     plain->setObjectName(QStringLiteral("optionPlain"));
-    (m_quoteInitials ? initials : plain)->setChecked(true);
-    connect(initials, &QRadioButton::clicked, this, [this]() { m_quoteInitials = true; });
-    connect(plain, &QRadioButton::clicked, this, [this]() { m_quoteInitials = false; });
+    (quoteInitials ? m_initials : plain)->setChecked(true);
 
     auto ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
     ok->setDefault(true);
     auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
     exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, [this]() {
-        store();
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto options = new QHBoxLayout;
-    options->addWidget(initials);
+    options->addWidget(m_initials);
     options->addWidget(plain);
     auto buttons = new QHBoxLayout;
     buttons->addWidget(ok);
@@ -56,17 +50,22 @@ quote::quote(bool& quoteInitials, const QString& baseDir, const QString& bbsName
     layout->addLayout(buttons);
 }
 
-void quote::showEvent(QShowEvent* event) {
+bool QuoteDialog::quoteInitials() const {
+    return m_initials->isChecked();
+}
+
+void QuoteDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
 }
 
-void quote::store() {
+void QuoteDialog::accept() {
     // Booleans are stored as "-1" and " 0".
     IniFile ini = settingsFile(m_baseDir);
     if (!ini.write(m_bbsName, SettingsNames::QuoteInitials,
-                   numberText(qint64(m_quoteInitials ? -1 : 0))))
+                   numberText(qint64(quoteInitials() ? -1 : 0))))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
+    QDialog::accept();
 }
 
 } // namespace palvex
