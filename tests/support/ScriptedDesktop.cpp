@@ -1,5 +1,7 @@
 #include "ScriptedDesktop.h"
 
+#include <gtest/gtest.h>
+
 namespace palvex::test {
 
 QStringList ScriptedDesktop::messages() const {
@@ -13,7 +15,7 @@ QStringList ScriptedDesktop::messages() const {
 
 static MsgAnswer firstButton(MsgButtons buttons) {
     return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
-                                                                         : MsgAnswer::Yes;
+                                                                        : MsgAnswer::Yes;
 }
 
 MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
@@ -25,11 +27,19 @@ MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButt
     call.icon = icon;
     call.buttons = buttons;
     m_calls << call;
-    if (m_messageAnswers.empty())
+    if (m_messageAnswers.empty()) {
+        if (!m_anyMessages)
+            ADD_FAILURE() << "unscripted message box \"" << text.toStdString() << "\" (title \""
+                          << call.title.toStdString() << "\")";
         return firstButton(buttons);
-    const MsgAnswer answer = m_messageAnswers.front();
+    }
+    const MessageAnswer answer = m_messageAnswers.front();
     m_messageAnswers.pop_front();
-    return answer;
+    if (answer.expectedText && *answer.expectedText != text)
+        ADD_FAILURE() << "message box \"" << text.toStdString() << "\" (title \""
+                      << call.title.toStdString() << "\") where \""
+                      << answer.expectedText->toStdString() << "\" was expected";
+    return answer.answer;
 }
 
 std::optional<QString> ScriptedDesktop::inputBox(const QString& prompt, const QString& title,
@@ -93,7 +103,9 @@ ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState st
         m_programAnswers.pop_front();
         return answer;
     }
-    if (!m_runPrograms) {
+    if (m_unscriptedPrograms != Unscripted::Run) {
+        if (m_unscriptedPrograms == Unscripted::Fail)
+            ADD_FAILURE() << "unscripted program start \"" << commandLine.toStdString() << "\"";
         ProgramStart done;
         done.started = true;
         done.exitCode = 0;
