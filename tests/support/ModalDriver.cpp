@@ -26,6 +26,9 @@ struct AwaitedModal {
 // time ran out, or when the test ended.
 std::list<AwaitedModal> awaited;
 std::list<std::unique_ptr<QWidget>> standIns;
+// How many widgets were missing so far: a failure that a test expects (and
+// gtest therefore keeps out of the result) still counts as a failed action.
+int missingWidgets = 0;
 
 QString described(const QString& objectName) {
     return objectName.isEmpty() ? QStringLiteral("modal window")
@@ -39,7 +42,7 @@ void failNeverCame(const AwaitedModal& modal, const char* when) {
 
 int failuresSoFar() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return test ? test->result()->total_part_count() : 0;
+    return missingWidgets + (test ? test->result()->total_part_count() : 0);
 }
 
 // Ends every test's waits, so that an action written for one test never
@@ -115,6 +118,7 @@ namespace detail {
 
 void reportMissingChild(QWidget* window, const QString& objectName, const char* typeName,
                         const std::source_location& where) {
+    ++missingWidgets;
     const QString in = window ? QStringLiteral("%1 \"%2\"")
                                     .arg(QString::fromLatin1(window->metaObject()->className()),
                                          window->objectName())
