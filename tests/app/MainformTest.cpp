@@ -221,6 +221,7 @@ TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
 
 TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile) {
     writeFile(path("zuvost.cfg"), "1\nNIMI NIMINEN\n3\n/up\n/down\n/zip\n/unzip\n");
+    desktop.answerMessage(MsgAnswer::Ok);
     ASSERT_TRUE(start());
     EXPECT_FALSE(QFile::exists(path("zuvost.cfg")));
     EXPECT_EQ(ini().read("USER", "Upload"), "/up");

@@ -64,6 +64,7 @@ struct OpenPacketFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(unpackerProgram()));
         QDir::setCurrent(work.path());
+        desktop.setRunPrograms(true); // the real unpacker
         writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meik\xe4l\xe4inen\r\nDownload=" +
                                           download.path().toLocal8Bit() +
                                           "\r\nPkUnZip=" + unpackerProgram().toLocal8Bit() +
@@ -190,6 +191,7 @@ TEST_F(OpenPacketFixture, UnrecognisedPacketIsReportedAndNothingUnpacked) {
     const QString packet = QDir(download.path()).filePath("OMEN/PACK.QWK");
     writeFile(packet, "not unpacked");
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     ASSERT_EQ(desktop.calls().size(), 2);
     const auto& box = desktop.calls()[1];
@@ -211,6 +213,7 @@ TEST_F(OpenPacketFixture, FailedUnpackingStopsWithTheUnpackersMessage) {
     writeFile(packet, "this is no zip archive");
     writeFile(path("SYSTEM05.BBS"), QByteArray(41, '\0')); // an older session stays
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -226,6 +229,7 @@ TEST_F(OpenPacketFixture, DamagedQwkPacketLeavesNoSessionAndAnEmptyWorkDirectory
     const QString packet = QDir(download.path()).filePath("MYBBS.QWK");
     writeFile(packet, "PK\x03\x04 not really");
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -337,6 +341,7 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
                                     {"README.TXT", "hello"}});
     desktop.answerFile(zip);
     answerSkandit("optionIso");
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
@@ -407,6 +412,7 @@ TEST_F(OpenPacketFixture, IncompleteOmenPacketLeavesTheWorkingDirectoryAsItWas) 
         const QString zip = packetWith(download.path(), seiska(), extra, c.without);
         desktop.clear();
         desktop.answerFile(zip);
+        desktop.answerMessage(MsgAnswer::Ok);
         main->command("opennew")->trigger();
         EXPECT_EQ(reader(), nullptr);
         ASSERT_EQ(desktop.messages().size(), 1);
@@ -430,6 +436,7 @@ TEST_F(OpenPacketFixture, OmenPacketThatCannotBeMovedInWholeIsTakenBack) {
     const QMap<QString, QByteArray> before = snapshot(work.path());
 
     desktop.answerFile(packetWith(download.path(), seiska(), {}));
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -450,6 +457,7 @@ TEST_F(OpenPacketFixture, LeftOutNamesTakeOneLine) {
     writeFile(zip, storedZip(entries));
     settingsFile(work.path()).write("Seiska-BBS", "CharSet", "9");
     desktop.answerFile(zip);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     ASSERT_NE(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);

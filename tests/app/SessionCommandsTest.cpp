@@ -141,6 +141,8 @@ TEST_F(SessionCommandsFixture, WithoutADownloadDirectoryNoQwkPacketIsDeletedElse
 }
 
 TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
+    for (int box = 0; box < 3; ++box)
+        desktop.answerMessage(MsgAnswer::Ok);
     commands->deleteSession();
     commands->readMessages();
     commands->chooseCharset();
