@@ -102,6 +102,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         else // message 4 ends past the end of the file
             s.index.IndexText.replace(4 * IndexRecordSize, 8, "7FFFFFFF");
         ScriptedDesktop d;
+        d.answerMessage(MsgAnswer::Ok);
         Readmsg r(s.state, d, s.shared());
         int ended = 0;
         r.model().setTerminator([&] {
@@ -326,6 +327,7 @@ TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
 
 TEST_F(ReadmsgTest, QuickHelpText) {
     open();
+    desktop.answerMessage(MsgAnswer::Ok);
     key(Qt::Key_A);
     ASSERT_EQ(desktop.calls().size(), 1);
     const auto& box = desktop.calls()[0];
@@ -443,6 +445,7 @@ TEST_F(ReadmsgTest, PaletteButtonsSendTheirKeys) {
     pakki->button(11)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(current(), 4);
+    desktop.answerMessage(MsgAnswer::Ok);
     pakki->button(3)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(desktop.calls().last().title, "Lukuikkunan Pika-apu");
