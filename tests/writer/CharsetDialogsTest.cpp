@@ -167,6 +167,7 @@ TEST(Quote, AStyleThatCannotBeStoredIsReported) {
             click(w, "buttonOk");
         },
         "quote");
+    desktop.answerMessage(MsgAnswer::Ok);
     dialog.exec();
     EXPECT_TRUE(quoteInitials); // the style holds for the rest of the run
     ASSERT_EQ(desktop.calls().size(), 1);
