@@ -192,7 +192,8 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
     EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
     EXPECT_EQ(state.User.unpackerPath, QDir::toNativeSeparators(path("unzipper")));
 
-    window->command("packersname")->trigger(); // no answer scripted: cancelled
+    desktop.answerFile(QString()); // cancelled
+    window->command("packersname")->trigger();
     EXPECT_EQ(ini().read("USER", "PkZip"), "/old/zip");
     EXPECT_EQ(state.User.packerPath, "/old/zip ");
     const auto& open = desktop.calls().constLast();

@@ -133,9 +133,11 @@ TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
     EXPECT_EQ(desktop.messageBox("a", MsgIcon::Question, MsgButtons::YesNo, ""), MsgAnswer::No);
     EXPECT_EQ(desktop.messageBox("b", MsgIcon::Stop, MsgButtons::YesNo, ""), MsgAnswer::Yes);
     scripted.answerInput(std::nullopt);
+    scripted.answerInput(QString("v"));
     EXPECT_EQ(desktop.inputBox("p", "", "d"), std::nullopt);
-    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::optional<QString>("d"));
-    EXPECT_EQ(desktop.openFileName({}), "");
+    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::optional<QString>("v"));
+    scripted.answerFile("/tmp/a.zip");
+    EXPECT_EQ(desktop.openFileName({}), "/tmp/a.zip");
     EXPECT_EQ(scripted.messages(), QStringList({"a", "b"}));
     EXPECT_EQ(scripted.calls()[0].title, ProgramTitle);
     {
@@ -164,6 +166,23 @@ TEST(ScriptedDesktop, AnUnscriptedOrUnexpectedBoxFailsTheTestNamingItsTextAndTit
               MsgAnswer::Ok);
     EXPECT_EQ(scripted.messages(),
               (QStringList{"Tuhotaanko?", "Paketti vahingoittunut.", "Jatketaanko?"}));
+
+    // An input box or file dialog goes on with its default, a box scripted
+    // but never shown fails the test when the desktop goes.
+    std::optional<QString> input;
+    EXPECT_NONFATAL_FAILURE(input = desktop.inputBox("Lukuaika?", "", "5"),
+                            "unscripted input box \"Lukuaika?\"");
+    EXPECT_EQ(input, std::optional<QString>("5"));
+    FileDialogRequest request;
+    request.title = "Avaa uusi istunto";
+    EXPECT_NONFATAL_FAILURE(desktop.openFileName(request),
+                            "unscripted file dialog \"Avaa uusi istunto\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDesktop unused;
+            unused.expectMessage("Paketti avattu.");
+        },
+        "a scripted message box never came: \"Paketti avattu.\"");
 }
 
 TEST(ScriptedDesktop, AnUnscriptedProgramStartFailsTheTestAndStartsNothing) {

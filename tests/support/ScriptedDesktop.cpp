@@ -4,6 +4,19 @@
 
 namespace palvex::test {
 
+ScriptedDesktop::~ScriptedDesktop() {
+    for (const MessageAnswer& left : m_messageAnswers)
+        ADD_FAILURE() << "a scripted message box never came"
+                      << (left.expectedText ? ": \"" + left.expectedText->toStdString() + "\""
+                                            : std::string());
+    if (!m_inputAnswers.empty())
+        ADD_FAILURE() << m_inputAnswers.size() << " scripted input box(es) never came";
+    if (!m_fileAnswers.empty())
+        ADD_FAILURE() << m_fileAnswers.size() << " scripted file dialog(s) never came";
+    if (!m_programAnswers.empty())
+        ADD_FAILURE() << m_programAnswers.size() << " scripted program start(s) never came";
+}
+
 QStringList ScriptedDesktop::messages() const {
     QStringList texts;
     for (const Call& call : m_calls) {
@@ -50,9 +63,13 @@ std::optional<QString> ScriptedDesktop::inputBox(const QString& prompt, const QS
     call.title = title.isEmpty() ? ProgramTitle : title;
     call.defaultText = defaultText;
     m_calls << call;
-    if (m_inputAnswers.empty())
+    if (m_inputAnswers.empty()) {
+        ADD_FAILURE() << "unscripted input box \"" << prompt.toStdString() << "\" (title \""
+                      << call.title.toStdString() << "\")";
         return defaultText;
-    std::optional<QString> answer = m_inputAnswers.front();
+    }
+    std::optional<QString> answer;
+    answer.swap(m_inputAnswers.front());
     m_inputAnswers.pop_front();
     return answer;
 }
@@ -64,7 +81,7 @@ QString ScriptedDesktop::openFileName(const FileDialogRequest& request) {
     call.file = request;
     m_calls << call;
     if (m_fileAnswers.empty())
-        return QString();
+        return unscriptedFile(request);
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return answer;
@@ -77,7 +94,7 @@ QString ScriptedDesktop::saveFileName(const FileDialogRequest& request) {
     call.file = request;
     m_calls << call;
     if (m_fileAnswers.empty())
-        return QString();
+        return unscriptedFile(request);
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return answer;
@@ -94,6 +111,11 @@ QStringList ScriptedDesktop::programCommandLines() const {
     for (const ProgramCall& call : m_programCalls)
         lines << call.commandLine;
     return lines;
+}
+
+QString ScriptedDesktop::unscriptedFile(const FileDialogRequest& request) {
+    ADD_FAILURE() << "unscripted file dialog \"" << request.title.toStdString() << "\"";
+    return QString();
 }
 
 ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState state, bool wait) {

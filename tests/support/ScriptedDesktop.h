@@ -13,12 +13,19 @@
 namespace palvex::test {
 
 // A Desktop for tests: records every call with its texts and answers from a
-// script. A message box with no scripted answer fails the test, naming its
-// text and title, and gets the first button (OK or Yes) so that the code
-// goes on; an input box or file dialog with none gets the input box's
-// default text or an empty file name.
+// script. A box or dialog with no scripted answer fails the test, naming its
+// text and title, and the code goes on with an answer of its kind: a message
+// box gets the first button (OK or Yes), an input box its default text, a
+// file dialog an empty name (cancel).
 class ScriptedDesktop : public Desktop {
 public:
+    ScriptedDesktop() = default;
+    // Answers still queued fail the test: the box or program they were
+    // meant for never came.
+    ~ScriptedDesktop() override;
+    ScriptedDesktop(const ScriptedDesktop&) = delete;
+    ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
+
     struct Call {
         QString kind; // "message", "input", "open", "save", "sound", "clipboard"
         QString text; // message text, prompt, or file dialog title
@@ -82,6 +89,7 @@ public:
 
 private:
     ProgramStart program(const QString& commandLine, WindowState state, bool wait);
+    QString unscriptedFile(const FileDialogRequest& request);
 
     struct MessageAnswer {
         MsgAnswer answer;
