@@ -1,5 +1,5 @@
-#include "app/Mainform.h"
 #include "app/SessionCommands.h"
+#include "app/Mainform.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "support/ModalDriver.h"
@@ -21,7 +21,6 @@ using namespace palvex;
 using namespace palvex::test;
 
 namespace {
-
 
 // Picks entry `index` of the next session picker.
 void pickEntry(int index) {
@@ -45,7 +44,7 @@ struct SessionCommandsFixture : ::testing::Test {
     void SetUp() override {
         QDir::setCurrent(work.path());
         writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
-                                         download.path().toLatin1() + "\r\n");
+                                          download.path().toLatin1() + "\r\n");
         state.ProgramDir = QStringLiteral(PALVEX_PROGRAM_DIR);
         main = std::make_unique<Mainform>(state, desktop);
         ASSERT_TRUE(main->startUp());
@@ -101,8 +100,9 @@ TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) 
     desktop.answerMessage(MsgAnswer::Cancel);
     commands->deleteSession();
     ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(desktop.calls()[0].text,
-              QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
+    EXPECT_EQ(
+        desktop.calls()[0].text,
+        QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
     EXPECT_EQ(desktop.calls()[0].title, "Istunnon tuhoaminen");
     EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
     EXPECT_EQ(files(), before);
@@ -147,13 +147,14 @@ TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
     commands->readMessages();
     commands->chooseCharset();
     EXPECT_EQ(desktop.messages(),
-              QStringList({QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
-                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
-                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
-                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
-                           QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
-                                             "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
-                                             "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
+              QStringList(
+                  {QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
     for (const auto& call : desktop.calls())
         EXPECT_EQ(call.icon, MsgIcon::Stop);
 }
