@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
@@ -25,7 +26,8 @@ struct AwaitedModal {
 // The windows awaited now; each entry goes when its window came, when its
 // time ran out, or when the test ended.
 std::list<AwaitedModal> awaited;
-std::list<std::unique_ptr<QWidget>> standIns;
+// Deleted at the end of each test, never after the application is gone.
+QList<QWidget*> standIns;
 // How many widgets were missing so far: a failure that a test expects (and
 // gtest therefore keeps out of the result) still counts as a failed action.
 int missingWidgets = 0;
@@ -50,6 +52,7 @@ int failuresSoFar() {
 class EndOfTestCheck : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         failAwaitedModals();
+        qDeleteAll(standIns);
         standIns.clear();
     }
 };
@@ -129,7 +132,8 @@ void reportMissingChild(QWidget* window, const QString& objectName, const char* 
 }
 
 void keepStandIn(QWidget* standIn) {
-    standIns.emplace_back(standIn);
+    checkAtEndOfTests();
+    standIns << standIn;
 }
 
 } // namespace detail
