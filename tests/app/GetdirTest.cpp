@@ -102,6 +102,8 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
         QSignalSpy stored(&picker, &Getdir::stored);
         picker.show();
         picker.setDirectory(path("pick/beta"));
+        desktop.answerMessage(MsgAnswer::Ok);
+        desktop.answerMessage(MsgAnswer::Ok);
         QTest::mouseClick(picker.findChild<QPushButton*>("BTN_Ok"), Qt::LeftButton);
 
         const QString chosen = QDir::toNativeSeparators(path("pick/beta"));
@@ -135,6 +137,8 @@ TEST_F(GetdirFixture, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsChos
     picker.show();
     picker.setDirectory(path("pick/beta"));
     desktop.clear();
+    desktop.answerMessage(MsgAnswer::Ok);
+    desktop.answerMessage(MsgAnswer::Ok);
     QTest::mouseClick(picker.findChild<QPushButton*>("BTN_Ok"), Qt::LeftButton);
 
     ASSERT_EQ(desktop.calls().size(), 2);
@@ -171,6 +175,7 @@ TEST_F(GetdirFixture, CancelAndUlosChangeNothing) {
 TEST_F(GetdirFixture, ADriveThatCannotBeReadIsReportedAndTheListStays) {
     Getdir picker(state, desktop, Getdir::Outgoing);
     EXPECT_FALSE(Getdir::drives().isEmpty());
+    desktop.answerMessage(MsgAnswer::Ok);
     picker.chooseDrive(path("no-such-drive"));
     ASSERT_EQ(desktop.messages().size(), 1);
     EXPECT_TRUE(desktop.messages()[0].contains(QDir::toNativeSeparators(path("no-such-drive"))));
@@ -194,6 +199,8 @@ TEST_F(GetdirFixture, TheMainWindowOpensThePickerOnTheDirectoryOfTheCommand) {
         EXPECT_EQ(picker->path(), outgoing ? path("pick/beta") : path("pick/Alpha"));
         EXPECT_EQ(QDir::currentPath(), state.BaseDir);
         picker->setDirectory(path("pick"));
+        desktop.expectMessage(QDir::toNativeSeparators(path("pick")) + " valittu. Oikein?");
+        desktop.expectMessage(CheckMessage);
         QTest::mouseClick(picker->findChild<QPushButton*>("BTN_Ok"), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

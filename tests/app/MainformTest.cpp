@@ -204,7 +204,8 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
     EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
     EXPECT_EQ(state.User.unpackerPath, QDir::toNativeSeparators(path("unzipper")));
 
-    choose(Qt::Key_A, Qt::Key_A); // "P&akkaaja"; no answer scripted: cancelled
+    desktop.answerFile(QString());  // cancelled
+    choose(Qt::Key_A, Qt::Key_A); // "P&akkaaja"
     EXPECT_EQ(ini().read("USER", "PkZip"), "/old/zip");
     EXPECT_EQ(state.User.packerPath, "/old/zip ");
     const auto& open = desktop.calls().constLast();
@@ -228,6 +229,8 @@ TEST_F(MainformFixture, SettingsThatCannotBeWrittenAreReported) {
     startWithUnwritableSettings();
     writeFile(path("zipper"), "");
     desktop.answerFile(path("zipper"));
+    desktop.expectMessage(SettingsWriteFailed);
+    desktop.expectMessage("Fataali virhe PALVEX.INI -tiedostoa luettaessa!");
     choose(Qt::Key_A, Qt::Key_A); // "&Alustukset", "P&akkaaja"
     ASSERT_GE(desktop.calls().size(), 2);
     EXPECT_EQ(desktop.calls()[0].kind, "open");
@@ -235,6 +238,7 @@ TEST_F(MainformFixture, SettingsThatCannotBeWrittenAreReported) {
     EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Stop);
 
     desktop.clear();
+    desktop.answerMessage(MsgAnswer::Ok);
     typeKey(Qt::Key_Escape); // closed without the exit command: the place is not stored
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -246,6 +250,7 @@ TEST_F(MainformFixture, SettingsThatCannotBeWrittenAreReported) {
     window.reset();
     ASSERT_TRUE(QDir(work.path()).rmdir("PALVEX.INI"));
     startWithUnwritableSettings();
+    desktop.answerMessage(MsgAnswer::Ok);
     typeKey(Qt::Key_P, Qt::ControlModifier); // "&Poistu ohjelmasta"
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -273,6 +278,7 @@ TEST_F(MainformFixture, CancelledOldConfigurationImportEndsWithoutChanges) {
 
 TEST_F(MainformFixture, AcceptedOldConfigurationImportComesBeforeTheFirstRunFile) {
     writeFile(path("zuvost.cfg"), "1\nNIMI NIMINEN\n3\n/up\n/down\n/zip\n/unzip\n");
+    desktop.answerMessage(MsgAnswer::Ok);
     ASSERT_TRUE(start());
     EXPECT_FALSE(QFile::exists(path("zuvost.cfg")));
     EXPECT_EQ(ini().read("USER", "Upload"), "/up");

@@ -69,6 +69,7 @@ struct OpenPacketFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(unpackerProgram()));
         QDir::setCurrent(work.path());
+        desktop.setRunPrograms(true); // the real unpacker
         writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meik\xe4l\xe4inen\r\nDownload=" +
                                           download.path().toLocal8Bit() +
                                           "\r\nPkUnZip=" + unpackerProgram().toLocal8Bit() +
@@ -195,6 +196,7 @@ TEST_F(OpenPacketFixture, UnrecognisedPacketIsReportedAndNothingUnpacked) {
     const QString packet = QDir(download.path()).filePath("OMEN/PACK.QWK");
     writeFile(packet, "not unpacked");
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     ASSERT_EQ(desktop.calls().size(), 2);
     const auto& box = desktop.calls()[1];
@@ -216,6 +218,7 @@ TEST_F(OpenPacketFixture, FailedUnpackingStopsWithTheUnpackersMessage) {
     writeFile(packet, "this is no zip archive");
     writeFile(path("SYSTEM05.BBS"), QByteArray(41, '\0')); // an older session stays
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -231,6 +234,7 @@ TEST_F(OpenPacketFixture, DamagedQwkPacketLeavesNoSessionAndAnEmptyWorkDirectory
     const QString packet = QDir(download.path()).filePath("MYBBS.QWK");
     writeFile(packet, "PK\x03\x04 not really");
     desktop.answerFile(packet);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -342,6 +346,7 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
                                     {"README.TXT", "hello"}});
     desktop.answerFile(zip);
     answerSkandit("optionIso");
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
@@ -412,6 +417,7 @@ TEST_F(OpenPacketFixture, IncompleteOmenPacketLeavesTheWorkingDirectoryAsItWas) 
         const QString zip = packetWith(download.path(), seiska(), extra, c.without);
         desktop.clear();
         desktop.answerFile(zip);
+        desktop.answerMessage(MsgAnswer::Ok);
         main->command("opennew")->trigger();
         EXPECT_EQ(reader(), nullptr);
         ASSERT_EQ(desktop.messages().size(), 1);
@@ -435,6 +441,7 @@ TEST_F(OpenPacketFixture, OmenPacketThatCannotBeMovedInWholeIsTakenBack) {
     const QMap<QString, QByteArray> before = snapshot(work.path());
 
     desktop.answerFile(packetWith(download.path(), seiska(), {}));
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     EXPECT_EQ(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -455,6 +462,7 @@ TEST_F(OpenPacketFixture, LeftOutNamesTakeOneLine) {
     writeFile(zip, storedZip(entries));
     ASSERT_TRUE(settingsFile(work.path()).write("Seiska-BBS", SettingsNames::Charset, "9"));
     desktop.answerFile(zip);
+    desktop.answerMessage(MsgAnswer::Ok);
     main->command("opennew")->trigger();
     ASSERT_NE(reader(), nullptr);
     ASSERT_EQ(desktop.messages().size(), 1);
@@ -483,9 +491,11 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
     Readmsg* r = reader();
     ASSERT_EQ(r->model().messageCount(), q.expected.size());
 
-    // The long report is too long for the pane: the question is answered No.
+    // The long report is too long for the pane: the question is answered No;
+    // reaching the last message says so.
     desktop.clear();
     desktop.answerMessage(MsgAnswer::No);
+    desktop.answerMessage(MsgAnswer::Ok);
     QTest::keyClick(r->bodyPane(), Qt::Key_Home);
     for (int n = 1; n <= q.expected.size(); ++n) {
         const ExpectedQwkMessage& e = q.expected[n - 1];
@@ -497,7 +507,6 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
         if (n < q.expected.size())
             QTest::keyClick(r->bodyPane(), Qt::Key_S);
     }
-    // Reaching the last message says so.
     ASSERT_EQ(desktop.messages().size(), 2) << desktop.messages().join(" | ").toStdString();
     EXPECT_TRUE(desktop.messages()[0].startsWith("Viesti on liian suuri"));
     EXPECT_EQ(desktop.messages()[1], "Viimeinen viesti.");
@@ -513,6 +522,8 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
             return a.number.trimmed().toInt() == area;
         });
         ASSERT_NE(row, areas.end());
+        if (first->text.size() > MaxBodyChars)
+            desktop.answerMessage(MsgAnswer::No);
         onNextModal(
             [&](QWidget* w) {
                 QComboBox* list = child<QComboBox>(w, "areaList");

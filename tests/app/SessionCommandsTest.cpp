@@ -157,6 +157,7 @@ TEST_F(SessionCommandsFixture, ACharsetThatCannotBeStoredIsReported) {
             child<QPushButton>(w, "buttonOk")->click();
         },
         "Skandit");
+    desktop.answerMessage(MsgAnswer::Ok);
     commands->chooseCharset();
     ASSERT_EQ(desktop.calls().size(), 1);
     EXPECT_EQ(desktop.calls()[0].text, SettingsWriteFailed);
@@ -164,6 +165,8 @@ TEST_F(SessionCommandsFixture, ACharsetThatCannotBeStoredIsReported) {
 }
 
 TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
+    for (int box = 0; box < 3; ++box)
+        desktop.answerMessage(MsgAnswer::Ok);
     commands->deleteSession();
     commands->readMessages();
     commands->chooseCharset();

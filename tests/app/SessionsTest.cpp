@@ -102,7 +102,7 @@ TEST(SessionsPicker, AnEntryClickedWithTheMouseIsTakenByAClickOnOk) {
 
 TEST(SessionsPicker, EscClosesTheListThenTheKeysReachTheButtons) {
     // Esc leaves the entry shown; Alt+O takes it.
-    EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
+    EXPECT_EQ(pickWith([](QWidget*, QComboBox* list) {
                   typeKey(Qt::Key_Down, Qt::AltModifier);
                   ASSERT_TRUE(isDropped(list));
                   typeKey(Qt::Key_Down);
@@ -112,7 +112,7 @@ TEST(SessionsPicker, EscClosesTheListThenTheKeysReachTheButtons) {
               }),
               0);
     // A second Esc leaves the picker without a choice.
-    EXPECT_EQ(pickWith([](QWidget* w, QComboBox* list) {
+    EXPECT_EQ(pickWith([](QWidget*, QComboBox* list) {
                   clickArrow(list);
                   ASSERT_TRUE(isDropped(list));
                   typeKey(Qt::Key_Escape);

@@ -40,6 +40,8 @@ struct TerminalFixture : ::testing::Test {
 
 TEST_F(TerminalFixture, AMissingTerminalProgramIsNamedInCapitals) {
     ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", "comm.exe"));
+    desktop.setRunPrograms(true); // the real start finds no such program
+    desktop.answerMessage(MsgAnswer::Ok);
     callTerminal(state, desktop);
     ASSERT_EQ(desktop.programCalls().size(), 1);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "comm.exe");
@@ -58,6 +60,8 @@ TEST_F(TerminalFixture, AnotherErrorShowsItsTextInCapitalsAndQuotes) {
     plain.write("text");
     plain.close();
     ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", plain.fileName()));
+    desktop.setRunPrograms(true); // the system's own error for a file that is no program
+    desktop.answerMessage(MsgAnswer::Ok);
     callTerminal(state, desktop);
     ASSERT_EQ(desktop.messages().size(), 1);
     const QString message = desktop.messages()[0];

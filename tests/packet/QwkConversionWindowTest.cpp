@@ -57,6 +57,7 @@ TEST(QwkConversionWindow, ShowsTheErrorOfADamagedPacket) {
     WindowFixture f;
     f.packet.write(f.qwk());
     QFile::remove(QDir(f.qwk()).filePath("MESSAGES.DAT"));
+    f.desktop.answerMessage(MsgAnswer::Ok);
     QWK2Omen window(f.state, f.desktop);
     EXPECT_EQ(window.exec(), QDialog::Rejected);
 
@@ -81,6 +82,7 @@ TEST(QwkConversionWindow, ACutPacketOpensWithANoteOfWhatIsMissing) {
     ASSERT_TRUE(file.resize(file.size() - 64));
     file.close();
 
+    f.desktop.answerMessage(MsgAnswer::Ok);
     QWK2Omen window(f.state, f.desktop);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_EQ(window.outcome().messageCount, 1);

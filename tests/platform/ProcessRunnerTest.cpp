@@ -228,6 +228,7 @@ TEST(ScriptedPrograms, RecordsStartsAndAnswersFromTheScript) {
 
     // A help file that cannot be opened is reported, not passed over.
     desktop.answerProgram(missing);
+    desktop.answerMessage(MsgAnswer::Ok);
     showHelp(desktop, 200);
     EXPECT_EQ(desktop.programCalls().last().commandLine, helpCommandLine(200));
     EXPECT_EQ(desktop.messages(), QStringList{"Ohjelmaa ei löytynyt."});

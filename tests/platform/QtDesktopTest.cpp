@@ -5,16 +5,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace palvex;
@@ -99,7 +103,7 @@ TEST(QtDesktop, TheProgramFilterShowsTheExecutableFiles) {
         caption = dialog->selectedNameFilter();
         auto view = dialog->findChild<QListView*>("listView");
         ASSERT_NE(view, nullptr);
-        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
         QTest::qWait(200); // the directory is read in the background
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
@@ -125,12 +129,15 @@ TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
     ScriptedDesktop scripted;
     Desktop& desktop = scripted;
     scripted.answerMessage(MsgAnswer::No);
+    scripted.expectMessage("b", MsgAnswer::Yes);
     EXPECT_EQ(desktop.messageBox("a", MsgIcon::Question, MsgButtons::YesNo, ""), MsgAnswer::No);
     EXPECT_EQ(desktop.messageBox("b", MsgIcon::Stop, MsgButtons::YesNo, ""), MsgAnswer::Yes);
     scripted.answerInput(std::nullopt);
+    scripted.answerInput(QString("v"));
     EXPECT_EQ(desktop.inputBox("p", "", "d"), std::nullopt);
-    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::optional<QString>("d"));
-    EXPECT_EQ(desktop.openFileName({}), "");
+    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::optional<QString>("v"));
+    scripted.answerFile("/tmp/a.zip");
+    EXPECT_EQ(desktop.openFileName({}), "/tmp/a.zip");
     EXPECT_EQ(scripted.messages(), QStringList({"a", "b"}));
     EXPECT_EQ(scripted.calls()[0].title, ProgramTitle);
     {
@@ -138,4 +145,95 @@ TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
         EXPECT_EQ(scripted.busyDepth(), 1);
     }
     EXPECT_EQ(scripted.busyDepth(), 0);
+}
+
+TEST(ScriptedDesktop, AnUnscriptedOrUnexpectedBoxFailsTheTestNamingItsTextAndTitle) {
+    ScriptedDesktop scripted;
+    Desktop& desktop = scripted;
+    MsgAnswer answer = MsgAnswer::Cancel;
+    EXPECT_NONFATAL_FAILURE(answer = desktop.messageBox("Tuhotaanko?", MsgIcon::Question,
+                                                        MsgButtons::YesNo, "Istunnot"),
+                            "unscripted message box \"Tuhotaanko?\" (title \"Istunnot\")");
+    // The code under test goes on as after the first button.
+    EXPECT_EQ(answer, MsgAnswer::Yes);
+
+    scripted.expectMessage("Paketti avattu.");
+    EXPECT_NONFATAL_FAILURE(desktop.messageBox("Paketti vahingoittunut."),
+                            "\"Paketti avattu.\" was expected");
+
+    scripted.allowAnyMessages();
+    EXPECT_EQ(desktop.messageBox("Jatketaanko?", MsgIcon::Question, MsgButtons::OkCancel),
+              MsgAnswer::Ok);
+    EXPECT_EQ(scripted.messages(),
+              (QStringList{"Tuhotaanko?", "Paketti vahingoittunut.", "Jatketaanko?"}));
+
+    // An input box or file dialog goes on with its default, a box scripted
+    // but never shown fails the test when the desktop goes.
+    std::optional<QString> input;
+    EXPECT_NONFATAL_FAILURE(input = desktop.inputBox("Lukuaika?", "", "5"),
+                            "unscripted input box \"Lukuaika?\"");
+    EXPECT_EQ(input, std::optional<QString>("5"));
+    FileDialogRequest request;
+    request.title = "Avaa uusi istunto";
+    EXPECT_NONFATAL_FAILURE(desktop.openFileName(request),
+                            "unscripted file dialog \"Avaa uusi istunto\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDesktop unused;
+            unused.expectMessage("Paketti avattu.");
+        },
+        "a scripted message box never came: \"Paketti avattu.\"");
+}
+
+TEST(ScriptedDesktop, AnUnscriptedProgramStartFailsTheTestAndStartsNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString made = QDir(dir.path()).filePath("made");
+    const QString touch = QStringLiteral("touch \"%1\"").arg(made);
+    ScriptedDesktop desktop;
+    ProgramStart run;
+    EXPECT_NONFATAL_FAILURE(run = desktop.runAndWait(touch, WindowState::Minimized),
+                            "unscripted program start \"touch ");
+    EXPECT_NONFATAL_FAILURE(desktop.startProgram(touch, WindowState::Normal),
+                            "unscripted program start");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(desktop.programCommandLines(), (QStringList{touch, touch}));
+    EXPECT_FALSE(QFile::exists(made));
+
+    desktop.setRunPrograms(true);
+    EXPECT_EQ(desktop.runAndWait(touch, WindowState::Minimized).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(made));
+}
+
+TEST(ModalDriver, AMissingWidgetIsReportedWithItsNameAndType) {
+    QDialog window;
+    window.setObjectName("Sessions");
+    auto ok = new QPushButton("OK", &window);
+    ok->setObjectName("Command1");
+    EXPECT_EQ(child<QPushButton>(&window, "Command1"), ok);
+    QLabel* label = nullptr;
+    EXPECT_NONFATAL_FAILURE(label = child<QLabel>(&window, "Command1"),
+                            "no QLabel named \"Command1\" in QDialog \"Sessions\"");
+    // The test goes on with a stand-in rather than a null pointer.
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "");
+    EXPECT_NONFATAL_FAILURE(child<QPushButton>(nullptr, "Command2"),
+                            "no QPushButton named \"Command2\" in no window at all");
+}
+
+TEST(ModalDriver, AFailedActionRejectsItsWindowSoThatExecReturns) {
+    QDialog window;
+    window.setObjectName("Sessions");
+    onNextModal([](QWidget* w) { child<QPushButton>(w, "Command1")->click(); }, "Sessions");
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = window.exec(), "no QPushButton named \"Command1\"");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST(ModalDriver, AModalWindowThatNeverCameIsReported) {
+    onNextModal([](QWidget*) {}, "Sessions", 50);
+    EXPECT_NONFATAL_FAILURE(QTest::qWait(300), "no modal window \"Sessions\" came within 50 ms");
+    // One still awaited is reported at the end of the test.
+    onNextModal([](QWidget*) {}, "", 60000);
+    EXPECT_NONFATAL_FAILURE(failAwaitedModals(), "no modal window came before the end");
 }

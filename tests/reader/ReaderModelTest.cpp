@@ -70,6 +70,7 @@ TEST_F(ReaderModelTest, AMissingMessageFileFailsTheOpeningWithItsText) {
     session.write(sixMessages());
     QFile::remove(messageFilePath(session.dir.path(), "01"));
     ReaderModel m(session.state, desktop, session.shared());
+    desktop.answerMessage(MsgAnswer::Ok);
     EXPECT_FALSE(m.open());
     ASSERT_EQ(desktop.messages().size(), 1);
     EXPECT_TRUE(desktop.messages()[0].contains("NEWMSG01.TXT"));
@@ -137,6 +138,7 @@ TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
 
 TEST_F(ReaderModelTest, NextShowsTheLastMessageBoxOnce) {
     open(sixMessages(), " 5");
+    desktop.answerMessage(MsgAnswer::Ok);
     model->next();
     EXPECT_EQ(model->CurrentMessage, 6);
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -196,6 +198,7 @@ TEST_F(ReaderModelTest, FindAreaGoesToTheAreasFirstMessage) {
     model->findArea("", 1); // cancelled
     EXPECT_EQ(model->CurrentMessage, 4);
     EXPECT_TRUE(desktop.messages().isEmpty());
+    desktop.answerMessage(MsgAnswer::Ok);
     model->findArea("MUUALLA", 7);
     EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
     EXPECT_EQ(model->CurrentMessage, 4);
@@ -256,6 +259,8 @@ TEST_F(ReaderModelTest, MimeTextsAreDecodedBelowTheLimitOnly) {
     open(p);
     EXPECT_TRUE(model->message().MessageBody.contains("p\xe4iv\xe4"));
 
+    desktop.answerMessage(MsgAnswer::Ok);
+    desktop.answerMessage(MsgAnswer::Ok);
     model->next();
     EXPECT_EQ(desktop.messages(),
               (QStringList{"Muistitila ei riitä MIME-konversioon", "Viimeinen viesti."}));
@@ -303,6 +308,7 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
         QFile(QDir(s.dir.path()).filePath("STAT01.ZUV")).open(QIODevice::WriteOnly);
         s.index.IndexText.replace((c.record - 1) * IndexRecordSize, 8, c.position);
         ScriptedDesktop d;
+        d.answerMessage(MsgAnswer::Ok);
         ReaderModel m(s.state, d, s.shared());
         int ended = 0;
         m.setTerminator([&] { ++ended; });
@@ -335,6 +341,7 @@ TEST_F(ReaderModelTest, AutomaticBrowsingEveryFiveSeconds) {
     EXPECT_EQ(model->CurrentMessage, 4);
     EXPECT_FALSE(model->clockTick(start.addSecs(9)));
     EXPECT_TRUE(model->clockTick(start.addSecs(10)));
+    desktop.expectMessage("Viimeinen viesti.");
     EXPECT_TRUE(model->clockTick(start.addSecs(15)));
     EXPECT_EQ(model->CurrentMessage, 6);
     EXPECT_FALSE(model->autoBrowse()); // stopped by the last message
@@ -378,6 +385,7 @@ TEST_F(ReaderModelTest, FindAreaTellsApartAreasThatShareTheIndexField) {
         EXPECT_EQ(model->message().MessageArea, c.area);
     }
     EXPECT_TRUE(desktop.messages().isEmpty());
+    desktop.answerMessage(MsgAnswer::Ok);
     model->findArea("Empty", 313);
     EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
     EXPECT_EQ(model->CurrentMessage, 4);
@@ -480,6 +488,7 @@ TEST_F(ReaderModelTest, StatusBitsSetThroughTheSharedSessionSurviveTheReadMarks)
     model->nextArea(); // reads 2 and 3 on its way to 4
     model->next();
     EXPECT_EQ(model->message().StatusText, "Siirretty");
+    desktop.expectMessage("Viimeinen viesti.");
     model->next();
     EXPECT_EQ(model->message().StatusText, "Poistettu");
 
@@ -503,6 +512,7 @@ TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
     const QString ini = session.ini().path();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir().mkdir(ini));
+    desktop.answerMessage(MsgAnswer::Ok);
     model->close();
     ASSERT_EQ(desktop.calls().size(), 1);
     EXPECT_EQ(desktop.calls()[0].text,
@@ -525,6 +535,7 @@ TEST_F(ReaderModelTest, AnOverlongMessageThatDoesNotFitOnTheDiskIsNotOffered) {
     writeFile(temp, "edellinen");
     desktop.setRunPrograms(false);
     desktop.answerMessage(MsgAnswer::Yes);
+    desktop.answerMessage(MsgAnswer::Ok);
     {
         FileSizeLimit limit(200000);
         ASSERT_TRUE(limit.active());

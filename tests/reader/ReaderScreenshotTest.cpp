@@ -60,6 +60,7 @@ TEST(ReaderScreenshotTest, ScandinavianLettersInEverySet) {
             EXPECT_TRUE(picture.save(path)) << path.toStdString();
         };
         save(QStringLiteral("reader-set%1.png").arg(charset));
+        desktop.expectMessage("Viimeinen viesti."); // the packet's second message is its last
         QTest::keyClick(reader.bodyPane(), Qt::Key_Right);
         EXPECT_TRUE(reader.bodyPane()->toPlainText().contains(QString::fromUtf8("PäiväÄ Öö Åå")));
         save(QStringLiteral("reader-set%1-mime.png").arg(charset));

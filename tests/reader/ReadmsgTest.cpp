@@ -125,6 +125,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         else // message 4 ends past the end of the file
             s.index.IndexText.replace(4 * IndexRecordSize, 8, "7FFFFFFF");
         ScriptedDesktop d;
+        d.answerMessage(MsgAnswer::Ok);
         Readmsg r(s.state, d, s.shared());
         int ended = 0;
         r.model().setTerminator([&] {
@@ -365,6 +366,7 @@ TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
 
 TEST_F(ReadmsgTest, QuickHelpText) {
     open();
+    desktop.answerMessage(MsgAnswer::Ok);
     key(Qt::Key_A);
     ASSERT_EQ(desktop.calls().size(), 1);
     const auto& box = desktop.calls()[0];
@@ -492,6 +494,7 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
     EXPECT_TRUE(desktop.calls().isEmpty());
     EXPECT_TRUE(desktop.programCalls().isEmpty());
 
+    desktop.answerMessage(MsgAnswer::Ok);
     clickOn(pakki->button(3));
     QCoreApplication::processEvents();
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -716,6 +719,7 @@ TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {
     QFile::remove(ini);
     ASSERT_TRUE(QDir().mkdir(ini));
 
+    desktop.expectMessage("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
     chooseFromMenu(reader.get(), "lue", "pakkiact");
     EXPECT_FALSE(reader->palette()->isVisible());
     ASSERT_EQ(desktop.calls().size(), 1);
@@ -727,6 +731,8 @@ TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {
     EXPECT_TRUE(reader->palette()->isVisible());
     pane()->setFocus();
     desktop.clear();
+    desktop.answerMessage(MsgAnswer::Ok);
+    desktop.answerMessage(MsgAnswer::Ok);
     key(Qt::Key_Escape);
     EXPECT_FALSE(reader->isVisible());
     EXPECT_EQ(desktop.messages(),

@@ -1,6 +1,21 @@
 #include "ScriptedDesktop.h"
 
+#include <gtest/gtest.h>
+
 namespace palvex::test {
+
+ScriptedDesktop::~ScriptedDesktop() {
+    for (const MessageAnswer& left : m_messageAnswers)
+        ADD_FAILURE() << "a scripted message box never came"
+                      << (left.expectedText ? ": \"" + left.expectedText->toStdString() + "\""
+                                            : std::string());
+    if (!m_inputAnswers.empty())
+        ADD_FAILURE() << m_inputAnswers.size() << " scripted input box(es) never came";
+    if (!m_fileAnswers.empty())
+        ADD_FAILURE() << m_fileAnswers.size() << " scripted file dialog(s) never came";
+    if (!m_programAnswers.empty())
+        ADD_FAILURE() << m_programAnswers.size() << " scripted program start(s) never came";
+}
 
 QStringList ScriptedDesktop::messages() const {
     QStringList texts;
@@ -13,7 +28,7 @@ QStringList ScriptedDesktop::messages() const {
 
 static MsgAnswer firstButton(MsgButtons buttons) {
     return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
-                                                                         : MsgAnswer::Yes;
+                                                                        : MsgAnswer::Yes;
 }
 
 MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
@@ -25,11 +40,19 @@ MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButt
     call.icon = icon;
     call.buttons = buttons;
     m_calls << call;
-    if (m_messageAnswers.empty())
+    if (m_messageAnswers.empty()) {
+        if (!m_anyMessages)
+            ADD_FAILURE() << "unscripted message box \"" << text.toStdString() << "\" (title \""
+                          << call.title.toStdString() << "\")";
         return firstButton(buttons);
-    const MsgAnswer answer = m_messageAnswers.front();
+    }
+    const MessageAnswer answer = m_messageAnswers.front();
     m_messageAnswers.pop_front();
-    return answer;
+    if (answer.expectedText && *answer.expectedText != text)
+        ADD_FAILURE() << "message box \"" << text.toStdString() << "\" (title \""
+                      << call.title.toStdString() << "\") where \""
+                      << answer.expectedText->toStdString() << "\" was expected";
+    return answer.answer;
 }
 
 std::optional<QString> ScriptedDesktop::inputBox(const QString& prompt, const QString& title,
@@ -40,9 +63,13 @@ std::optional<QString> ScriptedDesktop::inputBox(const QString& prompt, const QS
     call.title = title.isEmpty() ? ProgramTitle : title;
     call.defaultText = defaultText;
     m_calls << call;
-    if (m_inputAnswers.empty())
+    if (m_inputAnswers.empty()) {
+        ADD_FAILURE() << "unscripted input box \"" << prompt.toStdString() << "\" (title \""
+                      << call.title.toStdString() << "\")";
         return defaultText;
-    std::optional<QString> answer = m_inputAnswers.front();
+    }
+    std::optional<QString> answer;
+    answer.swap(m_inputAnswers.front());
     m_inputAnswers.pop_front();
     return answer;
 }
@@ -54,7 +81,7 @@ QString ScriptedDesktop::openFileName(const FileDialogRequest& request) {
     call.file = request;
     m_calls << call;
     if (m_fileAnswers.empty())
-        return QString();
+        return unscriptedFile(request);
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return answer;
@@ -67,7 +94,7 @@ QString ScriptedDesktop::saveFileName(const FileDialogRequest& request) {
     call.file = request;
     m_calls << call;
     if (m_fileAnswers.empty())
-        return QString();
+        return unscriptedFile(request);
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return answer;
@@ -86,6 +113,11 @@ QStringList ScriptedDesktop::programCommandLines() const {
     return lines;
 }
 
+QString ScriptedDesktop::unscriptedFile(const FileDialogRequest& request) {
+    ADD_FAILURE() << "unscripted file dialog \"" << request.title.toStdString() << "\"";
+    return QString();
+}
+
 ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState state, bool wait) {
     m_programCalls << ProgramCall{commandLine, state, wait};
     if (!m_programAnswers.empty()) {
@@ -93,7 +125,9 @@ ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState st
         m_programAnswers.pop_front();
         return answer;
     }
-    if (!m_runPrograms) {
+    if (m_unscriptedPrograms != Unscripted::Run) {
+        if (m_unscriptedPrograms == Unscripted::Fail)
+            ADD_FAILURE() << "unscripted program start \"" << commandLine.toStdString() << "\"";
         ProgramStart done;
         done.started = true;
         done.exitCode = 0;

@@ -13,10 +13,19 @@
 namespace palvex::test {
 
 // A Desktop for tests: records every call with its texts and answers from a
-// script. A call with no scripted answer gets the default answer of its kind
-// (OK / the first button, the input box's default text, an empty file name).
+// script. A box or dialog with no scripted answer fails the test, naming its
+// text and title, and the code goes on with an answer of its kind: a message
+// box gets the first button (OK or Yes), an input box its default text, a
+// file dialog an empty name (cancel).
 class ScriptedDesktop : public Desktop {
 public:
+    ScriptedDesktop() = default;
+    // Answers still queued fail the test: the box or program they were
+    // meant for never came.
+    ~ScriptedDesktop() override;
+    ScriptedDesktop(const ScriptedDesktop&) = delete;
+    ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
+
     struct Call {
         QString kind; // "message", "input", "open", "save", "sound", "clipboard"
         QString text; // message text, prompt, or file dialog title
@@ -28,20 +37,31 @@ public:
     };
 
     // Answers, used in the order given.
-    void answerMessage(MsgAnswer answer) { m_messageAnswers.push_back(answer); }
+    void answerMessage(MsgAnswer answer) { m_messageAnswers.push_back({answer, std::nullopt}); }
+    // The answer to a box that must show this text; another text fails the test.
+    void expectMessage(const QString& text, MsgAnswer answer = MsgAnswer::Ok) {
+        m_messageAnswers.push_back({answer, text});
+    }
+    // Message boxes with no scripted answer pass, answered with the first
+    // button. For tests that do not care about the boxes at all.
+    void allowAnyMessages() { m_anyMessages = true; }
     void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
 
-    // A program start: recorded always; by default the real runner runs it,
-    // unless a result was scripted for it.
+    // A program start: recorded always, answered by the scripted result. One
+    // without a scripted result fails the test and starts nothing, unless
+    // the test said what to do with such starts: setRunPrograms(true) runs
+    // them for real, setRunPrograms(false) has each one succeed at once with
+    // exit code 0.
     struct ProgramCall {
         QString commandLine;
         WindowState state = WindowState::Normal;
         bool waited = false;
     };
     void answerProgram(const ProgramStart& result) { m_programAnswers.push_back(result); }
-    // false: every start without a scripted result succeeds at once with exit code 0.
-    void setRunPrograms(bool run) { m_runPrograms = run; }
+    void setRunPrograms(bool run) {
+        m_unscriptedPrograms = run ? Unscripted::Run : Unscripted::Pretend;
+    }
     const QList<ProgramCall>& programCalls() const { return m_programCalls; }
     QStringList programCommandLines() const;
 
@@ -69,13 +89,21 @@ public:
 
 private:
     ProgramStart program(const QString& commandLine, WindowState state, bool wait);
+    QString unscriptedFile(const FileDialogRequest& request);
+
+    struct MessageAnswer {
+        MsgAnswer answer;
+        std::optional<QString> expectedText;
+    };
+    enum class Unscripted { Fail, Pretend, Run };
 
     QList<Call> m_calls;
     QList<ProgramCall> m_programCalls;
     std::deque<ProgramStart> m_programAnswers;
-    bool m_runPrograms = true;
+    Unscripted m_unscriptedPrograms = Unscripted::Fail;
     ProcessRunner m_runner;
-    std::deque<MsgAnswer> m_messageAnswers;
+    std::deque<MessageAnswer> m_messageAnswers;
+    bool m_anyMessages = false;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<QString> m_fileAnswers;
     QString m_clipboard;

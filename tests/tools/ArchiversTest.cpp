@@ -310,6 +310,7 @@ TEST_F(Archivers, FirstRunSettingsNameArchiversThatWorkThroughTheDesktop) {
     write("Palvex work/HEADER01.BBS", "header");
     write("Palvex work/MSG0101.TXT", "text");
     ScriptedDesktop desktop;
+    desktop.setRunPrograms(true); // the project's own archivers
     const QString archive = QDir::toNativeSeparators(path("Palvex work/RETURN01.ZIP"));
     const QString packLine =
         user.packerPath + " -m " + quotedArgument(archive) + " HEADER01.BBS MSG01??.TXT";

@@ -164,6 +164,7 @@ TEST(QuoteDialog, AStyleThatCannotBeStoredIsReported) {
             click(w, "buttonOk");
         },
         "quote");
+    desktop.answerMessage(MsgAnswer::Ok);
     dialog.exec();
     EXPECT_TRUE(dialog.quoteInitials()); // the style holds for the rest of the run
     ASSERT_EQ(desktop.calls().size(), 1);

@@ -354,6 +354,7 @@ TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
             click(w, "buttonExit");
         },
         "Users");
+    desktop.answerMessage(MsgAnswer::Ok);
     users.exec();
     ASSERT_EQ(desktop.calls().size(), 1);
     const auto& question = desktop.calls()[0];
@@ -395,6 +396,8 @@ TEST_F(SessionFixture, DestroyAsksAndDeletesTheList) {
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
         desktop.clear();
         desktop.answerMessage(answer);
+        if (answer == MsgAnswer::Ok)
+            desktop.answerMessage(MsgAnswer::Ok); // the list is gone
         Users users(state, desktop);
         int leftInList = -1;
         onNextModal(
@@ -439,6 +442,7 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
             click(w, "buttonExit");
         },
         "Users");
+    desktop.answerMessage(MsgAnswer::Ok);
     users.exec();
     EXPECT_EQ(desktop.messages(), QStringList{QString::fromUtf8("Käyttäjätiedosto päivitetty.")});
     EXPECT_EQ(names, QStringList({"liisa", "Ville"}));
@@ -462,6 +466,7 @@ TEST_F(SessionFixture, HelpButtonOpensTheHelpFile) {
 
 TEST_F(SessionFixture, DamagedListIsReportedAndDeleted) {
     writeFile(usersFile(), entry("Liisa") + "\x20short");
+    desktop.answerMessage(MsgAnswer::Ok);
     Users users(state, desktop);
     EXPECT_EQ(users.exec(), QDialog::Rejected);
     EXPECT_EQ(desktop.messages(),
@@ -483,6 +488,8 @@ TEST_F(SessionFixture, NearlyFullListWarnsAndIsStillShown) {
             list += entry(QByteArray(size - list.size() - 1, 'y'));
         ASSERT_EQ(list.size(), size);
         writeFile(usersFile(), list);
+        if (size > 60000)
+            desktop.answerMessage(MsgAnswer::Ok); // the warning
         Users users(state, desktop);
         int shown = 0;
         onNextModal(
