@@ -1,8 +1,6 @@
 #include "ProcessRunner.h"
 
-#include "ClipboardWindow.h"
 #include "Files.h"
-#include "HelpWindow.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -95,73 +93,6 @@ QString locateProgram(const QString& program, const QString& workDir) {
     return QStandardPaths::findExecutable(program);
 }
 
-QString notFoundText(const QString& program) {
-    return QStringLiteral("Ohjelmaa ") + program + QStringLiteral(" ei löytynyt.");
-}
-
-void showWindow(QWidget* window, WindowState state) {
-    switch (state) {
-    case WindowState::Minimized:
-        window->showMinimized();
-        break;
-    case WindowState::Maximized:
-        window->showMaximized();
-        break;
-    case WindowState::Normal:
-    case WindowState::DefaultSize:
-        window->showNormal();
-        break;
-    }
-    window->raise();
-    window->activateWindow();
-}
-
-// Opens one of the program's own windows; with wait, returns when it closes.
-ProgramStart openOwnWindow(const CommandLine& command, WindowState state, bool wait,
-                           const QString& workDir) {
-    ProgramStart result;
-    QWidget* window = nullptr;
-    if (command.program == OwnHelpWindow) {
-        int context = 0;
-        QString file = HelpFileName;
-        for (qsizetype i = 0; i < command.arguments.size(); ++i) {
-            const QString& arg = command.arguments[i];
-            if (arg.compare(QLatin1String("-n"), Qt::CaseInsensitive) == 0 &&
-                i + 1 < command.arguments.size())
-                context = command.arguments[++i].toInt();
-            else
-                file = arg;
-        }
-        const QString path = findHelpFile(file, workDir);
-        HelpWindow* help = HelpWindow::instance();
-        if (path.isEmpty() || (help->path() != path && !help->load(path))) {
-            if (!help->isVisible())
-                help->deleteLater();
-            result.notFound = path.isEmpty();
-            result.error = path.isEmpty() ? notFoundText(file)
-                                          : QStringLiteral("Tiedostoa ") + file +
-                                                QStringLiteral(" ei voitu lukea.");
-            return result;
-        }
-        showWindow(help, state);
-        help->showContext(context);
-        window = help;
-    } else {
-        window = ClipboardWindow::instance();
-        showWindow(window, state);
-    }
-    result.started = true;
-    result.exitCode = 0;
-    if (wait) {
-        QPointer<QWidget> watched(window);
-        QEventLoop loop;
-        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-        if (watched && watched->isVisible())
-            loop.exec();
-    }
-    return result;
-}
-
 #ifdef Q_OS_WIN
 void applyWindowState(QProcess& process, WindowState state) {
     process.setCreateProcessArgumentsModifier([state](QProcess::CreateProcessArguments* args) {
@@ -182,6 +113,10 @@ void applyWindowState(QProcess&, WindowState) {}
 #endif
 
 } // namespace
+
+QString programNotFoundText(const QString& program) {
+    return QStringLiteral("Ohjelmaa ") + program + QStringLiteral(" ei löytynyt.");
+}
 
 CommandLine splitCommandLine(const QString& text, const QString& workDir) {
     CommandLine command;
@@ -280,13 +215,31 @@ ProgramStart ProcessRunner::startProgram(const QString& commandLine, WindowState
     return start(commandLine, state, false);
 }
 
+ProgramStart ProcessRunner::openOwnWindow(const CommandLine& command, WindowState state, bool wait,
+                                          const QString& workDir) {
+    if (!m_ownWindows) {
+        ProgramStart missing;
+        missing.notFound = true;
+        missing.error = programNotFoundText(command.program);
+        return missing;
+    }
+    const OwnWindowStart opened = m_ownWindows(command, state, workDir);
+    QPointer<QObject> watched(opened.window);
+    if (wait && opened.start.started && watched) {
+        QEventLoop loop;
+        QObject::connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return opened.start;
+}
+
 ProgramStart ProcessRunner::start(const QString& commandLine, WindowState state, bool wait) {
     const QString workDir = QDir::currentPath();
     const CommandLine command = resolve(commandLine, workDir);
     ProgramStart result;
     if (command.program.isEmpty()) {
         result.notFound = true;
-        result.error = notFoundText(commandLine.trimmed());
+        result.error = programNotFoundText(commandLine.trimmed());
         return result;
     }
     if (command.program == OwnHelpWindow || command.program == OwnClipboardWindow)
@@ -295,7 +248,7 @@ ProgramStart ProcessRunner::start(const QString& commandLine, WindowState state,
     const QString program = locateProgram(command.program, workDir);
     if (program.isEmpty()) {
         result.notFound = true;
-        result.error = notFoundText(command.program);
+        result.error = programNotFoundText(command.program);
         return result;
     }
 

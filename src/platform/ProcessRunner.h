@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 namespace palvex {
 
 // A command line of the system split into the program and its arguments.
@@ -47,13 +51,30 @@ QString helpCommandLine(int context = 0);
 // cannot be shown is reported in a message box.
 void showHelp(Desktop& desktop, int context = 0);
 
-// Starts programs for the desktop: maps the Windows program names, opens
-// the program's own windows for the help viewer and the clipboard viewer,
-// and starts any other program as a process of its own.
+// The message of a program that is not there.
+QString programNotFoundText(const QString& program);
+
+// The program's own windows (OwnHelpWindow, OwnClipboardWindow) are opened
+// by the window side, which hands the runner an opener: it shows the window
+// of the resolved command line and gives the start result and the shown
+// window, which the runner watches until it is destroyed when asked to wait
+// (null when there is nothing to wait for).
+struct OwnWindowStart {
+    ProgramStart start;
+    QObject* window = nullptr;
+};
+using OwnWindowOpener = std::function<OwnWindowStart(const CommandLine& command, WindowState state,
+                                                     const QString& workDir)>;
+
+// Starts programs for the desktop: maps the Windows program names, has the
+// opener show the program's own windows for the help viewer and the
+// clipboard viewer, and starts any other program as a process of its own.
+// Without an opener an own window is a program that is not there.
 class ProcessRunner {
 public:
     explicit ProcessRunner(ProgramLookup lookup = {}) : m_lookup(std::move(lookup)) {}
     void setLookup(ProgramLookup lookup) { m_lookup = std::move(lookup); }
+    void setOwnWindowOpener(OwnWindowOpener opener) { m_ownWindows = std::move(opener); }
 
     // The command line with a mapped Windows program replaced by its
     // counterpart; the program may then be one of the own windows.
@@ -64,7 +85,10 @@ public:
 
 private:
     ProgramStart start(const QString& commandLine, WindowState state, bool wait);
+    ProgramStart openOwnWindow(const CommandLine& command, WindowState state, bool wait,
+                               const QString& workDir);
     ProgramLookup m_lookup;
+    OwnWindowOpener m_ownWindows;
 };
 
 } // namespace palvex

@@ -1,5 +1,7 @@
 #include "QtDesktop.h"
 
+#include "OwnWindows.h"
+
 #include <QApplication>
 #include <QAudioOutput>
 #include <QClipboard>
@@ -15,7 +17,9 @@
 
 namespace palvex {
 
-QtDesktop::QtDesktop(QWidget* parent) : m_parent(parent) {}
+QtDesktop::QtDesktop(QWidget* parent) : m_parent(parent) {
+    m_runner.setOwnWindowOpener(openOwnWindow);
+}
 QtDesktop::~QtDesktop() = default;
 
 MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,

@@ -1,18 +1,12 @@
 #include "platform/ProcessRunner.h"
-#include "platform/ClipboardWindow.h"
-#include "platform/HelpWindow.h"
 #include "support/ProjectPrograms.h"
 #include "support/ScriptedDesktop.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -166,48 +160,44 @@ TEST_F(ProgramStarts, AProgramPathWithBlanksRunsWithItsArguments) {
     EXPECT_TRUE(failed.output.contains("NOSUCH.ZIP")) << failed.output.toStdString();
 }
 
-TEST_F(ProgramStarts, TheHelpViewerOpensTheHelpAtItsContext) {
-    // The working directory has no help file: the one beside the program serves.
-    ProcessRunner runner;
-    struct Case {
-        int context;
-        const char* heading;
-    };
-    for (const Case& c : {Case{100, "Viestien lukeminen"}, Case{200, "Viestin kirjoittaminen"},
-                          Case{400, "Lähtevät viestit"}, Case{0, "Palvex -ohje"}}) {
-        SCOPED_TRACE(c.context);
-        const ProgramStart run =
-            runner.startProgram(helpCommandLine(c.context), WindowState::Normal);
-        ASSERT_TRUE(run.started) << run.error.toStdString();
-        HelpWindow* help = HelpWindow::instance();
-        EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->context(), c.context);
-        EXPECT_EQ(help->browser()->textCursor().block().text().trimmed(),
-                  QString::fromUtf8(c.heading));
-    }
-    HelpWindow::instance()->close();
-
-    const ProgramStart missing = runner.startProgram("winhelp.exe nosuch.hlp", WindowState::Normal);
+TEST_F(ProgramStarts, OwnWindowsOpenThroughTheOpenerAndAreWaitedOnUntilGone) {
+    // Without an opener there is no help viewer to start.
+    ProcessRunner bare;
+    const ProgramStart missing = bare.startProgram(helpCommandLine(200), WindowState::Normal);
     EXPECT_FALSE(missing.started);
     EXPECT_TRUE(missing.notFound);
-}
+    EXPECT_TRUE(missing.error.contains(OwnHelpWindow)) << missing.error.toStdString();
 
-TEST_F(ProgramStarts, TheClipboardViewerShowsAndFollowsTheClipboard) {
-    QApplication::clipboard()->setText("lainattu rivi");
+    QList<CommandLine> opened;
+    QObject* window = nullptr;
     ProcessRunner runner;
-    ASSERT_TRUE(runner.startProgram("CLIPBRD.EXE", WindowState::Normal).started);
-    ClipboardWindow* window = ClipboardWindow::instance();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->shownText(), "lainattu rivi");
-    QApplication::clipboard()->setText("toinen");
-    EXPECT_EQ(window->shownText(), "toinen");
+    runner.setOwnWindowOpener([&](const CommandLine& command, WindowState, const QString&) {
+        opened << command;
+        window = new QObject;
+        OwnWindowStart start;
+        start.start.started = true;
+        start.start.exitCode = 0;
+        start.window = window;
+        return start;
+    });
+    EXPECT_TRUE(runner.startProgram(helpCommandLine(200), WindowState::Normal).started);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].program, OwnHelpWindow);
+    EXPECT_EQ(opened[0].arguments, (QStringList{"-n", "200", HelpFileName}));
+    delete window;
 
-    // Waiting for an own window lasts until it is closed.
-    QTimer::singleShot(50, window, &QWidget::close);
-    const ProgramStart run = runner.runAndWait("clipbrd.exe", WindowState::Maximized);
+    // Waiting lasts until the window is gone; the event loop runs meanwhile.
+    bool gone = false;
+    QObject timerOwner;
+    QTimer::singleShot(50, &timerOwner, [&] {
+        delete window;
+        gone = true;
+    });
+    const ProgramStart run = runner.runAndWait("CLIPBRD.EXE", WindowState::Maximized);
     EXPECT_TRUE(run.started);
-    EXPECT_FALSE(ClipboardWindow::instance()->isVisible());
-    ClipboardWindow::instance()->close();
+    EXPECT_TRUE(gone);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].program, OwnClipboardWindow);
 }
 
 TEST(ScriptedPrograms, RecordsStartsAndAnswersFromTheScript) {

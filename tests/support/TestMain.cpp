@@ -1,13 +1,11 @@
-// Runs the GoogleTest cases of one test program inside a QApplication on the
-// offscreen platform, so that windows can be created without a display.
-#include <QApplication>
+// Runs the GoogleTest cases of one test program of the Core libraries inside
+// a QCoreApplication: event loops, timers and processes, and no display.
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
