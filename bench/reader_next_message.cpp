@@ -3,7 +3,7 @@
 // Every step shows a message for the first time, so it also marks the message
 // read in the index file.
 #include "packet/IniFile.h"
-#include "reader/Readmsg.h"
+#include "reader/ui/Readmsg.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
 

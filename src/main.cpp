@@ -1,6 +1,6 @@
-#include "app/Mainform.h"
+#include "app/ui/Mainform.h"
 #include "packet/ProgramState.h"
-#include "platform/QtDesktop.h"
+#include "platform/ui/QtDesktop.h"
 
 #include <QApplication>
 #include <QDir>

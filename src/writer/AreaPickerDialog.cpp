@@ -1,9 +1,9 @@
 #include "AreaPickerDialog.h"
 
 #include "platform/Desktop.h"
-#include "platform/DropDownList.h"
 #include "platform/Units.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/DropDownList.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "CharsetDialog.h"
 
 #include "packet/Charsets.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

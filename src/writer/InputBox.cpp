@@ -1,7 +1,7 @@
 #include "InputBox.h"
 
 #include "Users.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "packet/IniFile.h"
 #include "platform/Desktop.h"
 #include "platform/Units.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

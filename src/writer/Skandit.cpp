@@ -1,6 +1,6 @@
 #include "Skandit.h"
 
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

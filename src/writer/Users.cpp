@@ -6,7 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "packet/IniFile.h"
-#include "support/ModalDriver.h"
 #include "support/ScriptedDesktop.h"
+#include "support/ui/ModalDriver.h"
 #include "writer/CharsetDialog.h"
 #include "writer/QuoteDialog.h"
 #include "writer/Skandit.h"

@@ -1,0 +1,393 @@
+#include "SessionCommands.h"
+
+#include "Mainform.h"
+#include "PctBar.h"
+#include "Sessions.h"
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/InfoFile.h"
+#include "packet/IniFile.h"
+#include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
+#include "packet/PacketNames.h"
+#include "packet/ProgramState.h"
+#include "packet/QwkConversion.h"
+#include "packet/ReplyRecord.h"
+#include "packet/SessionFileNames.h"
+#include "packet/SessionFiles.h"
+#include "packet/ui/Qwk2Omen.h"
+#include "platform/Desktop.h"
+#include "platform/Files.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Units.h"
+#include "reader/ui/Readmsg.h"
+#include "writer/Skandit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace palvex {
+
+namespace {
+
+const QString NoSessionToRead = QStringLiteral(
+    "Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta Tiedostot ja Avaa uusi paketti "
+    "purkaaksesi viestit. Yritä sen jälkeen uudelleen Lue viestit -kohdasta.");
+const QString NoSessionToDelete =
+    QStringLiteral("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa.");
+
+QString unrecognisedPacketText(const QString& path) {
+    return path + QStringLiteral("\n\nYlläolevaa viestipakettia ei voitu tunnistaa. \n\n") +
+           QStringLiteral("QWK-paketin lopussa on oltava .QWK-tarkennin. Jos viestipakettisi on "
+                          "jossain muussa muodossa, ole hyvä ja muuta sen tarkennin. Muutoksen "
+                          "jälkeen yritä uudelleen purkaa viestipakettisi.") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("Omen-viestipaketissa on esiintyy sana OMEN. Ohjelma ei tunnistanut "
+                          "valitsemaasi tiedostoa. Todennäköisesti olet yrittänyt purkaa jotain "
+                          "muuta tiedostoa kuin Omen-viestipakettia.");
+}
+
+// Deletes every file of dir matching pattern.
+void deleteMatching(const QString& dir, const QString& pattern) {
+    for (const QString& name : findFiles(dir, pattern))
+        deleteFile(QDir(dir).filePath(name));
+}
+
+} // namespace
+
+SessionCommands::SessionCommands(Mainform& main, ProgramState& state, Desktop& desktop)
+    : QObject(&main), m_main(main), m_state(state), m_desktop(desktop) {}
+
+SessionCommands::~SessionCommands() {
+    // The reader works on m_session: it goes first.
+    if (m_reader) {
+        disconnect(m_reader, nullptr, this, nullptr);
+        delete m_reader;
+    }
+}
+
+bool SessionCommands::readerOpen() const {
+    return !m_reader.isNull();
+}
+
+bool SessionCommands::pickSession(const QString& prompt, const QString& missingMessage,
+                                  const QString& editText) {
+    m_sessions = listSessions(m_state.BaseDir);
+    if (m_sessions.isEmpty()) {
+        m_desktop.messageBox(missingMessage, MsgIcon::Stop, MsgButtons::Ok);
+        m_main.show();
+        return false;
+    }
+    if (!m_picker)
+        m_picker = new Sessions(&m_main);
+    QStringList names;
+    for (const SessionEntry& entry : m_sessions)
+        names << entry.bbsName;
+    const int chosen = m_picker->pick(prompt, names, editText);
+    const QList<SessionEntry> sessions = m_sessions;
+    m_sessions.clear();
+    if (chosen < 0 || chosen >= sessions.size())
+        return false;
+    m_state.SessionId = sessions[chosen].sessionId;
+    m_state.BbsName = sessions[chosen].bbsName;
+    m_state.SystemFileName = QDir(m_state.BaseDir).filePath(sessions[chosen].systemFileName);
+    return true;
+}
+
+void SessionCommands::deleteSession() {
+    if (readerOpen())
+        return;
+    const QString base = m_state.BaseDir;
+    if (!pickSession(QStringLiteral("Tuhoa istunto"), NoSessionToDelete, QString())) {
+        m_state.clearSession();
+        return;
+    }
+    const QString id = m_state.SessionId;
+
+    const QString header = findPath(base, replyHeaderFileName(id));
+    if (!header.isEmpty()) {
+        const qint64 count = qRound64(QFileInfo(header).size() / double(ReplyRecordSize));
+        const MsgAnswer answer = m_desktop.messageBox(
+            QStringLiteral("Löydetty ") + numberText(count) + QStringLiteral(" viestiä -> ") +
+                m_state.BbsName + QStringLiteral("\nHaluatko varmasti tuhota viestit?"),
+            MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("Istunnon tuhoaminen"));
+        if (answer != MsgAnswer::Ok) {
+            m_state.clearSession();
+            return;
+        }
+        deleteFile(header);
+    }
+
+    const SessionFileSet files = sessionDeletionFiles(id);
+    const QString download = m_state.User.downloadDir;
+    if (directoryExists(download)) {
+        for (const QString& pattern : files.downloadPatterns)
+            deleteMatching(download, pattern);
+    }
+    for (const QString& pattern : files.patterns)
+        deleteMatching(base, pattern);
+
+    // The downloaded QWK packet of this BBS, when its last packet was QWK. Without a
+    // download directory the name would be looked up in the current one instead.
+    const QString lastMode = settingsFile(base).read(m_state.BbsName, SettingsNames::LastUsedMode);
+    if (!lastMode.isEmpty() && parseNumber(lastMode) == parseNumber(SettingsNames::LastUsedQwk) &&
+        directoryExists(download)) {
+        QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
+        bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
+        // The BBSID names a file: it must not lead out of the download directory.
+        if (!bbsId.isEmpty() && !bbsId.contains(QLatin1Char('/')) &&
+            !bbsId.contains(QLatin1Char('\\')) && bbsId != QLatin1String("..")) {
+            const QString packet = findPath(download, qwkPacketName(bbsId));
+            if (!packet.isEmpty())
+                deleteFile(packet);
+        }
+    }
+
+    for (const QString& name : files.names) {
+        const QString path = findPath(base, name);
+        if (!path.isEmpty())
+            deleteFile(path);
+    }
+    m_state.clearSession();
+}
+
+void SessionCommands::readMessages() {
+    if (readerOpen()) {
+        m_reader->raise();
+        m_reader->activateWindow();
+        return;
+    }
+    m_main.reloadUserSettings();
+    QDir::setCurrent(m_state.BaseDir);
+    if (!pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead)) {
+        m_state.clearSession();
+        m_main.show();
+        return;
+    }
+    startReading(false);
+}
+
+void SessionCommands::askCharset() {
+    Skandit dialog(m_state.Charset, m_state.BbsName, m_desktop, &m_main);
+    dialog.exec();
+    m_state.Charset = dialog.flags();
+    const QString code = charsetCode(m_state.Charset);
+    // The set holds for this reading; without it stored, the next reading asks again.
+    if (!code.isEmpty() &&
+        !settingsFile(m_state.BaseDir).write(m_state.BbsName, SettingsNames::Charset, code))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
+}
+
+void SessionCommands::chooseCharset() {
+    m_main.reloadUserSettings();
+    if (!pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead)) {
+        m_state.clearSession();
+        return;
+    }
+    askCharset();
+    m_state.clearSession();
+    m_main.show();
+}
+
+void SessionCommands::startReading(bool fromPacket) {
+    const QString base = m_state.BaseDir;
+    if (fromPacket) {
+        m_state.SystemFileName = systemFilePath(base, m_state.SessionId);
+        if (m_state.BbsName.isEmpty())
+            m_state.BbsName = readBbsName(m_state.SystemFileName);
+    }
+    if (!fileExists(m_state.SystemFileName)) {
+        m_desktop.messageBox(QStringLiteral("Istunnon tiedostoa ") +
+                                 QFileInfo(m_state.SystemFileName).fileName() +
+                                 QStringLiteral(" ei löytynyt. Viestejä ei voi lukea."),
+                             MsgIcon::Stop);
+        m_state.clearSession();
+        return;
+    }
+
+    const QString stored = settingsFile(base).read(m_state.BbsName, SettingsNames::Charset);
+    if (stored.isEmpty()) {
+        askCharset();
+    } else {
+        const CharsetFlags flags = charsetFlagsFromCode(stored);
+        if (!charsetCode(flags).isEmpty())
+            m_state.Charset = flags;
+    }
+
+    SessionIndexLoad session;
+    {
+        BusyPointer busy(m_desktop);
+        PctBar progress(&m_main);
+        progress.show();
+        session = openSessionIndex(base, m_state.SessionId, m_state.BbsName, m_state.Charset,
+                                   m_state.User.name,
+                                   [&progress](int percent) { progress.setPercent(percent); });
+    }
+    for (const QString& message : session.messages)
+        m_desktop.messageBox(message, MsgIcon::Exclamation);
+    if (session.failed) {
+        m_state.clearSession();
+        return;
+    }
+
+    const AreaListLoad areas = loadAreaList(m_state.SystemFileName, m_state.Charset);
+    if (!areas.error.isEmpty()) {
+        m_desktop.messageBox(areas.error, MsgIcon::Stop);
+        m_state.clearSession();
+        return;
+    }
+    m_state.BbsName = areas.bbsName;
+
+    m_session = std::make_unique<OpenSession>(base, m_state.SessionId, session.index, areas.areas);
+    m_reader = openReader(m_state, m_desktop, *m_session, &m_main);
+    if (!m_reader) {
+        m_session.reset();
+        m_state.clearSession();
+        return;
+    }
+    // The session stays current while the reader is open.
+    connect(m_reader, &QObject::destroyed, this, [this] {
+        m_session.reset();
+        m_state.clearSession();
+        QDir::setCurrent(m_state.BaseDir);
+        emit readerOpenChanged(false);
+    });
+    emit readerOpenChanged(true);
+}
+
+bool SessionCommands::runUnpacker(const QString& commandLine) {
+    ProgramStart run;
+    {
+        BusyPointer busy(m_desktop);
+        QDir::setCurrent(m_state.BaseDir);
+        run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
+    }
+    QDir::setCurrent(m_state.BaseDir);
+    if (!run.started) {
+        m_desktop.messageBox(QStringLiteral("Purkuohjelmaa ei voitu käynnistää: \"") +
+                                 run.error.toUpper() +
+                                 QStringLiteral("\". Valitse purkaja kohdasta Alustukset ja "
+                                                "Purkaja."),
+                             MsgIcon::Stop);
+        return false;
+    }
+    if (run.exitCode != 0) {
+        QString text = QStringLiteral("Viestipaketin purku epäonnistui.");
+        const QString said = run.output.trimmed();
+        if (!said.isEmpty())
+            text += QStringLiteral("\n\n") + said;
+        m_desktop.messageBox(text, MsgIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void SessionCommands::openNewPacket() {
+    if (readerOpen())
+        return;
+    m_state.clearSession();
+    FileDialogRequest request;
+    request.title = QStringLiteral("Avaa uusi istunto");
+    request.filter = QStringLiteral("Omen ja QWK-tiedostot|OMEN*.* *.QWK");
+    request.mustExist = true;
+    request.directory = m_state.User.downloadDir;
+    if (directoryExists(m_state.User.downloadDir))
+        QDir::setCurrent(m_state.User.downloadDir);
+    const QString chosen = m_desktop.openFileName(request);
+    QDir::setCurrent(m_state.BaseDir);
+    if (chosen.isEmpty())
+        return;
+    const QString packet = QFileInfo(chosen).absoluteFilePath();
+
+    switch (recognisePacket(packet)) {
+    case PacketKind::Omen:
+        openOmenPacket(packet);
+        break;
+    case PacketKind::Qwk:
+        openQwkPacket(packet);
+        break;
+    case PacketKind::Unknown:
+        m_desktop.messageBox(unrecognisedPacketText(QDir::toNativeSeparators(packet)),
+                             MsgIcon::Stop, MsgButtons::Ok,
+                             QStringLiteral("Tunnistamaton viestipaketti "));
+        break;
+    }
+}
+
+void SessionCommands::openOmenPacket(const QString& packet) {
+    m_state.QwkMode = false;
+    const QString base = m_state.BaseDir;
+    const QString id = omenSessionId(packet);
+    const QString packetName = QFileInfo(packet).fileName();
+    // The packet is unpacked into a work area of its own beside the sessions
+    // (on the same disk, so that its files are moved, not copied): the
+    // packet comes from strangers, and only the files of its own session may
+    // reach the working directory. The work area goes when this ends.
+    QTemporaryDir work(QDir(base).filePath(QStringLiteral(".palvex-purku-XXXXXX")));
+    if (!work.isValid()) {
+        m_desktop.messageBox(QStringLiteral("Purkuhakemistoa ei voitu luoda hakemistoon ") +
+                                 QDir::toNativeSeparators(base) + QStringLiteral(": ") +
+                                 work.errorString(),
+                             MsgIcon::Stop);
+        return;
+    }
+    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
+                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
+                     quotedArgument(QDir::toNativeSeparators(work.path()))))
+        return;
+    const PacketTakeOver taken = takeOmenPacketFiles(work.path(), base, id, packetName);
+    const QString leftOut = leftOutLine(packetName, id, taken.leftOut);
+    if (!taken.error.isEmpty()) {
+        m_desktop.messageBox(leftOut.isEmpty() ? taken.error
+                                               : taken.error + QLatin1Char('\n') + leftOut,
+                             MsgIcon::Stop);
+        return;
+    }
+    if (!leftOut.isEmpty())
+        m_desktop.messageBox(leftOut, MsgIcon::Exclamation);
+    m_state.SessionId = id;
+    const QString bbs = readBbsName(systemFilePath(base, id));
+    using namespace SettingsNames;
+    if (!settingsFile(base).write(bbs,
+                                  {{OmenUsed.name, BoolTrue}, {LastUsedMode.name, LastUsedOmen}}))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
+    startReading(true);
+}
+
+void SessionCommands::openQwkPacket(const QString& packet) {
+    m_state.QwkMode = true;
+    const QString base = m_state.BaseDir;
+    const QString qwkDir = resolvePath(base, ProgramState::QwkSubdir);
+    if (!directoryExists(qwkDir))
+        makeDirectory(qwkDir);
+    // Files of an earlier packet must not mix with this one's.
+    emptyQwkDirectory(base);
+    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
+                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
+                     quotedArgument(QDir::toNativeSeparators(qwkDir)))) {
+        emptyQwkDirectory(base);
+        return;
+    }
+    const QString id = makeQwkSessionId(base);
+    if (id.isEmpty()) {
+        emptyQwkDirectory(base);
+        m_desktop.messageBox(QStringLiteral("QWK-paketin ") + QFileInfo(packet).fileName() +
+                                 QStringLiteral(" tiedostosta ") + QwkControlFileName +
+                                 QStringLiteral(" ei löytynyt BBS:n tunnusta. Pakettia ei voi "
+                                                "avata."),
+                             MsgIcon::Stop);
+        return;
+    }
+    m_state.SessionId = id;
+    QWK2Omen conversion(m_state, m_desktop, &m_main);
+    if (conversion.exec() != QDialog::Accepted) {
+        m_state.clearSession();
+        return;
+    }
+    // The conversion has written QWKUsed and LastUsedMode into the BBS's section.
+    m_state.BbsName.clear();
+    startReading(true);
+}
+
+} // namespace palvex

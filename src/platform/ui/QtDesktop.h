@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/ProcessRunner.h"
+
+#include <memory>
+
+class QWidget;
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace palvex {
+
+// The real dialogs and services of the desktop, through Qt.
+class QtDesktop : public Desktop {
+public:
+    explicit QtDesktop(QWidget* parent = nullptr);
+    ~QtDesktop() override;
+
+    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                         const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    QString openFileName(const FileDialogRequest& request) override;
+    QString saveFileName(const FileDialogRequest& request) override;
+    void setBusy(bool busy) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString& text) override;
+    void playSound(const QString& wavPath) override;
+    ProgramStart runAndWait(const QString& commandLine, WindowState state) override;
+    ProgramStart startProgram(const QString& commandLine, WindowState state) override;
+    void setProgramLookup(ProgramLookup lookup) override;
+
+    // Qt's filter form of "EXE -Files |*.EXE|All|*.*". Where programs have
+    // no extension, "*.EXE" becomes "*" and the dialog shows the
+    // executable files under the same caption.
+    static QString qtFilter(const QString& filter);
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QAudioOutput> m_audio;
+    ProcessRunner m_runner;
+};
+
+} // namespace palvex

@@ -1,0 +1,809 @@
+#include "Readmsg.h"
+
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "platform/Desktop.h"
+#include "platform/FinnishDates.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Units.h"
+#include "platform/WholeFile.h"
+#include "platform/ui/MenuTable.h"
+#include "platform/ui/SSPanel.h"
+#include "platform/ui/WindowPlacement.h"
+#include "writer/AreaPickerDialog.h"
+#include "writer/QuoteDialog.h"
+#include "writer/Users.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+
+#include <cmath>
+
+namespace palvex {
+
+namespace {
+
+namespace Names = SettingsNames;
+constexpr int HelpContext = 100;
+const QColor ReadingColor(0, 255, 0);
+const QColor ClipboardColor(255, 0, 0);
+const QColor BrowsingColor(255, 255, 0);
+const QColor IdleStatusColor(0xC0, 0xC0, 0xC0);
+
+// Colours are stored as 0x00BBGGRR.
+QColor storedColor(const QString& text) {
+    const qint64 value = parseInteger(text);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void setTextColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    w->setPalette(p);
+}
+
+void setBackground(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFont pointFont(const QString& family, double size, bool bold = false) {
+    QFont f(family);
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_desktop(desktop), m_model(state, desktop, session) {
+    setObjectName(QStringLiteral("readmsg"));
+    m_clock = [] { return QDateTime::currentDateTime(); };
+    m_model.setTerminator([this] {
+        close();
+        QCoreApplication::exit(1);
+    });
+    buildPanels();
+    const QList<Pakki::Button> buttons = buildCommands();
+    m_clockTimer.setObjectName(QStringLiteral("Timer1"));
+    m_dateTimer.setObjectName(QStringLiteral("Timer2"));
+    connect(&m_clockTimer, &QTimer::timeout, this, &Readmsg::clockTick);
+    connect(&m_dateTimer, &QTimer::timeout, this, &Readmsg::dateTick);
+
+    Pakki::Reader reader;
+    reader.window = this;
+    reader.bodyPane = m_body;
+    reader.showInfo = [this](const QString& text) { showInfo(text); };
+    reader.hideInfo = [this] { hideInfo(); };
+    m_pakki = new Pakki(state.BaseDir, desktop, reader, buttons);
+}
+
+Readmsg::~Readmsg() {
+    finish();
+}
+
+int Readmsg::tw(int twips) const {
+    return twipsToPixels(twips, logicalDpi());
+}
+
+// One command of the reader, in one place: its menu entry, the keys of the
+// body pane that run it in reading mode (letters without regard to case),
+// the palette button that sends one of those keys, and what it does. A
+// command with nothing to run is not available yet: its menu entry stays
+// disabled and its keys and its button do nothing.
+struct Readmsg::Command {
+    const char* name;    // the object name of the menu command; "" when it has none
+    const char* caption; // as in a menu table: "-" a separator, ">" and "<" a submenu
+    QList<int> keys = {};
+    Pakki::Button button = {};
+    std::function<void()> run = {};
+};
+
+struct Readmsg::CommandMenu {
+    const char* name; // null: the commands that have no menu entry
+    const char* caption;
+    QList<Command> commands;
+};
+
+QList<Readmsg::CommandMenu> Readmsg::commandTable() {
+    using Send = Pakki::Send;
+    const auto navigate = [this](void (ReaderModel::*step)()) {
+        return [this, step] { runCommand([this, step] { (m_model.*step)(); }); };
+    };
+    return {
+        {"lue",
+         "&Viestien luku",
+         {{"next",
+           "&Seuraava viesti ( S, ->)",
+           {Qt::Key_Right, Qt::Key_S, Qt::Key_Space},
+           {1, Qt::Key_Space,
+            "Siirry &Seuraavaan viestiin. Oikea nuolinäppäin, Enter, välilyönti, S -kirjain. "
+            "Home = Alkuun."},
+           [this] { nextMessage(); }},
+          {"edellinen",
+           "E&dellinen viesti ( D, <- )",
+           {Qt::Key_Left, Qt::Key_D},
+           {2, Qt::Key_D,
+            "Siirry e&delliseen viestiin. Vasen nuolinäppäin, vasen hiirinäppäin, D-kirjain. "
+            "End = Loppuun."},
+           navigate(&ReaderModel::previous)},
+          {"nextboard",
+           "Seu&raava viestialue ( R )",
+           {Qt::Key_R},
+           {11, Qt::Key_R, "Siirry seu&Raavalle viestialueelle. Pikanäppäin = R.", Send::ToReader},
+           navigate(&ReaderModel::nextArea)},
+          {"väli1", "-"},
+          {"alkuun",
+           "Viestipaketi&n alkuun ( HOME )",
+           {Qt::Key_Home, Qt::Key_1},
+           {},
+           navigate(&ReaderModel::first)},
+          {"loppuun",
+           "Viestipaketin loppuun ( END )",
+           {Qt::Key_End, Qt::Key_N},
+           {},
+           navigate(&ReaderModel::last)},
+          {"väli7", "-"},
+          {"posti",
+           "&Posti ( P )",
+           {Qt::Key_P},
+           {7, Qt::Key_P, "&Postitoiminto. Etsii sinulle osoitetut viestit. Pikanäppäin = P."},
+           navigate(&ReaderModel::nextToUser)},
+          {"väli2", "-"},
+          {"etsialue",
+           "Ets&i Viestialue ( I )",
+           {Qt::Key_I},
+           {13, Qt::Key_I, "Ets&i haluttu viestialue ja siirry lukemaan sitä. Pikanäppäin = I."},
+           [this] { findArea(); }},
+          {"poimi",
+           "P&oimi viesti ( P )",
+           {Qt::Key_O},
+           {9, Qt::Key_O,
+            "P&oimi haluttu viesti luettelosta lähettäjän, vastaanottajan tai aiheen "
+            "perusteella. Pikanäppäin = O."}},
+          {"väli3", "-"},
+          {"tekstinhaku",
+           "Te&kstinhaku viesteistä ( K )",
+           {Qt::Key_K},
+           {14, Qt::Key_K,
+            "Te&kstinhaku. Etsi haluttu merkkijono viestipaketista. Pikanäppäin = K."}},
+          {"väli4", "-"},
+          {"autoselaus", "Viestien &automaattiselaus", {}, {}, [this] { autoBrowse(); }},
+          {"väli11", "-"},
+          {"tallenna",
+           "Tallenna viesti &levylle ( L )",
+           {Qt::Key_L},
+           {10, Qt::Key_L, "Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."}},
+          {"tulostus", "&Tulosta viesti"},
+          {"väli5", "-"},
+          {"pakkiact", "Pakki (Aktivoi/Passivoi)", {}, {}, [this] { m_pakki->toggleActive(); }},
+          {"väli6", "-"},
+          {"fontcolor", "&Fontit ja lukuikkunan värit"},
+          {"väli10", "-"},
+          {"poistu",
+           "E&xit ( ESC, X )",
+           {Qt::Key_X, Qt::Key_Escape},
+           {16, Qt::Key_X, "E&xit. Poistu lukuikkunasta päävalikkoon. Pikanäppäin = X, ESC.",
+            Send::ClosingReader},
+           [this] { close(); }}}},
+        {"kirjoitus",
+         "Viestien &kirjoitus",
+         {{"vastaa",
+           "&Vastaa viestiin ( V )",
+           {Qt::Key_V},
+           {5, Qt::Key_V, "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."}},
+          {"globalreply",
+           "&Yleisvastaus jollekin alueelle ( Y )",
+           {Qt::Key_Y},
+           {6, Qt::Key_Y, "&Yleis- eli globaalivastaus mille alueelle hyvänsä. Pikanäppäin = Y."}},
+          {"uusiviesti",
+           "&Uusi viesti ( U )",
+           {Qt::Key_U},
+           {8, Qt::Key_U,
+            "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."}},
+          {"väli8", "-"},
+          {"muokkaa",
+           "&Muokkaa kirjoitettuja viestejä ( M )",
+           {Qt::Key_M},
+           {4, Qt::Key_M,
+            "&Muokkaa (korjaa, lisää) jo kirjoitettuja vastauksia. Pikanäppäin = M."}},
+          {"lainaustyyli", "&Lainaustyyli", {}, {}, [this] { chooseQuoteStyle(); }}}},
+        {"sähköposti",
+         "&Sähköposti",
+         {{"bulletiini", "&Bulletiini"},
+          {"aluevalinta", "Viestialu&eiden etävalinta"},
+          {"uudettiedostot", "&Uudet tiedostot"},
+          {"poistaaihe", "&Poista aihe"},
+          {"käyttäjät", "&Käyttäjäluettelo", {}, {}, [this] { showUsers(); }},
+          {"roskis", "Poista käyttäjä &roskakoriin"},
+          {"info", "&Infoa sähköpostijärjestelmästä"},
+          {"väli9", "-"},
+          {"syssi", "S&ysOp -toiminnot"}}},
+        {"more",
+         "&Lisätoiminnot",
+         {{"wteksturi", ">Avaa &Windows -teksturi"},
+          {"Notepad", "&NotePad", {}, {}, [this] { startProgram(Names::TextEditorProgram); }},
+          {"wpwrite",
+           "&Wor&dPad/Write",
+           {},
+           {},
+           [this] { startProgram(Names::WordProcessorProgram); }},
+          {"clp", "&Clipboard", {}, {}, [this] { startProgram(Names::ClipboardProgram); }},
+          {"", "<"},
+          {"väli12", "-"},
+          {"hälytys", "&Hälytys"},
+          {"kalenteri", "Kalenter&i"},
+          {"väli13", "-"},
+          {"rot", "ROT 1&3 -salakieli", {}, {}, [this] { rot13(); }}}},
+        {"apua",
+         "&Apua",
+         {{"leikepöytä",
+           "&Tekstin siirto leikepöydälle",
+           {Qt::Key_A},
+           {3, Qt::Key_A,
+            "Pika-&Apu. Tietoa Leikepöydän käytöstä ja lukuikkunan toiminnoista. "
+            "Pikanäppäin = A."},
+           [this] { quickHelp(); }},
+          // F1 itself is the pane's: it opens the help before any command key.
+          {"apuva",
+           "&Palvex -avusteet",
+           {},
+           {15, Qt::Key_F1, "Tuo esille Palvexin Help-ohjelman Menu-kohdan. Pikanäppäin F1.",
+            Send::KeepingFocus},
+           [this] {
+               QCoreApplication::postEvent(
+                   m_body, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+               QCoreApplication::postEvent(
+                   m_body, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+           }}}},
+        {nullptr,
+         nullptr,
+         {// The mode square's letter. In clipboard mode the C key has already
+          // switched to reading mode (bodyKeyPress): this switches back.
+          {"", "", {Qt::Key_C}, {}, [this] { setReadingMode(!ReadingMode); }},
+          {"",
+           "",
+           {},
+           {12, 0,
+            "Siirrä hiiriosoitinta ikonien päälle. Infosta poistutaan napauttamalla "
+            "Info-kuvaketta.",
+            Send::InfoMode}},
+          // Page Down and Page Up are the pane's own: it scrolls.
+          {"",
+           "",
+           {},
+           {17, Qt::Key_PageDown, "Teksti siirtyy ruudun alas. Pikanäppäin Page Down."}},
+          {"", "", {}, {18, Qt::Key_PageUp, "Teksti siirtyy ruudun ylös. Pikanäppäin Page Up."}}}},
+    };
+}
+
+QList<Pakki::Button> Readmsg::buildCommands() {
+    const QList<CommandMenu> table = commandTable();
+    QList<MenuDefinition> menus;
+    QList<Pakki::Button> buttons;
+    for (const CommandMenu& menu : table) {
+        if (menu.name)
+            menus.append({menu.name, menu.caption, {}});
+        for (const Command& c : menu.commands) {
+            if (menu.name)
+                menus.last().entries.append({c.name, c.caption, "", c.run});
+            if (c.button.number)
+                buttons.append(c.button);
+        }
+    }
+    buildMenuBar(menuBar(), menus);
+
+    // A key of a menu command does what choosing the command does, and
+    // nothing while the command is disabled.
+    for (const CommandMenu& menu : table) {
+        for (const Command& c : menu.commands) {
+            std::function<void()> run = c.run;
+            if (*c.name) {
+                QAction* action = findChild<QAction*>(QString::fromUtf8(c.name));
+                run = [action] {
+                    if (action->isEnabled())
+                        action->trigger();
+                };
+            }
+            for (int key : c.keys)
+                m_keyCommands.insert(key, run);
+        }
+    }
+    return buttons;
+}
+
+void Readmsg::buildPanels() {
+    m_inner = new QWidget(this);
+    m_inner->setObjectName(QStringLiteral("inner"));
+    setCentralWidget(m_inner);
+    m_inner->installEventFilter(this);
+
+    const auto panel = [this](const char* name, const QFont& font = QFont()) {
+        auto* label = new QLabel(m_inner);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(font);
+        label->setIndent(3);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    };
+    const QFont arial12 = pointFont(QStringLiteral("Arial"), 12);
+    m_header = panel("Panel3D6", arial12);
+    m_format = panel("Panel3D14", arial12);
+    m_format->setAlignment(Qt::AlignCenter);
+    m_address = panel("Panel3D7");
+    m_subject = panel("Panel3D8", arial12);
+
+    m_frame = new QFrame(m_inner);
+    m_frame->setObjectName(QStringLiteral("Panel3D9"));
+    m_frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_body = new QPlainTextEdit(m_frame);
+    m_body->setObjectName(QStringLiteral("Text1"));
+    // The pane shows the message; nothing typed into it changes the text.
+    m_body->setReadOnly(true);
+    m_body->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_body->setContextMenuPolicy(Qt::NoContextMenu);
+    m_body->setTabChangesFocus(true);
+    m_body->installEventFilter(this);
+    m_body->viewport()->installEventFilter(this);
+
+    const QFont arial8 = pointFont(QStringLiteral("Arial"), 8.25);
+    m_clockPanel = panel("Panel3D1", pointFont(QStringLiteral("Arial"), 9.75));
+    m_datePanel = panel("Panel3D2");
+    m_statusPanel = panel("Panel3D3", arial8);
+    m_areaType = panel("Panel3D5", arial8);
+    m_position = panel("Panel3D4");
+    m_gauge = new SSPanel(m_inner);
+    m_gauge->setObjectName(QStringLiteral("Panel3D10"));
+    m_gauge->setFont(pointFont(QStringLiteral("MS Serif"), 8.25));
+    m_gauge->setBevel(SSPanel::Bevel::Inset);
+    m_gauge->setFloodShown(true);
+    m_lines = panel("Panel3D11");
+    m_mode = panel("Panel3D12");
+    for (QLabel* l :
+         {m_clockPanel, m_datePanel, m_statusPanel, m_areaType, m_position, m_lines, m_mode})
+        l->setAlignment(Qt::AlignCenter);
+    // The square's caption "&C" is drawn with its access letter underlined.
+    m_mode->setTextFormat(Qt::RichText);
+    m_mode->setText(QStringLiteral("<u>C</u>"));
+    m_mode->setAccessibleName(QStringLiteral("&C"));
+    m_mode->installEventFilter(this);
+    setBackground(m_mode, ReadingColor);
+    setBackground(m_statusPanel, IdleStatusColor);
+
+    m_info = new QLabel(m_inner);
+    m_info->setObjectName(QStringLiteral("InfoField"));
+    m_info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_info->setFont(arial8);
+    setBackground(m_info, QColor(255, 255, 225));
+    m_info->hide();
+}
+
+void Readmsg::nextMessage() {
+    // Next at the last message loads nothing and shows nothing.
+    if (m_model.CurrentMessage < m_model.messageCount())
+        runCommand([this] { m_model.next(); });
+    else
+        m_body->setFocus();
+}
+
+void Readmsg::startProgram(const QString& name) {
+    const ProgramStart start = m_desktop.startProgram(name, WindowState::Normal);
+    if (!start.started)
+        m_desktop.messageBox(start.error, MsgIcon::Exclamation);
+}
+
+void Readmsg::readSettings(const IniSnapshot& settings) {
+    const QString bbs = m_state.BbsName;
+    const auto number = [&settings](const QString& section, const Names::Key& key) {
+        return parseNumber(settings.value(section, key));
+    };
+    const auto flag = [&settings](const QString& section, const Names::Key& key) {
+        return parseInteger(settings.value(section, key)) != 0;
+    };
+    QFont body(settings.value(bbs, Names::FontName));
+    body.setItalic(flag(bbs, Names::FontItalic));
+    body.setBold(flag(bbs, Names::FontBold));
+    const double size = number(bbs, Names::FontSize);
+    body.setPointSizeF(size > 0 ? size : parseNumber(Names::FontSize.fallback));
+    m_body->setFont(body);
+    QPalette p = m_body->palette();
+    p.setColor(QPalette::Text, storedColor(settings.value(bbs, Names::ForeColor)));
+    p.setColor(QPalette::Base, storedColor(settings.value(bbs, Names::BackColor)));
+    m_body->setPalette(p);
+
+    const QString user = Names::UserSection;
+    m_headerColor = storedColor(settings.value(user, Names::HeaderFontColor));
+    m_postColor = storedColor(settings.value(user, Names::PostFontColor));
+    QFont header(settings.value(user, Names::HeaderFontName));
+    // "13,5" reads as 13; a size written with a point keeps its fraction.
+    const double headerSize = number(user, Names::HeaderFontSize);
+    header.setPointSizeF(headerSize > 0 ? headerSize : parseNumber(Names::HeaderFontSize.fallback));
+    header.setBold(flag(user, Names::HeaderFontBold));
+    m_address->setFont(header);
+    m_postSound = settings.value(user, Names::PostSound);
+}
+
+bool Readmsg::open() {
+    // One reading of the settings file serves the whole opening.
+    const IniSnapshot settings = settingsFile(m_state.BaseDir).load();
+    const auto number = [&settings](const Names::Key& key) {
+        return int(parseInteger(settings.value(Names::UserSection, key)));
+    };
+    setWindowGeometryTwips(this, number(Names::ReaderLeft), number(Names::ReaderTop),
+                           number(Names::ReaderWidth), number(Names::ReaderHeight));
+    const int windowState = number(Names::ReaderWindowState);
+    if (windowState == 1)
+        setWindowState(Qt::WindowMinimized);
+    else if (windowState == 2)
+        setWindowState(Qt::WindowMaximized);
+    // Placed before it is first shown: a window manager then puts its frame
+    // where the settings say, the place that closing the window stores.
+    show();
+
+    ReadingMode = true;
+    setReadingMode(true);
+    readSettings(settings);
+
+    {
+        BusyPointer busy(m_desktop);
+        dateTick();
+        m_clockPanel->setText(m_clock().toString(QStringLiteral("hh:mm:ss")));
+        m_clockTimer.start(1000);
+        m_dateTimer.start(30000);
+        setWindowTitle(m_model.caption());
+    }
+    // A failed opening ends here: no palette, no message.
+    if (!m_model.openSession(settings))
+        return false;
+    updatePositionPanel();
+    m_pakki->openFromSettings(settings);
+    m_format->setText(m_model.QwkFormat ? QStringLiteral("QWK") : QStringLiteral("OMEN"));
+    setTextColor(m_format, m_model.QwkFormat ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    if (!m_model.loadMessage(m_model.CurrentMessage))
+        return false;
+    m_opened = true;
+    refreshDisplay();
+    return true;
+}
+
+void Readmsg::updatePositionPanel() {
+    m_position->setText(numberText(qint64(m_model.CurrentMessage)) + QLatin1Char('/') +
+                        numberText(qint64(m_model.messageCount())));
+}
+
+void Readmsg::updateStatusPanel() {
+    setBackground(m_statusPanel, m_model.autoBrowse() ? BrowsingColor : IdleStatusColor);
+}
+
+void Readmsg::refreshDisplay() {
+    if (!m_opened || m_finished)
+        return;
+    const ShownMessage& m = m_model.message();
+    const bool post = m.AddressedToUser;
+    setTextColor(m_address, post ? m_postColor : m_headerColor);
+    updateStatusPanel();
+    m_statusPanel->setText(QString::fromLatin1(m.StatusText));
+    m_header->setText(QString::fromLatin1(m.HeaderLine));
+    m_address->setText(QString::fromLatin1(m.AddressLine));
+    m_subject->setText(
+        QString::fromLatin1(m.SubjectLine).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_areaType->setText(m.Type.text);
+
+    const QString body = QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (body != m_paneText) {
+        m_body->setPlainText(body);
+        m_paneText = body;
+    }
+    const int count = qMax(1, m_model.messageCount());
+    const int percent = int(std::lround(m_model.CurrentMessage * 100.0 / count));
+    m_gauge->setFloodPercent(percent);
+    m_lines->setText(QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
+
+    if (post && !m_postSound.isEmpty())
+        m_desktop.playSound(m_postSound);
+}
+
+void Readmsg::runCommand(const std::function<void()>& command) {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    command();
+    if (m_model.isOpen() && !m_finished) {
+        updatePositionPanel();
+        refreshDisplay();
+        m_body->setFocus();
+    }
+}
+
+void Readmsg::trigger(const char* actionName) {
+    QAction* a = findChild<QAction*>(QString::fromUtf8(actionName));
+    if (a && a->isEnabled())
+        a->trigger();
+}
+
+void Readmsg::setReadingMode(bool reading) {
+    ReadingMode = reading;
+    setBackground(m_mode, reading ? ReadingColor : ClipboardColor);
+}
+
+bool Readmsg::bodyKeyPress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (key == Qt::Key_C && held == Qt::ControlModifier) {
+        // Nothing selected: the clipboard keeps what the user had on it.
+        const QString selected = m_body->textCursor().selection().toPlainText();
+        if (!ReadingMode && !selected.isEmpty())
+            m_desktop.setClipboardText(selected);
+        setReadingMode(!ReadingMode);
+        return true;
+    }
+    if (held)
+        return false; // the pane's own: Shift with the arrows extends the selection
+    if (key == Qt::Key_F1) {
+        showHelp(m_desktop, HelpContext);
+        return true;
+    }
+    m_model.stopAutoBrowse();
+    if (key == Qt::Key_C)
+        setReadingMode(!ReadingMode);
+    if (!ReadingMode)
+        return key == Qt::Key_C;
+
+    const auto command = m_keyCommands.constFind(key);
+    if (command == m_keyCommands.cend())
+        return false; // Page Up, Page Down, Up and Down scroll the pane
+    const std::function<void()> run = *command;
+    if (run)
+        run();
+    return true;
+}
+
+void Readmsg::bodyMouse(QEvent* event) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_model.stopAutoBrowse();
+        updateStatusPanel();
+        return;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && ReadingMode) {
+        if (mouse->button() == Qt::LeftButton)
+            trigger("edellinen");
+        else if (mouse->button() == Qt::RightButton)
+            trigger("next");
+    }
+}
+
+bool Readmsg::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_body || !m_info) // still being built
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_body) {
+        if (event->type() == QEvent::KeyPress) {
+            m_keysDown.insert(static_cast<QKeyEvent*>(event)->key());
+            return bodyKeyPress(static_cast<QKeyEvent*>(event));
+        }
+        // Only the release of a key pressed in the pane is the pane's: the
+        // release of a key that chose a menu command (Alt+L, 3) is not.
+        if (event->type() == QEvent::KeyRelease &&
+            m_keysDown.remove(static_cast<QKeyEvent*>(event)->key())) {
+            CaretLine =
+                m_body->document()->findBlock(m_body->textCursor().selectionStart()).blockNumber();
+            refreshDisplay();
+        }
+        if (event->type() == QEvent::FocusOut)
+            m_keysDown.clear();
+    } else if (watched == m_body->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+            t == QEvent::MouseButtonDblClick)
+            bodyMouse(event);
+    } else if (watched == m_mode && event->type() == QEvent::MouseButtonPress) {
+        setReadingMode(!ReadingMode);
+        m_body->setFocus();
+        return true;
+    } else if (watched == m_inner && event->type() == QEvent::Resize) {
+        layoutPanels();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Readmsg::layoutPanels() {
+    // A window made too small lets the panels overlap; nothing fails.
+    const int w = m_inner->width();
+    const int h = m_inner->height();
+    const int formatWidth = tw(735);
+    m_header->setGeometry(0, 0, qMax(0, w - formatWidth), tw(375));
+    m_format->setGeometry(qMax(0, w - formatWidth), 0, formatWidth, tw(375));
+    m_address->setGeometry(0, tw(360), w, tw(390));
+    m_subject->setGeometry(0, tw(720), w, tw(375));
+    const int frameHeight = qMax(0, h - tw(375 + 390 + 375 + 255));
+    m_frame->setGeometry(0, tw(1080), w, frameHeight);
+    m_body->setGeometry(tw(75), tw(70), qMax(0, w - tw(230)), qMax(0, frameHeight - tw(100)));
+    const int statusTop = tw(1080) + frameHeight + tw(50);
+    const struct {
+        QWidget* panel;
+        int left, width;
+    } status[] = {{m_clockPanel, 120, 975}, {m_datePanel, 1200, 1455}, {m_statusPanel, 2760, 1215},
+                  {m_areaType, 4080, 1815}, {m_position, 6000, 975},   {m_gauge, 7080, 615},
+                  {m_lines, 7800, 1215},    {m_mode, 9120, 255}};
+    for (const auto& s : status)
+        s.panel->setGeometry(tw(s.left), statusTop, tw(s.width), tw(255));
+    if (m_info->isVisible())
+        m_info->setGeometry(tw(120), statusTop, qMax(0, w - tw(120)), tw(255));
+}
+
+void Readmsg::showInfo(const QString& text) {
+    m_info->setText(text);
+    m_info->setGeometry(m_clockPanel->x(), m_clockPanel->y(),
+                        qMax(0, m_inner->width() - m_clockPanel->x()), m_clockPanel->height());
+    m_info->show();
+    m_info->raise();
+}
+
+void Readmsg::hideInfo() {
+    m_info->hide();
+}
+
+void Readmsg::clockTick() {
+    const QDateTime now = m_clock();
+    m_clockPanel->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    if (m_alarmCheck)
+        m_alarmCheck(now);
+    if (!m_opened || !m_model.autoBrowse())
+        return;
+    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished) {
+        updatePositionPanel();
+        refreshDisplay();
+    }
+}
+
+void Readmsg::dateTick() {
+    const QDate today = m_clock().date();
+    m_datePanel->setText(finnishShortWeekday(today) + QLatin1Char(' ') + finnishShortDate(today));
+}
+
+void Readmsg::findArea() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    if (!m_areaPicker) {
+        m_areaPicker = new AreaPickerDialog(m_desktop, this);
+        const AreaListLoad areas =
+            loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
+        m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
+    }
+    m_areaPicker->exec();
+    const AreaChoice choice = m_areaPicker->choice();
+    if (choice.ChosenAreaName.isEmpty()) {
+        m_body->setFocus();
+        return;
+    }
+    runCommand([&] { m_model.findArea(choice.ChosenAreaName, choice.ChosenAreaNumber); });
+}
+
+QString Readmsg::quickHelpText() {
+    return QStringLiteral("Normaalisti olet lukutilassa, jonka merkkinä "
+                          "näet ruudun oikeassa alalaidassa vihreän neliön. "
+                          "Lukutilasta siirrytään Leikepöytätilaan painamalla "
+                          "C-kirjainta (Clipboard), jolloin voit maalata tekstiä "
+                          "joko nuolinäppäimien tai hiiren avulla. Kun olet "
+                          "maalannut tekstiosan, paina Control+C-näppäimiä, "
+                          "teksti siirtyy leikepöytään (Clipboard) edelleen käsiteltäväksi. "
+                          "Siirryt tämän jälkeen automaattisesti takaisin lukutilaan.") +
+           QStringLiteral("\r\n") +
+           QStringLiteral(
+               "Voit siirtyä lukutilassa eteenpäin joko nuoli- tai hiirinäppäimillä. Oikea "
+               "näppäin vie yhden viestin eteenpäin, vasen vie taaksepäin. "
+               "Viestipaketin alkuun siirryt Home-näppäimellä ja loppuun End-näppäimellä."
+               "Tekstiä voit vierittää sivu kerrallaan joko ylös tai alas Page Up ja Page "
+               "Down-näppäimillä. "
+               "Kaikkia komentolaatikoita voidaan kutsua näppäinyhdistelmällä ALT+komennon "
+               "alleviivattu osa. Näin esimerkiksi viestiin voidaan vastata komennolla ALT+V. "
+               "Kaikkia komentoyhdistelmiä voidaan kutsua myös pikanäppäimen avulla. Jos "
+               "esimerkiksi haluat vastata, painat vain V-kirjainta.") +
+           QStringLiteral("\r\n") + QStringLiteral("Lisää ohjeita löydät painamalla F1-näppäintä.");
+}
+
+void Readmsg::quickHelp() {
+    m_desktop.messageBox(quickHelpText(), MsgIcon::Information, MsgButtons::Ok,
+                         QStringLiteral("Lukuikkunan Pika-apu"));
+    m_body->setFocus();
+}
+
+void Readmsg::autoBrowse() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    m_model.askAutoBrowse(m_clock());
+    updateStatusPanel();
+    m_body->setFocus();
+}
+
+void Readmsg::rot13() {
+    // ROT13 undoes itself: choosing it again restores the text.
+    const QString turned = palvex::rot13Shown(m_body->toPlainText());
+    m_body->setPlainText(turned);
+    m_paneText = turned;
+}
+
+void Readmsg::showUsers() {
+    m_pakki->hideForModal();
+    {
+        Users users(m_state, m_desktop, this);
+        users.setWindowTitle(m_state.BbsName + QStringLiteral(":n kirjoittajat"));
+        users.exec();
+    }
+    m_pakki->showAfterModal();
+    m_body->setFocus();
+}
+
+void Readmsg::chooseQuoteStyle() {
+    const IniFile ini = settingsFile(m_state.BaseDir);
+    m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, Names::QuoteInitials)) != 0;
+    QuoteDialog dialog(m_model.QuoteInitials, m_state.BaseDir, m_state.BbsName, m_desktop, this);
+    dialog.exec();
+    m_model.QuoteInitials = dialog.quoteInitials();
+    m_body->setFocus();
+}
+
+void Readmsg::finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_clockTimer.stop();
+    m_dateTimer.stop();
+    m_model.close();
+    const bool paletteStored = !m_pakki || m_pakki->readerClosing();
+
+    const QRect at = windowGeometryTwips(this);
+    const Qt::WindowStates ws = windowState();
+    const int stateValue = (ws & Qt::WindowMinimized) ? 1 : (ws & Qt::WindowMaximized) ? 2 : 0;
+    IniFile ini = settingsFile(m_state.BaseDir);
+    const bool placeStored = ini.write(
+        Names::UserSection, {{Names::ReaderTop.name, numberText(qint64(at.y()))},
+                             {Names::ReaderLeft.name, numberText(qint64(at.x()))},
+                             {Names::ReaderWidth.name, numberText(qint64(at.width()))},
+                             {Names::ReaderHeight.name, numberText(qint64(at.height()))},
+                             {Names::ReaderWindowState.name, numberText(qint64(stateValue))}});
+    if (!placeStored || !paletteStored)
+        m_desktop.messageBox(
+            cannotWriteText(ini.path()) +
+                (placeStored ? QString() : QStringLiteral(" Lukuikkunan paikkaa ei tallennettu.")) +
+                (paletteStored ? QString() : QStringLiteral(" Pakin asetuksia ei tallennettu.")),
+            MsgIcon::Exclamation);
+    if (m_areaPicker)
+        m_areaPicker->close();
+}
+
+void Readmsg::closeEvent(QCloseEvent* event) {
+    finish();
+    event->accept();
+}
+
+Readmsg* openReader(ProgramState& state, Desktop& desktop, OpenSession& session,
+                    QWidget* mainWindow) {
+    auto* reader = new Readmsg(state, desktop, session, mainWindow);
+    reader->setWindowFlag(Qt::Window);
+    reader->setAttribute(Qt::WA_DeleteOnClose);
+    reader->open();
+    return reader;
+}
+
+} // namespace palvex

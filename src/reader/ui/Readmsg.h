@@ -1,0 +1,148 @@
+#pragma once
+
+#include "Pakki.h"
+#include "reader/ReaderModel.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+namespace palvex {
+
+class Desktop;
+class IniSnapshot;
+class Pakki;
+class SSPanel;
+class AreaPickerDialog;
+struct ProgramState;
+
+// The message reader window: the fields of the current message in panels,
+// the body in the pane Text1, the keyboard and mouse commands of the pane,
+// the clock, the menu bar and the tool palette. The reading itself is the
+// ReaderModel's.
+class Readmsg : public QMainWindow {
+    Q_OBJECT
+public:
+    Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent = nullptr);
+    ~Readmsg() override;
+
+    // The opening of the window: its place, settings, caption, the first
+    // message; the window is shown. False when the session could not be
+    // opened (the reason was shown).
+    bool open();
+
+    ReaderModel& model() { return m_model; }
+    Pakki* palette() const { return m_pakki; }
+    QPlainTextEdit* bodyPane() const { return m_body; }
+    bool readingMode() const { return ReadingMode; }
+    int caretLine() const { return CaretLine; }
+
+    void refreshDisplay();
+    // One tick of Timer1 and Timer2.
+    void clockTick();
+    void dateTick();
+
+    // The time source of the clock and of automatic browsing.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Called with the time on every clock tick (the alarm clock's test).
+    void setAlarmCheck(std::function<void(const QDateTime&)> check) {
+        m_alarmCheck = std::move(check);
+    }
+
+    static QString quickHelpText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Command;
+    struct CommandMenu;
+    QList<CommandMenu> commandTable();
+    // The menu bar and the keys of the body pane from the command table;
+    // returns the palette's buttons.
+    QList<Pakki::Button> buildCommands();
+
+    void buildPanels();
+    void readSettings(const IniSnapshot& settings);
+    void layoutPanels();
+    void updatePositionPanel();
+    void updateStatusPanel();
+    void setReadingMode(bool reading);
+    bool bodyKeyPress(QKeyEvent* event);
+    void bodyMouse(QEvent* event);
+    void runCommand(const std::function<void()>& command);
+    void trigger(const char* actionName);
+    void nextMessage();
+    void startProgram(const QString& name);
+    void findArea();
+    void quickHelp();
+    void autoBrowse();
+    void rot13();
+    void showUsers();
+    void chooseQuoteStyle();
+    void showInfo(const QString& text);
+    void hideInfo();
+    void finish();
+    int tw(int twips) const;
+
+    ProgramState& m_state;
+    Desktop& m_desktop;
+    ReaderModel m_model;
+
+    bool ReadingMode = true;
+    int CaretLine = 0;
+    bool m_opened = false;
+    bool m_finished = false;
+
+    QColor m_headerColor;
+    QColor m_postColor;
+    QString m_postSound;
+    QString m_paneText;   // what the body pane holds
+    QSet<int> m_keysDown; // keys pressed in the body pane and not yet released
+    QHash<int, std::function<void()>> m_keyCommands; // the command keys of the body pane
+
+    std::function<QDateTime()> m_clock;
+    std::function<void(const QDateTime&)> m_alarmCheck;
+
+    QWidget* m_inner = nullptr;
+    QLabel* m_header = nullptr;       // Panel3D6
+    QLabel* m_format = nullptr;       // Panel3D14
+    QLabel* m_address = nullptr;      // Panel3D7
+    QLabel* m_subject = nullptr;      // Panel3D8
+    QFrame* m_frame = nullptr;        // Panel3D9
+    QPlainTextEdit* m_body = nullptr; // Text1
+    QLabel* m_clockPanel = nullptr;   // Panel3D1
+    QLabel* m_datePanel = nullptr;    // Panel3D2
+    QLabel* m_statusPanel = nullptr;  // Panel3D3
+    QLabel* m_areaType = nullptr;     // Panel3D5
+    QLabel* m_position = nullptr;     // Panel3D4
+    SSPanel* m_gauge = nullptr;       // Panel3D10
+    QLabel* m_lines = nullptr;        // Panel3D11
+    QLabel* m_mode = nullptr;         // Panel3D12
+    QLabel* m_info = nullptr;         // the palette's info field
+    QTimer m_clockTimer;              // Timer1
+    QTimer m_dateTimer;               // Timer2
+    Pakki* m_pakki = nullptr;
+    AreaPickerDialog* m_areaPicker = nullptr;
+};
+
+// Opens the reader on the current session of state, whose files session
+// holds (it must outlive the window); the window deletes itself when it
+// closes. A damaged index closes it (and
+// ends the program) already while it opens, so callers hold it in a QPointer.
+Readmsg* openReader(ProgramState& state, Desktop& desktop, OpenSession& session,
+                    QWidget* mainWindow);
+
+} // namespace palvex

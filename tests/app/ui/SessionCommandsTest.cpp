@@ -1,0 +1,184 @@
+#include "app/ui/SessionCommands.h"
+#include "app/ui/Mainform.h"
+#include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "support/PacketBuilder.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/ui/ModalDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+// Picks entry `index` of the next session picker.
+void pickEntry(int index) {
+    onNextModal(
+        [index](QWidget* w) {
+            child<QComboBox>(w, "Combo1")->setCurrentIndex(index);
+            child<QPushButton>(w, "Command1")->click();
+        },
+        "Sessions");
+}
+
+struct SessionCommandsFixture : ::testing::Test {
+    QTemporaryDir work;
+    QTemporaryDir download;
+    ProgramState state;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Mainform> main;
+    SessionCommands* commands = nullptr;
+    QString previousDir = QDir::currentPath();
+
+    void SetUp() override {
+        QDir::setCurrent(work.path());
+        writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti Meikalainen\r\nDownload=" +
+                                          download.path().toLatin1() + "\r\n");
+        state.ProgramDir = QStringLiteral(PALVEX_PROGRAM_DIR);
+        main = std::make_unique<Mainform>(state, desktop);
+        ASSERT_TRUE(main->startUp());
+        commands = main->findChild<SessionCommands*>();
+        ASSERT_NE(commands, nullptr);
+    }
+    void TearDown() override {
+        main.reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& name) const { return QDir(work.path()).filePath(name); }
+    QStringList files() const {
+        return QDir(work.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    }
+    OmenPacket packet(const QString& id, const QString& bbs) const {
+        OmenPacket p;
+        p.sessionId = id;
+        p.bbsName = bbs;
+        p.area(1, "Yleinen").message(1, 1, "Ville", "Matti Meikalainen", "Subj: Hei", "Terve!");
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSessionFiles) {
+    packet("05", "Kotiboksi").write(work.path());
+    packet("06", "Toinen").write(work.path());
+    // Reply texts go whatever the number of their digits.
+    for (const char* name : {"INDEX05.ZUV", "bnames05.bbs", "STAT05.ZUV", "select05.cnf",
+                             "msg0501.txt", "MSG05123.TXT", "USERS05.PVX"})
+        writeFile(path(name), "x");
+    writeFile(QDir(download.path()).filePath("OMEN05.ZIP"), "zip");
+    writeFile(QDir(download.path()).filePath("OMEN06.ZIP"), "zip");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    // The user list stays: it is the BBS's, not the packet's.
+    EXPECT_EQ(files(), QStringList({"BULLET06.BBS", "INFO06.BBS", "NEWMSG06.TXT", "NFILE06.BBS",
+                                    "PALVEX.INI", "SYSTEM06.BBS", "USERS05.PVX"}));
+    EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("OMEN05.ZIP")));
+    EXPECT_TRUE(QFile::exists(QDir(download.path()).filePath("OMEN06.ZIP")));
+    EXPECT_TRUE(state.SessionId.isEmpty());
+    EXPECT_TRUE(state.BbsName.isEmpty());
+}
+
+TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {
+    packet("05", "Kotiboksi").write(work.path());
+    writeFile(path("HEADER05.BBS"), QByteArray(300, ' '));
+    const QStringList before = files();
+
+    pickEntry(0);
+    desktop.answerMessage(MsgAnswer::Cancel);
+    commands->deleteSession();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(
+        desktop.calls()[0].text,
+        QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
+    EXPECT_EQ(desktop.calls()[0].title, "Istunnon tuhoaminen");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(files(), before);
+
+    pickEntry(0);
+    desktop.answerMessage(MsgAnswer::Ok);
+    commands->deleteSession();
+    EXPECT_EQ(files(), QStringList({"PALVEX.INI"}));
+}
+
+TEST_F(SessionCommandsFixture, DeletingRemovesTheDownloadedQwkPacketOfAQwkSession) {
+    OmenPacket p = packet("MS", "Minun BBS");
+    p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
+    p.write(work.path());
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write("Minun BBS", SettingsNames::LastUsedMode, SettingsNames::LastUsedQwk));
+    writeFile(QDir(download.path()).filePath("MYBBS.QWK"), "qwk");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("MYBBS.QWK")));
+}
+
+TEST_F(SessionCommandsFixture, WithoutADownloadDirectoryNoQwkPacketIsDeletedElsewhere) {
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write(SettingsNames::UserSection, SettingsNames::DownloadDir, QString()));
+    main->reloadUserSettings();
+    OmenPacket p = packet("MS", "Minun BBS");
+    p.info = {"ORIGIN:MYBBS", "SELECT:OFF"};
+    p.write(work.path());
+    ASSERT_TRUE(settingsFile(work.path())
+                    .write("Minun BBS", SettingsNames::LastUsedMode, SettingsNames::LastUsedQwk));
+    writeFile(path("MYBBS.QWK"), "not the downloaded packet");
+
+    pickEntry(0);
+    commands->deleteSession();
+    EXPECT_FALSE(QFile::exists(path("SYSTEMMS.BBS")));
+    EXPECT_TRUE(QFile::exists(path("MYBBS.QWK")));
+}
+
+TEST_F(SessionCommandsFixture, ACharsetThatCannotBeStoredIsReported) {
+    packet("05", "Kotiboksi").write(work.path());
+    pickEntry(0);
+    onNextModal(
+        [this](QWidget* w) {
+            // The settings file turns into a directory, which cannot be written.
+            ASSERT_TRUE(QFile::remove(path("PALVEX.INI")));
+            ASSERT_TRUE(QDir(work.path()).mkdir("PALVEX.INI"));
+            child<QRadioButton>(w, "optionIbm")->setChecked(true);
+            child<QPushButton>(w, "buttonOk")->click();
+        },
+        "Skandit");
+    desktop.answerMessage(MsgAnswer::Ok);
+    commands->chooseCharset();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text, SettingsWriteFailed);
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+}
+
+TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
+    for (int box = 0; box < 3; ++box)
+        desktop.answerMessage(MsgAnswer::Ok);
+    commands->deleteSession();
+    commands->readMessages();
+    commands->chooseCharset();
+    EXPECT_EQ(desktop.messages(),
+              QStringList(
+                  {QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta."),
+                   QString::fromUtf8("Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta "
+                                     "Tiedostot ja Avaa uusi paketti purkaaksesi viestit. "
+                                     "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
+    for (const auto& call : desktop.calls())
+        EXPECT_EQ(call.icon, MsgIcon::Stop);
+}

@@ -1,0 +1,239 @@
+#include "platform/ui/QtDesktop.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/ui/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+TEST(QtDesktop, MessageBoxShowsTextIconButtonsAndTheProgramTitle) {
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    onNextModal([&](QWidget* modal) {
+        auto box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons().size();
+        box->button(QMessageBox::No)->click();
+    });
+    const MsgAnswer answer = desktop.messageBox(QString::fromUtf8("Tuhotaanko istunto?"),
+                                                MsgIcon::Question, MsgButtons::YesNoCancel);
+    EXPECT_EQ(answer, MsgAnswer::No);
+    EXPECT_EQ(title, ProgramTitle);
+    EXPECT_EQ(text, QString::fromUtf8("Tuhotaanko istunto?"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, 3);
+
+    onNextModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(desktop.messageBox("x", MsgIcon::Stop, MsgButtons::OkCancel, "Hakemisto"),
+              MsgAnswer::Cancel);
+    EXPECT_EQ(title, "Hakemisto");
+}
+
+TEST(QtDesktop, InputBoxGivesTheTextOrNothingOnCancel) {
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    onNextModal([](QWidget* modal) {
+        auto dialog = qobject_cast<QInputDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->textValue(), "5");
+        dialog->setTextValue("10");
+        dialog->accept();
+    });
+    EXPECT_EQ(desktop.inputBox("Sekunteja:", "Selaus", "5"), std::optional<QString>("10"));
+    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(desktop.inputBox("Sekunteja:", "Selaus", "5"), std::nullopt);
+}
+
+TEST(QtDesktop, FilterTextBecomesQtFiltersInBothLetterCases) {
+    EXPECT_EQ(QtDesktop::qtFilter("Paketit|*.zip;*.qwk|Kaikki|*.*"),
+              "Paketit (*.ZIP *.zip *.QWK *.qwk);;Kaikki (*.*)");
+    EXPECT_EQ(QtDesktop::qtFilter("Omen ja QWK-tiedostot|OMEN*.* *.QWK"),
+              "Omen ja QWK-tiedostot (OMEN*.* omen*.* *.QWK *.qwk)");
+}
+
+#ifndef Q_OS_WIN
+// Programs here have no extension: the program filter lists the executable
+// files, under its own caption.
+TEST(QtDesktop, TheProgramFilterShowsTheExecutableFiles) {
+    EXPECT_EQ(QtDesktop::qtFilter("EXE -Files |*.EXE"), "EXE -Files (*)");
+
+    QTemporaryDir dir;
+    const QDir at(dir.path());
+    writeFile(at.filePath("pvxzip"), "#!/bin/sh\n");
+    QFile::setPermissions(at.filePath("pvxzip"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(at.filePath("lueminut.txt"), "teksti\n");
+    writeFile(at.filePath("VANHA.EXE"), "");
+    at.mkdir("bin");
+
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    QStringList listed;
+    QString caption;
+    onNextModal([&](QWidget* modal) {
+        auto dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->selectedNameFilter();
+        auto view = dialog->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
+        QTest::qWait(200); // the directory is read in the background
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        auto name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, "pvxzip");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    FileDialogRequest request;
+    request.title = "Select Packer for Palvex";
+    request.filter = "EXE -Files |*.EXE";
+    request.directory = dir.path();
+    request.mustExist = true;
+    EXPECT_EQ(desktop.openFileName(request), at.filePath("pvxzip"));
+    EXPECT_EQ(caption, "EXE -Files (*)");
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"bin", "pvxzip"}));
+}
+#endif
+
+TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
+    ScriptedDesktop scripted;
+    Desktop& desktop = scripted;
+    scripted.answerMessage(MsgAnswer::No);
+    scripted.expectMessage("b", MsgAnswer::Yes);
+    EXPECT_EQ(desktop.messageBox("a", MsgIcon::Question, MsgButtons::YesNo, ""), MsgAnswer::No);
+    EXPECT_EQ(desktop.messageBox("b", MsgIcon::Stop, MsgButtons::YesNo, ""), MsgAnswer::Yes);
+    scripted.answerInput(std::nullopt);
+    scripted.answerInput(QString("v"));
+    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::nullopt);
+    EXPECT_EQ(desktop.inputBox("p", "", "d"), std::optional<QString>("v"));
+    scripted.answerFile("/tmp/a.zip");
+    EXPECT_EQ(desktop.openFileName({}), "/tmp/a.zip");
+    EXPECT_EQ(scripted.messages(), QStringList({"a", "b"}));
+    EXPECT_EQ(scripted.calls()[0].title, ProgramTitle);
+    {
+        BusyPointer busy(desktop);
+        EXPECT_EQ(scripted.busyDepth(), 1);
+    }
+    EXPECT_EQ(scripted.busyDepth(), 0);
+}
+
+TEST(ScriptedDesktop, AnUnscriptedOrUnexpectedBoxFailsTheTestNamingItsTextAndTitle) {
+    ScriptedDesktop scripted;
+    Desktop& desktop = scripted;
+    MsgAnswer answer = MsgAnswer::Cancel;
+    EXPECT_NONFATAL_FAILURE(answer = desktop.messageBox("Tuhotaanko?", MsgIcon::Question,
+                                                        MsgButtons::YesNo, "Istunnot"),
+                            "unscripted message box \"Tuhotaanko?\" (title \"Istunnot\")");
+    // The code under test goes on as after the first button.
+    EXPECT_EQ(answer, MsgAnswer::Yes);
+
+    scripted.expectMessage("Paketti avattu.");
+    EXPECT_NONFATAL_FAILURE(desktop.messageBox("Paketti vahingoittunut."),
+                            "\"Paketti avattu.\" was expected");
+
+    scripted.allowAnyMessages();
+    EXPECT_EQ(desktop.messageBox("Jatketaanko?", MsgIcon::Question, MsgButtons::OkCancel),
+              MsgAnswer::Ok);
+    EXPECT_EQ(scripted.messages(),
+              (QStringList{"Tuhotaanko?", "Paketti vahingoittunut.", "Jatketaanko?"}));
+
+    // An input box or file dialog goes on with its default, a box scripted
+    // but never shown fails the test when the desktop goes.
+    std::optional<QString> input;
+    EXPECT_NONFATAL_FAILURE(input = desktop.inputBox("Lukuaika?", "", "5"),
+                            "unscripted input box \"Lukuaika?\"");
+    EXPECT_EQ(input, std::optional<QString>("5"));
+    FileDialogRequest request;
+    request.title = "Avaa uusi istunto";
+    EXPECT_NONFATAL_FAILURE(desktop.openFileName(request),
+                            "unscripted file dialog \"Avaa uusi istunto\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDesktop unused;
+            unused.expectMessage("Paketti avattu.");
+        },
+        "a scripted message box never came: \"Paketti avattu.\"");
+}
+
+TEST(ScriptedDesktop, AnUnscriptedProgramStartFailsTheTestAndStartsNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString made = QDir(dir.path()).filePath("made");
+    const QString touch = QStringLiteral("touch \"%1\"").arg(made);
+    ScriptedDesktop desktop;
+    ProgramStart run;
+    EXPECT_NONFATAL_FAILURE(run = desktop.runAndWait(touch, WindowState::Minimized),
+                            "unscripted program start \"touch ");
+    EXPECT_NONFATAL_FAILURE(desktop.startProgram(touch, WindowState::Normal),
+                            "unscripted program start");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(desktop.programCommandLines(), (QStringList{touch, touch}));
+    EXPECT_FALSE(QFile::exists(made));
+
+    desktop.setRunPrograms(true);
+    EXPECT_EQ(desktop.runAndWait(touch, WindowState::Minimized).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(made));
+}
+
+TEST(ModalDriver, AMissingWidgetIsReportedWithItsNameAndType) {
+    QDialog window;
+    window.setObjectName("Sessions");
+    auto ok = new QPushButton("OK", &window);
+    ok->setObjectName("Command1");
+    EXPECT_EQ(child<QPushButton>(&window, "Command1"), ok);
+    QLabel* label = nullptr;
+    EXPECT_NONFATAL_FAILURE(label = child<QLabel>(&window, "Command1"),
+                            "no QLabel named \"Command1\" in QDialog \"Sessions\"");
+    // The test goes on with a stand-in rather than a null pointer.
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "");
+    EXPECT_NONFATAL_FAILURE(child<QPushButton>(nullptr, "Command2"),
+                            "no QPushButton named \"Command2\" in no window at all");
+}
+
+TEST(ModalDriver, AFailedActionRejectsItsWindowSoThatExecReturns) {
+    QDialog window;
+    window.setObjectName("Sessions");
+    onNextModal([](QWidget* w) { child<QPushButton>(w, "Command1")->click(); }, "Sessions");
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = window.exec(), "no QPushButton named \"Command1\"");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST(ModalDriver, AModalWindowThatNeverCameIsReported) {
+    onNextModal([](QWidget*) {}, "Sessions", 50);
+    EXPECT_NONFATAL_FAILURE(QTest::qWait(300), "no modal window \"Sessions\" came within 50 ms");
+    // One still awaited is reported at the end of the test.
+    onNextModal([](QWidget*) {}, "", 60000);
+    EXPECT_NONFATAL_FAILURE(failAwaitedModals(), "no modal window came before the end");
+}

@@ -1,0 +1,761 @@
+#include "reader/ui/Readmsg.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Units.h"
+#include "platform/ui/SSPanel.h"
+#include "platform/ui/WindowPlacement.h"
+#include "reader/ReaderSession.h"
+#include "reader/ui/Pakki.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/ui/ModalDriver.h"
+#include "support/ui/UserInput.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+struct ReadmsgTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Readmsg> reader;
+    QDateTime now = QDateTime(QDate(2024, 2, 1), QTime(12, 0, 0));
+
+    void open(const OmenPacket& packet = sixMessages()) {
+        session.write(packet);
+        desktop.setRunPrograms(false);
+        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+        reader->setClock([this] { return now; });
+        reader->show();
+        ASSERT_TRUE(reader->open());
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        pane()->setFocus();
+        desktop.clear();
+    }
+    QPlainTextEdit* pane() { return reader->bodyPane(); }
+    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
+    QColor background(const char* name) {
+        return reader->findChild<QWidget*>(name)->palette().color(QPalette::Window);
+    }
+    QColor foreground(const char* name) {
+        return reader->findChild<QWidget*>(name)->palette().color(QPalette::WindowText);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(pane(), k, mods);
+    }
+    int current() { return reader->model().CurrentMessage; }
+    // A menu command chosen with its access letters, as the user types them.
+    void choose(Qt::Key menu, std::initializer_list<Qt::Key> letters) {
+        typeKey(menu, Qt::AltModifier);
+        for (Qt::Key letter : letters)
+            typeKey(letter);
+        QCoreApplication::processEvents();
+    }
+};
+
+// The palette's button that switches the info mode.
+constexpr int InfoButton = 12;
+
+// Opens a menu of the window's menu bar and chooses a command in it with the mouse.
+void chooseFromMenu(QMainWindow* window, const char* menuName, const char* commandName) {
+    QMenuBar* bar = window->menuBar();
+    auto* menu = window->findChild<QMenu*>(QString::fromUtf8(menuName));
+    auto* command = window->findChild<QAction*>(QString::fromUtf8(commandName));
+    ASSERT_TRUE(menu && command) << menuName << " " << commandName;
+    clickOn(bar, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName;
+    clickOn(menu, menu->actionGeometry(command).center());
+}
+
+const QColor Green(0, 255, 0), Red(255, 0, 0), Blue(0, 0, 255), Yellow(255, 255, 0),
+    Grey(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
+    open();
+    EXPECT_EQ(reader->objectName(), "readmsg");
+    EXPECT_EQ(reader->windowTitle(), "Testi-BBS | SYSOP:Sysop Testaaja | ORIGIN:TESTBBS");
+    EXPECT_EQ(panel("Panel3D6"), "#11 1:YLEINEN  1-Feb-24  12:00  (-/-)  ()");
+    EXPECT_EQ(panel("Panel3D7"), "Matti => Kaikki");
+    EXPECT_EQ(panel("Panel3D8"), "Subj: Yksi");
+    EXPECT_EQ(panel("Panel3D3"), "Uusi");
+    EXPECT_EQ(panel("Panel3D5"), "Julkinen");
+    EXPECT_EQ(panel("Panel3D4"), " 1/ 6");
+    EXPECT_EQ(reader->findChild<SSPanel*>("Panel3D10")->floodPercent(), 17);
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:1/3");
+    EXPECT_EQ(panel("Panel3D1"), "12:00:00");
+    EXPECT_EQ(panel("Panel3D2"), "to 1.2.2024");
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+    EXPECT_EQ(background("Panel3D12"), Green);
+    EXPECT_EQ(background("Panel3D3"), Grey);
+    EXPECT_EQ(foreground("Panel3D7"), Blue); // HeaderFontCol 16711680
+}
+
+TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
+    const struct {
+        const char* what;
+        bool removeMessageFile;
+    } cases[] = {{"missing message file", true}, {"damaged index at the last-read message", false}};
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        ASSERT_TRUE(s.ini().write("Testi-BBS", "lastread", " 4"));
+        if (c.removeMessageFile)
+            QFile::remove(messageFilePath(s.dir.path(), "01"));
+        else // message 4 ends past the end of the file
+            s.index.IndexText.replace(4 * IndexRecordSize, 8, "7FFFFFFF");
+        ScriptedDesktop d;
+        d.answerMessage(MsgAnswer::Ok);
+        Readmsg r(s.state, d, s.shared());
+        int ended = 0;
+        r.model().setTerminator([&] {
+            ++ended;
+            r.close();
+        });
+        r.show();
+        EXPECT_FALSE(r.open()) << c.what;
+        EXPECT_EQ(ended, c.removeMessageFile ? 0 : 1) << c.what;
+        EXPECT_FALSE(r.palette()->isVisible()) << c.what;
+        ASSERT_EQ(d.messages().size(), 1) << c.what;
+        r.close();
+        EXPECT_EQ(s.ini().read("Testi-BBS", "lastread").trimmed(), "4") << c.what;
+        EXPECT_EQ(s.ini().read("Pakki", "active", "-1"), "-1") << c.what;
+    }
+}
+
+TEST_F(ReadmsgTest, CommandKeysInReadingMode) {
+    open();
+    const struct {
+        Qt::Key key;
+        int expected;
+    } steps[] = {{Qt::Key_S, 2},    {Qt::Key_Right, 3}, {Qt::Key_Space, 4}, {Qt::Key_D, 3},
+                 {Qt::Key_Left, 2}, {Qt::Key_End, 6},   {Qt::Key_Home, 1},  {Qt::Key_N, 6},
+                 {Qt::Key_1, 1},    {Qt::Key_R, 4},     {Qt::Key_P, 5}};
+    for (const auto& s : steps) {
+        key(s.key);
+        EXPECT_EQ(current(), s.expected) << QTest::toString(s.key);
+    }
+    EXPECT_EQ(panel("Panel3D4"), " 5/ 6");
+    EXPECT_EQ(foreground("Panel3D7"), Red); // PostFontCol 255: to the user
+    EXPECT_TRUE(pane()->hasFocus());
+
+    key(Qt::Key_V); // replying is not available yet: nothing happens
+    EXPECT_EQ(current(), 5);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(ReadmsgTest, ClipboardModeLeavesKeysToThePane) {
+    open();
+    key(Qt::Key_C);
+    EXPECT_FALSE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Red);
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_S, Qt::Key_End, Qt::Key_X})
+        key(k);
+    EXPECT_EQ(current(), 1);
+    EXPECT_TRUE(reader->isVisible());
+    key(Qt::Key_C); // C in clipboard mode switches twice
+    EXPECT_FALSE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Red);
+
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(desktop.clipboardText(), QString::fromUtf8("ensimmäinen"));
+    EXPECT_TRUE(reader->readingMode());
+    EXPECT_EQ(background("Panel3D12"), Green);
+
+    key(Qt::Key_C, Qt::ControlModifier); // from reading mode: into clipboard mode
+    EXPECT_FALSE(reader->readingMode());
+    QTest::mouseClick(reader->findChild<QWidget*>("Panel3D12"), Qt::LeftButton);
+    EXPECT_TRUE(reader->readingMode());
+}
+
+TEST_F(ReadmsgTest, ShiftRightExtendsTheSelectionInReadingMode) {
+    open();
+    key(Qt::Key_Down);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(pane()->textCursor().selectedText(), "en");
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:2/3");
+}
+
+TEST_F(ReadmsgTest, MouseButtonsMoveInReadingModeOnly) {
+    open();
+    QWidget* view = pane()->viewport();
+    QTest::mouseClick(view, Qt::RightButton);
+    QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_EQ(current(), 3);
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_EQ(current(), 2);
+    key(Qt::Key_C);
+    QTest::mouseClick(view, Qt::RightButton);
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(ReadmsgTest, PageDownKeepsItsScrollAfterTheKeyRelease) {
+    OmenPacket p;
+    p.area(1, "A");
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QString("rivi %1").arg(i);
+    p.message(1, 1, "X", "Y", "Subj: pitkä", lines.join("\n"));
+    p.message(2, 1, "X", "Y", "Subj: toinen", "lyhyt");
+    open(p);
+    EXPECT_EQ(panel("Panel3D11"), "Rivi:1/202");
+    QScrollBar* bar = pane()->verticalScrollBar();
+    QTest::keyPress(pane(), Qt::Key_PageDown);
+    const int scrolled = bar->value();
+    EXPECT_GT(scrolled, 0);
+    QTest::keyRelease(pane(), Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_NE(panel("Panel3D11"), "Rivi:1/202");
+    EXPECT_TRUE(panel("Panel3D11").endsWith("/202"));
+    EXPECT_EQ(current(), 1);
+
+    // The palette's page buttons scroll the same way.
+    const QString line = panel("Panel3D11");
+    clickOn(reader->palette()->button(17));
+    QCoreApplication::processEvents();
+    const int further = bar->value();
+    EXPECT_GT(further, scrolled);
+    const QString lower = panel("Panel3D11");
+    EXPECT_NE(lower, line);
+    clickOn(reader->palette()->button(18));
+    QCoreApplication::processEvents();
+    EXPECT_LT(bar->value(), further);
+    EXPECT_NE(panel("Panel3D11"), lower);
+    EXPECT_EQ(current(), 1);
+}
+
+TEST_F(ReadmsgTest, Rot13IsUndoneByAKey) {
+    open();
+    const auto rot13 = [this] { choose(Qt::Key_L, {Qt::Key_3}); }; // "ROT 1&3 -salakieli"
+    rot13();
+    EXPECT_EQ(pane()->toPlainText().toLatin1(), "\nrafvzz\xe4vara\n");
+    rot13();
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+    rot13();
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+}
+
+TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
+    OmenPacket p = sixMessages(8);
+    // The stored bytes themselves: a code page 437 box around PC letters and a sigma.
+    p.messages[0].charset = 9;
+    p.messages[0].text =
+        QString::fromLatin1("\xDA\xC4\xC4\xBF\n\xB3J\x84\xE4\xB3\n\xC0\xC4\xC4\xD9");
+    open(p);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│JäΣ│\n└──┘\n"));
+    choose(Qt::Key_L, {Qt::Key_3});
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
+}
+
+TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
+    for (const char* mode : {"0", ""}) {
+        ReaderSession s;
+        s.write(sixMessages());
+        if (*mode) {
+            ASSERT_TRUE(s.ini().write("Testi-BBS", "lastusedmode", mode));
+        }
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.shared());
+        ASSERT_TRUE(r.open());
+        QLabel* label = r.findChild<QLabel*>("Panel3D14");
+        EXPECT_EQ(label->text(), *mode ? "QWK" : "OMEN");
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), *mode ? Red : Blue);
+    }
+}
+
+TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
+    const struct {
+        QList<QStringList> settings; // section, key, value
+        QString bodyFamily;
+        double bodySize;
+        bool bodyBold, bodyItalic;
+        QColor text, base;
+        QString headerFamily;
+        double headerSize;
+        bool headerBold;
+    } cases[] = {
+        {{}, "System", 9.75, true, false, Green, QColor(0, 0, 0), "Arial", 13, true},
+        {{{"Testi-BBS", "fontname", "Courier"},
+          {"Testi-BBS", "fontsize", "12"},
+          {"Testi-BBS", "fontbold", "0"},
+          {"Testi-BBS", "fontitalic", "-1"},
+          {"Testi-BBS", "forecolor", "16711680"},
+          {"Testi-BBS", "backcolor", "16777215"},
+          {"USER", "headerfontname", "Times"},
+          {"USER", "HeaderFontSize", "10.5"},
+          {"USER", "HeaderFontBold", "0"}},
+         "Courier",
+         12,
+         false,
+         true,
+         Blue,
+         QColor(255, 255, 255),
+         "Times",
+         10.5,
+         false},
+    };
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        for (const QStringList& v : c.settings)
+            ASSERT_TRUE(s.ini().write(v[0], v[1], v[2]));
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.shared());
+        ASSERT_TRUE(r.open());
+        const QFont body = r.bodyPane()->font();
+        EXPECT_EQ(body.family(), c.bodyFamily);
+        EXPECT_DOUBLE_EQ(body.pointSizeF(), c.bodySize) << c.bodyFamily.toStdString();
+        EXPECT_EQ(body.bold(), c.bodyBold) << c.bodyFamily.toStdString();
+        EXPECT_EQ(body.italic(), c.bodyItalic) << c.bodyFamily.toStdString();
+        EXPECT_EQ(r.bodyPane()->palette().color(QPalette::Text), c.text);
+        EXPECT_EQ(r.bodyPane()->palette().color(QPalette::Base), c.base);
+        const QFont header = r.findChild<QLabel*>("Panel3D7")->font();
+        EXPECT_EQ(header.family(), c.headerFamily);
+        EXPECT_DOUBLE_EQ(header.pointSizeF(), c.headerSize) << c.headerFamily.toStdString();
+        EXPECT_EQ(header.bold(), c.headerBold) << c.headerFamily.toStdString();
+        // The header and subject lines keep Arial 12 whatever the settings say.
+        for (const char* name : {"Panel3D6", "Panel3D8"}) {
+            const QFont f = r.findChild<QLabel*>(name)->font();
+            EXPECT_EQ(f.family(), "Arial") << name;
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), 12) << name;
+        }
+    }
+}
+
+TEST_F(ReadmsgTest, PostSoundPlaysAtEveryRefreshOfAMessageToTheUser) {
+    session.write(sixMessages());
+    ASSERT_TRUE(session.ini().write("USER", "PostSound", "/tmp/posti.wav"));
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    EXPECT_TRUE(desktop.soundsPlayed().isEmpty()); // message 1 is not to the user
+    pane()->setFocus();
+    QTest::keyPress(pane(), Qt::Key_P);
+    EXPECT_EQ(desktop.soundsPlayed(), QStringList{"/tmp/posti.wav"});
+    QTest::keyRelease(pane(), Qt::Key_P);
+    key(Qt::Key_Down);
+    EXPECT_EQ(desktop.soundsPlayed().size(), 3);
+}
+
+TEST_F(ReadmsgTest, QuickHelpText) {
+    open();
+    desktop.answerMessage(MsgAnswer::Ok);
+    key(Qt::Key_A);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    const auto& box = desktop.calls()[0];
+    EXPECT_EQ(box.title, "Lukuikkunan Pika-apu");
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+    EXPECT_TRUE(box.text.startsWith("Normaalisti olet lukutilassa, jonka merkkinä näet ruudun"));
+    EXPECT_TRUE(box.text.contains("takaisin lukutilaan.\r\nVoit siirtyä"));
+    EXPECT_TRUE(box.text.contains("End-näppäimellä.Tekstiä voit"));
+    EXPECT_TRUE(box.text.endsWith("V-kirjainta.\r\nLisää ohjeita löydät painamalla F1-näppäintä."));
+    EXPECT_TRUE(pane()->hasFocus());
+}
+
+TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
+    open();
+    desktop.answerInput(QString("5"));
+    choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
+    EXPECT_EQ(background("Panel3D3"), Yellow);
+    now = now.addSecs(5);
+    reader->clockTick();
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(panel("Panel3D4"), " 2/ 6");
+    EXPECT_EQ(background("Panel3D3"), Yellow);
+    key(Qt::Key_Up);
+    EXPECT_EQ(background("Panel3D3"), Grey);
+    now = now.addSecs(10);
+    reader->clockTick();
+    EXPECT_EQ(current(), 2);
+
+    desktop.answerInput(QString("5"));
+    choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
+    QTest::mousePress(pane()->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(reader->model().autoBrowse());
+}
+
+TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
+    open();
+    for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
+        EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
+    for (const char* name :
+         {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti", "etsialue", "autoselaus",
+          "pakkiact", "poistu", "lainaustyyli", "käyttäjät", "rot", "leikepöytä", "apuva",
+          "Notepad", "wpwrite", "clp"}) {
+        QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+    }
+    for (const char* name :
+         {"poimi", "tekstinhaku", "tallenna", "tulostus", "fontcolor", "vastaa", "globalreply",
+          "uusiviesti", "muokkaa", "bulletiini", "aluevalinta", "uudettiedostot", "poistaaihe",
+          "roskis", "info", "syssi", "hälytys", "kalenteri"}) {
+        QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    EXPECT_EQ(reader->findChild<QAction*>("next")->text(), "&Seuraava viesti ( S, ->)");
+    EXPECT_EQ(reader->findChild<QAction*>("wpwrite")->text(), "&Wor&dPad/Write");
+}
+
+TEST_F(ReadmsgTest, FindAreaThroughThePicker) {
+    open();
+    onNextModal(
+        [](QWidget* w) {
+            child<QComboBox>(w, "areaList")->setCurrentIndex(1);
+            child<QPushButton>(w, "buttonOk")->click();
+        },
+        "selboard");
+    key(Qt::Key_I);
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(panel("Panel3D4"), " 4/ 6");
+}
+
+TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
+    open();
+    key(Qt::Key_S);
+    key(Qt::Key_S);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(reader->isVisible());
+    const QByteArray ini = readFile(session.ini().path());
+    EXPECT_TRUE(ini.contains("LastRead= 3\r\n"));
+    for (const char* k :
+         {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=", "RWindowState= 0"})
+        EXPECT_TRUE(ini.contains(k)) << k;
+    EXPECT_TRUE(ini.contains("[Pakki]"));
+    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
+    EXPECT_FALSE(reader->palette()->isVisible());
+}
+
+TEST_F(ReadmsgTest, ATinyWindowKeepsWorking) {
+    open();
+    reader->resize(60, 40);
+    QCoreApplication::processEvents();
+    key(Qt::Key_S);
+    EXPECT_EQ(current(), 2);
+    reader->resize(900, 600);
+    QCoreApplication::processEvents();
+    const QWidget* header = reader->findChild<QWidget*>("Panel3D6");
+    const QWidget* format = reader->findChild<QWidget*>("Panel3D14");
+    EXPECT_EQ(header->geometry().right() + 1, format->x());
+    EXPECT_EQ(format->geometry().right() + 1, reader->centralWidget()->width());
+    EXPECT_EQ(reader->findChild<QWidget*>("Panel3D9")->width(), reader->centralWidget()->width());
+}
+
+TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
+    open();
+    Pakki* pakki = reader->palette();
+    ASSERT_TRUE(pakki->isVisible()); // active by default
+    const struct {
+        int button;
+        int expected; // the message shown after the click
+    } steps[] = {
+        {1, 2},  // Space: next
+        {2, 1},  // D: previous
+        {11, 4}, // R: next area
+        {7, 5},  // P: next message to the user
+        {5, 5},  // V: replying is not available yet
+        {9, 5},  // O: nor picking
+    };
+    for (const auto& step : steps) {
+        clickOn(pakki->button(step.button));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(current(), step.expected) << step.button;
+    }
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+
+    desktop.answerMessage(MsgAnswer::Ok);
+    clickOn(pakki->button(3));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls().last().title, "Lukuikkunan Pika-apu");
+    clickOn(pakki->button(15));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.programCommandLines(), QStringList{helpCommandLine(100)});
+    EXPECT_EQ(current(), 5);
+}
+
+TEST_F(ReadmsgTest, PaletteInfoMode) {
+    open();
+    Pakki* pakki = reader->palette();
+    QLabel* info = reader->findChild<QLabel*>("InfoField");
+    const auto pointAt = [pakki](int button) {
+        QToolButton* b = pakki->button(button);
+        QTest::mouseMove(pakki->windowHandle(), b->mapTo(pakki, b->rect().center()));
+    };
+    pointAt(5);
+    EXPECT_FALSE(info->isVisible()); // info mode off: nothing shown
+
+    clickOn(pakki->button(InfoButton));
+    ASSERT_TRUE(info->isVisible());
+    EXPECT_EQ(info->text(), pakki->tip(12));
+    EXPECT_EQ(info->y(), reader->findChild<QWidget*>("Panel3D1")->y());
+    // Tips are shown without their access marks.
+    const struct {
+        int button;
+        const char* shown;
+    } tips[] = {
+        {5, "Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."},
+        {16, "Exit. Poistu lukuikkunasta päävalikkoon. Pikanäppäin = X, ESC."},
+        {11, "Siirry seuRaavalle viestialueelle. Pikanäppäin = R."},
+        {17, "Teksti siirtyy ruudun alas. Pikanäppäin Page Down."},
+    };
+    for (const auto& t : tips) {
+        pointAt(t.button);
+        EXPECT_EQ(info->text(), QString::fromUtf8(t.shown)) << t.button;
+    }
+    clickOn(pakki->button(InfoButton));
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(ReadmsgTest, InfoModeOffGivesTheKeyboardBackToTheReader) {
+    open();
+    Pakki* pakki = reader->palette();
+    // The window manager gives the keyboard to the palette that was clicked.
+    pakki->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pakki));
+    clickOn(pakki->button(InfoButton));
+    clickOn(pakki->button(InfoButton));
+    EXPECT_FALSE(pakki->infoMode());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+    EXPECT_TRUE(pane()->hasFocus());
+    typeKey(Qt::Key_S);
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(ReadmsgTest, CtrlCWithNothingSelectedKeepsTheClipboard) {
+    open();
+    desktop.setClipboardText("vanha leike");
+    key(Qt::Key_C);
+    ASSERT_FALSE(reader->readingMode());
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(reader->readingMode());
+    EXPECT_EQ(desktop.clipboardText(), "vanha leike");
+}
+
+TEST_F(ReadmsgTest, Rot13ChosenWithTheKeysStays) {
+    open();
+    typeKey(Qt::Key_L, Qt::AltModifier);
+    typeKey(Qt::Key_3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane()->toPlainText().toLatin1(), "\nrafvzz\xe4vara\n");
+    EXPECT_TRUE(pane()->hasFocus());
+    typeKey(Qt::Key_Down); // a key of the pane brings the plain text back
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+}
+
+TEST_F(ReadmsgTest, PaletteOnAndOffAndItsSettings) {
+    session.write(sixMessages());
+    ASSERT_TRUE(session.ini().write("Pakki", "top", " 1440"));
+    ASSERT_TRUE(session.ini().write("Pakki", "left", " 2880"));
+    ASSERT_TRUE(session.ini().write("Pakki", "active", "0"));
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    Pakki* pakki = reader->palette();
+    EXPECT_FALSE(pakki->isVisible());
+
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_TRUE(pakki->isVisible());
+    EXPECT_TRUE(pakki->windowFlags() & Qt::WindowStaysOnTopHint);
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_FALSE(pakki->isVisible());
+    EXPECT_EQ(session.ini().read("Pakki", "Active"), "0");
+
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    pane()->setFocus();
+    clickOn(pakki->button(16)); // exit through the palette
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reader->isVisible());
+    EXPECT_EQ(session.ini().read("Pakki", "Active"), "-1");
+}
+
+TEST_F(ReadmsgTest, APaletteWithNoStoredPlaceStandsBesideTheReader) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double dpi = logicalDpi();
+    const int readerWidth = twipsToPixels(6000, dpi);
+    const struct {
+        const char* what;
+        int readerLeft; // pixels
+        bool room;
+    } cases[] = {
+        {"room on the right", 10, true},
+        {"no room on the right", screen.right() - readerWidth - 10, false},
+    };
+    for (const auto& c : cases) {
+        ReaderSession s;
+        s.write(sixMessages());
+        ASSERT_TRUE(s.ini().write(
+            "USER", {{"RWindowLeft", QString::number(pixelsToTwips(c.readerLeft, dpi))},
+                     {"RWindowWidth", "6000"}}));
+        ScriptedDesktop d;
+        Readmsg r(s.state, d, s.shared());
+        r.show();
+        ASSERT_TRUE(r.open()) << c.what;
+        const QRect palette = r.palette()->frameGeometry();
+        const QRect window = r.frameGeometry();
+        ASSERT_TRUE(r.palette()->isVisible()) << c.what;
+        EXPECT_TRUE(screen.contains(palette)) << c.what;
+        EXPECT_EQ(palette.top(), window.top()) << c.what;
+        if (c.room) {
+            EXPECT_EQ(palette.left(), window.right() + 1) << c.what;
+        } else {
+            EXPECT_EQ(palette.right(), screen.right()) << c.what;
+        }
+        r.close();
+        const QRect stored = windowGeometryTwips(r.palette());
+        EXPECT_EQ(s.ini().read("Pakki", "Left").trimmed(), QString::number(stored.x())) << c.what;
+        EXPECT_EQ(s.ini().read("Pakki", "Top").trimmed(), QString::number(stored.y())) << c.what;
+    }
+}
+
+TEST_F(ReadmsgTest, AStoredPalettePlaceIsKeptAndAHiddenPaletteStoresNone) {
+    session.write(sixMessages());
+    ASSERT_TRUE(session.ini().write("Pakki", {{"top", " 1440"}, {"left", " 2880"}}));
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    const double dpi = logicalDpi();
+    EXPECT_EQ(reader->palette()->pos(), QPoint(twipsToPixels(2880, dpi), twipsToPixels(1440, dpi)));
+    reader->close();
+
+    ReaderSession hidden;
+    hidden.write(sixMessages());
+    ASSERT_TRUE(hidden.ini().write("Pakki", "active", "0"));
+    ScriptedDesktop d;
+    Readmsg r(hidden.state, d, hidden.shared());
+    r.show();
+    ASSERT_TRUE(r.open());
+    r.close();
+    EXPECT_EQ(hidden.ini().read("Pakki", "Active").trimmed(), "0");
+    EXPECT_EQ(hidden.ini().read("Pakki", "Top"), QString());
+    EXPECT_EQ(hidden.ini().read("Pakki", "Left"), QString());
+}
+
+TEST_F(ReadmsgTest, HelpAndTheDesktopPrograms) {
+    open();
+    key(Qt::Key_F1);
+    choose(Qt::Key_A, {Qt::Key_P}); // "&Apua", "&Palvex -avusteet"
+    EXPECT_EQ(desktop.programCommandLines(),
+              (QStringList{helpCommandLine(100), helpCommandLine(100)}));
+    EXPECT_EQ(current(), 1);
+
+    // "&Lisätoiminnot", "Avaa &Windows -teksturi", then the program's letter.
+    for (Qt::Key program : {Qt::Key_N, Qt::Key_W, Qt::Key_C})
+        choose(Qt::Key_L, {Qt::Key_W, program});
+    EXPECT_EQ(desktop.programCommandLines().mid(2),
+              (QStringList{"notepad.exe", "write.exe", "clipbrd.exe"}));
+    EXPECT_EQ(desktop.programCalls().last().state, WindowState::Normal);
+    EXPECT_FALSE(desktop.programCalls().last().waited);
+}
+
+TEST_F(ReadmsgTest, ThePaletteHidesAroundTheUserListOnly) {
+    open();
+    Pakki* pakki = reader->palette();
+    ASSERT_TRUE(pakki->isVisible());
+    bool hiddenMeanwhile = false;
+    QString caption;
+    onNextModal(
+        [&](QWidget* w) {
+            hiddenMeanwhile = !pakki->isVisible();
+            caption = w->windowTitle();
+            static_cast<QDialog*>(w)->reject();
+        },
+        "Users");
+    choose(Qt::Key_S, {Qt::Key_K}); // "&Sähköposti", "&Käyttäjäluettelo"
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_EQ(caption, "Testi-BBS:n kirjoittajat");
+    EXPECT_TRUE(pakki->isVisible());
+
+    bool shownMeanwhile = false;
+    onNextModal(
+        [&](QWidget* w) {
+            shownMeanwhile = pakki->isVisible();
+            auto initials = child<QWidget>(w, "optionInitials");
+            clickOn(initials, QPoint(4, initials->height() / 2));
+            clickOn(child<QWidget>(w, "buttonExit"));
+        },
+        "quote");
+    choose(Qt::Key_K, {Qt::Key_L}); // "Viestien &kirjoitus", "&Lainaustyyli"
+    EXPECT_TRUE(shownMeanwhile);
+    // The style clicked holds for the run even though "&Ulos" closed the window.
+    EXPECT_TRUE(reader->model().QuoteInitials);
+}
+
+TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {
+    open();
+    // From here on the settings file cannot be replaced.
+    const QString ini = session.ini().path();
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkdir(ini));
+
+    desktop.expectMessage("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_FALSE(reader->palette()->isVisible());
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text,
+              "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+
+    chooseFromMenu(reader.get(), "lue", "pakkiact");
+    EXPECT_TRUE(reader->palette()->isVisible());
+    pane()->setFocus();
+    desktop.clear();
+    desktop.answerMessage(MsgAnswer::Ok);
+    desktop.answerMessage(MsgAnswer::Ok);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(reader->isVisible());
+    EXPECT_EQ(desktop.messages(),
+              (QStringList{"Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei tallennettu.",
+                           "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukuikkunan paikkaa ei "
+                           "tallennettu. Pakin asetuksia ei tallennettu."}));
+    for (const auto& box : desktop.calls())
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+}
+
+TEST(OpenReaderTest, OpensOnTheSessionAndDeletesItselfWhenClosed) {
+    ReaderSession session;
+    session.write(sixMessages());
+    ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", " 2"));
+    ScriptedDesktop desktop;
+    QWidget mainWindow;
+    QPointer<Readmsg> reader = openReader(session.state, desktop, session.shared(), &mainWindow);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->isVisible());
+    EXPECT_TRUE(reader->isWindow());
+    EXPECT_EQ(reader->model().CurrentMessage, 2);
+    reader->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reader.isNull());
+    EXPECT_TRUE(readFile(session.ini().path()).contains("LastRead= 2\r\n"));
+}
