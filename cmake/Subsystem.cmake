@@ -1,32 +1,23 @@
-# palvex_split_sources(<dir> <core_out> <ui_out> [UI_FILES <files>...])
+# palvex_split_sources(<dir> <core_out> <ui_out>)
 #
 # The sources of <dir> (relative to the current source directory): its own
-# files are the Core ones, those under <dir>/ui/ the window ones. UI_FILES
-# names windows that still sit in <dir> itself.
+# files are the Core ones, those under <dir>/ui/ the window ones.
 function(palvex_split_sources dir core_out ui_out)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "UI_FILES")
   get_filename_component(base "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB core CONFIGURE_DEPENDS "${base}/*.cpp" "${base}/*.h" "${base}/*.qrc")
   file(GLOB ui CONFIGURE_DEPENDS "${base}/ui/*.cpp" "${base}/ui/*.h" "${base}/ui/*.qrc")
-  foreach(file IN LISTS arg_UI_FILES)
-    if(NOT EXISTS "${base}/${file}")
-      message(FATAL_ERROR "${base}: no file ${file} to build with the windows")
-    endif()
-    list(REMOVE_ITEM core "${base}/${file}")
-    list(APPEND ui "${base}/${file}")
-  endforeach()
   set(${core_out} ${core} PARENT_SCOPE)
   set(${ui_out} ${ui} PARENT_SCOPE)
 endfunction()
 
-# palvex_subsystem(<name> [LINKS <libs>...] [UI_LINKS <libs>...] [UI_FILES <files>...])
+# palvex_subsystem(<name> [LINKS <libs>...] [UI_LINKS <libs>...])
 #
 # The two static libraries of src/<name>: palvex_<name> of the format and
 # model code in the folder itself, a Core target (CoreOnly.cmake), and
 # palvex_<name>_ui of the windows under ui/, which links palvex_<name>.
 function(palvex_subsystem name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS;UI_LINKS;UI_FILES")
-  palvex_split_sources(. core_sources ui_sources UI_FILES ${arg_UI_FILES})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS;UI_LINKS")
+  palvex_split_sources(. core_sources ui_sources)
   set(core palvex_${name})
   if(core_sources)
     add_library(${core} STATIC ${core_sources})

@@ -21,7 +21,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
 #include "reader/ui/Readmsg.h"
-#include "writer/Skandit.h"
+#include "writer/ui/Skandit.h"
 
 #include <QDir>
 #include <QFileInfo>

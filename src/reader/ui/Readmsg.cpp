@@ -13,9 +13,9 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/SSPanel.h"
 #include "platform/ui/WindowPlacement.h"
-#include "writer/AreaPickerDialog.h"
-#include "writer/QuoteDialog.h"
-#include "writer/Users.h"
+#include "writer/ui/AreaPickerDialog.h"
+#include "writer/ui/QuoteDialog.h"
+#include "writer/ui/Users.h"
 
 #include <QAction>
 #include <QCloseEvent>

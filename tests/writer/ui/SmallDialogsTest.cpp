@@ -7,9 +7,9 @@
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
-#include "writer/AreaPickerDialog.h"
-#include "writer/InputBox.h"
-#include "writer/Users.h"
+#include "writer/ui/AreaPickerDialog.h"
+#include "writer/ui/InputBox.h"
+#include "writer/ui/Users.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "packet/IniFile.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ui/ModalDriver.h"
-#include "writer/CharsetDialog.h"
-#include "writer/QuoteDialog.h"
-#include "writer/Skandit.h"
+#include "writer/ui/CharsetDialog.h"
+#include "writer/ui/QuoteDialog.h"
+#include "writer/ui/Skandit.h"
 
 #include <QDir>
 #include <QFile>
