@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libzip-dev libgtest-dev libbenchmark-dev
-  xvfb xauth
+  clang-format xvfb xauth
 )
 # libFuzzer's runtime is only recommended by clang: it is named here.
 if [ "${1:-}" = "--fuzz" ]; then

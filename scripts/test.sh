@@ -6,6 +6,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/install-deps.sh"
+
+# The sources keep the style of .clang-format.
+(cd "$top" && git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
+  'tools/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | xargs -0 clang-format --dry-run -Werror)
 dir=$("$top/scripts/build.sh" "$@" | tail -n 1)
 
 export QT_QPA_PLATFORM=offscreen

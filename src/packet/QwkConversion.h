@@ -34,7 +34,7 @@ struct QwkConversionProgress {
 };
 
 struct QwkConversionResult {
-    QString error;       // the Finnish message when the conversion failed
+    QString error; // the Finnish message when the conversion failed
     // A Finnish note for the user after a conversion that went through: a
     // packet cut short converts the messages before the cut, and the note
     // says where it ends and that the later messages are missing.

@@ -36,8 +36,8 @@ struct ProgramStart {
     bool started = false;
     bool notFound = false;
     QString error;
-    int exitCode = -1;   // runAndWait only; -1 also when the program crashed
-    QString output;      // runAndWait only: what the program printed
+    int exitCode = -1; // runAndWait only; -1 also when the program crashed
+    QString output;    // runAndWait only: what the program printed
 };
 
 // Gives this platform's command for a Windows program name of the system

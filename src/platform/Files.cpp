@@ -20,9 +20,8 @@ QString findPath(const QString& dir, const QString& name) {
     const QString direct = d.filePath(name);
     if (QFileInfo::exists(direct))
         return direct;
-    const QStringList entries =
-        d.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDir::Name);
+    const QStringList entries = d.entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return d.filePath(entry);
@@ -92,7 +91,9 @@ bool fileExists(const QString& path) {
     return fileExistsIn(info.absolutePath(), info.fileName());
 }
 
-bool directoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool directoryExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 bool copyFileKeepTime(const QString& from, const QString& to) {
     const QFileInfo source(from);
@@ -120,18 +121,22 @@ bool deleteFile(const QString& path) {
 bool renameFile(const QString& from, const QString& to) {
     if (!QFileInfo::exists(from))
         return false;
-    if (QFileInfo::exists(to) && QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
+    if (QFileInfo::exists(to) &&
+        QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
         QFile::remove(to);
     return QFile::rename(from, to);
 }
 
-bool makeDirectory(const QString& path) { return QDir().mkpath(path); }
+bool makeDirectory(const QString& path) {
+    return QDir().mkpath(path);
+}
 
 bool clearAttributes(const QString& path) {
     QFile file(path);
     if (!file.exists())
         return false;
-    return file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return file.setPermissions(file.permissions() | QFileDevice::WriteOwner |
+                               QFileDevice::ReadOwner);
 }
 
 QString fileStamp(const QString& path) {

@@ -16,7 +16,6 @@ using palvex::test::OmenPacket;
 
 namespace {
 
-
 QByteArray systemBytes(const QByteArray& name) {
     SystemFileContents contents;
     contents.bbsName = name;

@@ -8,9 +8,15 @@
 
 namespace palvex::test {
 
-QString programDir() { return QStringLiteral(PALVEX_PROGRAM_DIR); }
-QString packerProgram() { return QDir(programDir()).filePath(packerProgramName()); }
-QString unpackerProgram() { return QDir(programDir()).filePath(unpackerProgramName()); }
+QString programDir() {
+    return QStringLiteral(PALVEX_PROGRAM_DIR);
+}
+QString packerProgram() {
+    return QDir(programDir()).filePath(packerProgramName());
+}
+QString unpackerProgram() {
+    return QDir(programDir()).filePath(unpackerProgramName());
+}
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QString& workDir) {

@@ -17,8 +17,7 @@ struct ProgramRun {
 };
 
 // Runs a program in workDir and waits for it.
-ProgramRun runProgram(const QString& program, const QStringList& arguments,
-                      const QString& workDir);
+ProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& workDir);
 
 // Moves files of dir into the archive dir/archive with the project's packer;
 // the archive's path, or empty when the packer failed (its output then goes

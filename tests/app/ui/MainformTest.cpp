@@ -204,8 +204,8 @@ TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {
     EXPECT_EQ(ini().read("USER", "PkUnZip"), QDir::toNativeSeparators(path("unzipper")));
     EXPECT_EQ(state.User.unpackerPath, QDir::toNativeSeparators(path("unzipper")));
 
-    desktop.answerFile(QString());  // cancelled
-    choose(Qt::Key_A, Qt::Key_A); // "P&akkaaja"
+    desktop.answerFile(QString()); // cancelled
+    choose(Qt::Key_A, Qt::Key_A);  // "P&akkaaja"
     EXPECT_EQ(ini().read("USER", "PkZip"), "/old/zip");
     EXPECT_EQ(state.User.packerPath, "/old/zip ");
     const auto& open = desktop.calls().constLast();

@@ -103,7 +103,8 @@ TEST(QtDesktop, TheProgramFilterShowsTheExecutableFiles) {
         caption = dialog->selectedNameFilter();
         auto view = dialog->findChild<QListView*>("listView");
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
         QTest::qWait(200); // the directory is read in the background
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();

@@ -719,7 +719,8 @@ TEST_F(ReadmsgTest, SettingsThatCannotBeWrittenAreReported) {
     QFile::remove(ini);
     ASSERT_TRUE(QDir().mkdir(ini));
 
-    desktop.expectMessage("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
+    desktop.expectMessage(
+        "Tiedostoa PALVEX.INI ei voitu kirjoittaa. Pakin asetuksia ei tallennettu.");
     chooseFromMenu(reader.get(), "lue", "pakkiact");
     EXPECT_FALSE(reader->palette()->isVisible());
     ASSERT_EQ(desktop.calls().size(), 1);
