@@ -48,17 +48,24 @@ void writeSession() {
     session = new Session;
     test::OmenPacket packet;
     packet.area(1, "YLEINEN").area(2, "OHJELMAT");
-    // The text length that makes the widest message exactly MessageChars long
-    // from its "#" to the next message's Chr$(1); the others are a few shorter.
-    packet.message(MessageCount, 2, "Lähettäjä 96", "Kaikki", "Subj: Aihe 2977", "x");
-    const int frame = int(packet.messageFile().size()) - 2 - 3; // one message, "x\r\n" as text
+    // Every message as long as the pane holds at most: the widest one is
+    // exactly MessageChars long from its "#" to the next message's Chr$(1),
+    // the others a few characters shorter.
     const QString line = QStringLiteral("Äiti ja Åke söivät pähkinöitä ja lukivat viestejä. ");
-    const QString text =
-        line.repeated(MessageChars / line.size() + 1).left(MessageChars - frame - 2);
-    packet.messages.clear();
-    for (int i = 0; i < MessageCount; ++i)
-        packet.message(i + 1, 1 + i % 2, QStringLiteral("Lähettäjä %1").arg(i % 97),
-                       QStringLiteral("Kaikki"), QStringLiteral("Subj: Aihe %1").arg(i), text);
+    QString text = line.repeated(MessageChars / line.size() + 1).left(MessageChars);
+    for (;;) {
+        packet.messages.clear();
+        for (int i = 0; i < MessageCount; ++i)
+            packet.message(i + 1, 1 + i % 2, QStringLiteral("Lähettäjä %1").arg(i % 97),
+                           QStringLiteral("Kaikki"), QStringLiteral("Subj: Aihe %1").arg(i), text);
+        const QList<qint64> starts = packet.messageOffsets();
+        qint64 widest = 0;
+        for (qsizetype i = 0; i + 1 < starts.size(); ++i)
+            widest = std::max(widest, starts[i + 1] - starts[i]);
+        if (widest <= MessageChars)
+            break;
+        text.chop(int(widest - MessageChars));
+    }
     packet.write(session->dir.path());
 
     ProgramState& s = session->state;
