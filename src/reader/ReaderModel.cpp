@@ -222,10 +222,21 @@ bool ReaderModel::load(int n, bool quiet) {
     // Shown from the stored bytes, whose PC graphics the display set cannot
     // tell from letters; a text changed by the MIME decoding shows as decoded.
     const QByteArray storedPart = stored.left(text.size());
-    shown.BodyText = fromBbsCharset(m_state.Charset, storedPart) == text
-                         ? bbsTextToDisplay(m_state.Charset, messageBody(storedPart))
-                         : QString::fromLatin1(shown.MessageBody);
+    const bool asStored = fromBbsCharset(m_state.Charset, storedPart) == text;
+    shown.BodyText = asStored ? bbsTextToDisplay(m_state.Charset, messageBody(storedPart))
+                              : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
+    // The header lines likewise; the conversions keep every byte's place, so
+    // the stored header splits into the same lines.
+    const MessageHeader storedHeader =
+        asStored ? parseHeader(messageHeader(storedPart)) : static_cast<MessageHeader>(shown);
+    const auto display = [&](const QByteArray& storedLine, const QByteArray& shownLine) {
+        return asStored ? bbsTextToDisplay(m_state.Charset, storedLine)
+                        : QString::fromLatin1(shownLine);
+    };
+    shown.HeaderText = display(storedHeader.HeaderLine, shown.HeaderLine);
+    shown.AddressText = display(storedHeader.AddressLine, shown.AddressLine);
+    shown.SubjectText = display(storedHeader.SubjectLine, shown.SubjectLine);
 
     if (const auto area = palvex::findArea(m_session.areas(), shown.MessageArea)) {
         shown.MessageAreaName = area->name.toLatin1();

@@ -29,6 +29,10 @@ struct ShownMessage : MessageHeader {
     qint64 MessagePosition = 0; // 1-based position of the message's "#"
     QByteArray MessageBody;
     QString BodyText; // the body as the pane shows it: a PC-set text with its graphics
+    // The header, address and subject lines as their panels show them.
+    QString HeaderText;
+    QString AddressText;
+    QString SubjectText;
     QByteArray MessageAreaName;
     quint8 MessageAreaType = 0;
     AreaType Type;         // type text and indicators of the area

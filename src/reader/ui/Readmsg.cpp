@@ -503,10 +503,9 @@ void Readmsg::refreshDisplay() {
     setTextColor(m_address, post ? m_postColor : m_headerColor);
     updateStatusPanel();
     m_statusPanel->setText(QString::fromLatin1(m.StatusText));
-    m_header->setText(QString::fromLatin1(m.HeaderLine));
-    m_address->setText(QString::fromLatin1(m.AddressLine));
-    m_subject->setText(
-        QString::fromLatin1(m.SubjectLine).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_header->setText(m.HeaderText);
+    m_address->setText(m.AddressText);
+    m_subject->setText(QString(m.SubjectText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_areaType->setText(m.Type.text);
 
     const QString body = QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -268,8 +268,15 @@ TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
     p.messages[0].charset = 9;
     p.messages[0].text =
         QString::fromLatin1("\xDA\xC4\xC4\xBF\n\xB3J\x84\xE4\xB3\n\xC0\xC4\xC4\xD9");
+    p.messages[0].sender = QString::fromLatin1("\xB1J\x84rjest\x84j\x84\xB1");
+    p.messages[0].subject = QString::fromLatin1("Subj: \xCD\xCD Kes\x84 \xCD\xCD");
     open(p);
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│JäΣ│\n└──┘\n"));
+    EXPECT_TRUE(child<QLabel>(reader.get(), "Panel3D7")
+                    ->text()
+                    .startsWith(QString::fromUtf8("▒Järjestäjä▒ => ")));
+    EXPECT_EQ(child<QLabel>(reader.get(), "Panel3D8")->text(),
+              QString::fromUtf8("Subj: ══ Kesä ══"));
     choose(Qt::Key_L, {Qt::Key_3});
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
 }
