@@ -35,7 +35,7 @@ QString keyText(int key) {
 
 QString Pakki::tip(int number) const {
     const auto at = m_buttons.constFind(number);
-    return at == m_buttons.cend() ? QString() : QString::fromUtf8(at->spec.tip);
+    return at == m_buttons.cend() ? QString() : QString::fromUtf8(at->button.tip);
 }
 
 QString Pakki::shownTip(int number) const {
@@ -61,10 +61,10 @@ Pakki::Pakki(const QString& baseDir, Desktop& desktop, Reader reader, const QLis
     const int margin = twipsToPixels(25, logicalDpi()); // two buttons side by side plus 50 twips
     grid->setContentsMargins(margin, margin, margin, margin);
     grid->setSpacing(0);
-    for (const Button& spec : buttons)
-        m_buttons.insert(spec.number, {spec, nullptr});
+    for (const Button& button : buttons)
+        m_buttons.insert(button.number, {button, nullptr});
     for (Slot& slot : m_buttons) {
-        const int i = slot.spec.number;
+        const int i = slot.button.number;
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("Button%1").arg(i));
         b->setIcon(pakkiPicture(i));
@@ -72,7 +72,7 @@ Pakki::Pakki(const QString& baseDir, Desktop& desktop, Reader reader, const QLis
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->installEventFilter(this);
-        connect(b, &QToolButton::clicked, this, [this, spec = slot.spec] { press(spec); });
+        connect(b, &QToolButton::clicked, this, [this, button = slot.button] { press(button); });
         grid->addWidget(b, (i - 1) / 2, (i - 1) % 2);
         slot.widget = b;
     }
@@ -148,7 +148,7 @@ bool Pakki::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter && m_infoMode) {
         for (const Slot& slot : std::as_const(m_buttons)) {
             if (slot.widget == watched && m_reader.showInfo)
-                m_reader.showInfo(shownTip(slot.spec.number));
+                m_reader.showInfo(shownTip(slot.button.number));
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -78,7 +78,7 @@ protected:
 
 private:
     struct Slot {
-        Button spec;
+        Button button;
         QToolButton* widget = nullptr;
     };
 
