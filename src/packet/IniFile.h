@@ -95,8 +95,11 @@ private:
 // The settings file of a working directory, found in any letter case.
 IniFile settingsFile(const QString& baseDir);
 
-// The message shown when a setting could not be written.
+// The messages shown when a setting could not be written or the settings
+// could not be read.
 inline const QString SettingsWriteFailed =
     QStringLiteral("Fataali virhe kirjoitettaessa PALVEX.INI -tiedostoon.");
+inline const QString SettingsReadFailed =
+    QStringLiteral("Fataali virhe PALVEX.INI -tiedostoa luettaessa!");
 
 } // namespace palvex

@@ -235,8 +235,7 @@ void Mainform::reloadUserSettings() {
     const UserSettingsLoad load = loadUserSettings(settings());
     m_state.User = load.settings;
     if (load.failed)
-        m_desktop.messageBox(QStringLiteral("Fataali virhe PALVEX.INI -tiedostoa luettaessa!"),
-                             MsgIcon::Stop);
+        m_desktop.messageBox(SettingsReadFailed, MsgIcon::Stop);
     m_userName->setText(m_state.User.name);
 }
 
