@@ -2,7 +2,13 @@
 
 #include "packet/Charsets.h"
 #include "packet/MessageIndex.h"
+#include "packet/QwkConversion.h"
 #include "reader/MessageText.h"
+#include "support/QwkPacketBuilder.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +97,28 @@ TEST(QuotingTest, QuoteOfMessageText) {
         EXPECT_EQ(buildQuote(file, "MV>"), c.quote);
     }
     EXPECT_EQ(buildQuote("no header end\r\n", ">"), QByteArray());
+}
+
+// The QWK conversion puts the first text line right after Chr$(2) and
+// closes a last line without a line end with Chr$(3) behind the blank
+// filling of its block; both lines are quoted.
+TEST(QuotingTest, QuoteOfConvertedQwkMessages) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("QWK"));
+    test::QwkPacket packet;
+    packet.closeLastLine = false;
+    packet.conference(1, "Yleinen")
+        .message(1, "MATTI VIRTANEN", "ALL", "Kokous", "Hei kaikki,\n\nkokous on huomenna.")
+        .message(1, "MAIJA MEIK\u00c4L\u00c4INEN", "ALL", "Re: Kokous", "Selv\u00e4.");
+    packet.write(QDir(dir.path()).filePath("QWK"));
+    ASSERT_TRUE(convertQwkPacket(dir.path(), "TS").ok());
+    const QByteArray file = test::readFile(QDir(dir.path()).filePath("NEWMSGTS.TXT"));
+    const qsizetype second = file.indexOf('\x01', 1);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(buildQuote(file.left(second), "MV>"),
+              "MV>Hei kaikki,\r\nMV>\r\nMV>kokous on huomenna.\r\n");
+    EXPECT_EQ(buildQuote(file.mid(second), "MM>"), QByteArray("MM>Selv\xE4.\r\n"));
 }
 
 TEST(QuotingTest, ProposedSubject) {
