@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace palvex {
+
+// What the reader and the outgoing-message list hand to the editor, set
+// whole just before the editor is shown. Names and the subject are in the
+// display set; EditText stays in the BBS's set (the editor converts it when
+// it opens).
+struct HandOver {
+    QByteArray EditText;     // quote, empty, or a stored text
+    QByteArray WriteTo;      // addressee of a new record
+    QByteArray WriteSubject; // subject of a new record
+    QByteArray WriteAreaName;
+    int WriteAreaNumber = 0;
+    qint64 ReplyToNumber = 0;  // the message replied to; 0: none
+    bool WriteIsNew = true;    // false: saving marks the replied message replied
+    QByteArray AliasName;      // at most 20 characters; used in alias areas
+    bool EditExisting = false; // an existing message: only its text file is rewritten
+    int EditSlot = 0;          // with EditExisting: its record number
+    QString EditFile;          // with EditExisting: its text file
+    // The indicators of the area written to.
+    bool ReadOnlyArea = false;
+    bool PrivatePublicArea = false;
+    bool AliasArea = false;
+    bool SysopArea = false;
+};
+
+} // namespace palvex

@@ -1,0 +1,250 @@
+#include "Quoting.h"
+
+#include "packet/Charsets.h"
+#include "packet/MessageIndex.h"
+#include "packet/ReplyRecord.h"
+#include "platform/Units.h"
+
+namespace palvex {
+
+namespace {
+
+// Case changes of one display-set (Latin-1) byte that stay in the set: the
+// upper case of ÿ and the like lies outside it, so such a letter stays.
+char latin1Case(char c, bool upper) {
+    const QChar changed = upper ? QChar::fromLatin1(c).toUpper() : QChar::fromLatin1(c).toLower();
+    return changed.unicode() < 256 ? char(changed.unicode()) : c;
+}
+
+QByteArray upperFirst(QByteArray text) {
+    if (!text.isEmpty())
+        text[0] = latin1Case(text[0], true);
+    return text;
+}
+
+QString shown(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+// The line without its blank filling at the end.
+QByteArray withoutTrailingBlanks(QByteArray line) {
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == ' ')
+        --end;
+    line.truncate(end);
+    return line;
+}
+
+InputQuestion question(const QString& prompt, const QString& caption,
+                       const QByteArray& proposed = QByteArray(), bool userList = false) {
+    return InputQuestion{prompt, caption, proposed, userList};
+}
+
+void setArea(HandOver& h, const QByteArray& name, int number, const AreaType& type) {
+    h.WriteAreaName = name;
+    h.WriteAreaNumber = number;
+    h.ReadOnlyArea = type.ReadOnlyArea;
+    h.PrivatePublicArea = type.PrivatePublicArea;
+    h.AliasArea = type.AliasArea;
+    h.SysopArea = type.SysopArea;
+}
+
+// General replies and new messages keep a typed alias in name case.
+QByteArray namedAlias(const QByteArray& aliasName, const AreaType& type) {
+    return type.AliasArea && !aliasName.isEmpty() ? properName(aliasName) : aliasName;
+}
+
+QByteArray quoteOf(const QByteArray& sender, const QByteArray& messageText,
+                   const CharsetFlags& charset, bool quoteInitials) {
+    // The initials are the display set's letters; the quote is the BBS's.
+    return buildQuote(messageText, toBbsCharset(charset, quotePrefix(sender, quoteInitials)));
+}
+
+// A reply removes the quotes of the sender only in an alias area.
+QByteArray replySender(const ShownMessage& m) {
+    return m.Type.AliasArea ? removeQuotes(m.Sender) : m.Sender;
+}
+
+} // namespace
+
+QByteArray properName(const QByteArray& name) {
+    QByteArray lower = name;
+    for (char& c : lower)
+        c = latin1Case(c, false);
+    const qsizetype blank = lower.indexOf(' ');
+    if (blank < 0)
+        return upperFirst(lower);
+    return upperFirst(lower.left(blank)) + ' ' + upperFirst(lower.mid(blank + 1));
+}
+
+QByteArray removeQuotes(const QByteArray& sender) {
+    QByteArray name = sender;
+    const qsizetype open = name.indexOf('"');
+    if (open >= 0)
+        name = name.mid(open + 1);
+    const qsizetype close = name.indexOf('"');
+    if (close >= 0)
+        name.truncate(close);
+    return name;
+}
+
+QByteArray quotePrefix(const QByteArray& sender, bool initials) {
+    if (!initials)
+        return ">";
+    const qsizetype blank = sender.indexOf(' ');
+    const QByteArray second = blank < 0 ? sender.left(1) : sender.mid(blank + 1, 1);
+    return sender.left(1) + second + '>';
+}
+
+QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix) {
+    QByteArray quote;
+    const auto quoteLine = [&](const QByteArray& line) {
+        quote += prefix + line.left(MaxQuoteLineLength) + "\r\n";
+    };
+    const qsizetype headerEnd = messageText.indexOf(HeaderEnd);
+    if (headerEnd < 0)
+        return quote;
+    // The text after the Chr$(2) is the first line; lines end with CR LF.
+    for (qsizetype start = headerEnd + 1; start < messageText.size();) {
+        qsizetype end = messageText.indexOf("\r\n", start);
+        const bool lastPiece = end < 0;
+        if (lastPiece)
+            end = messageText.size();
+        const QByteArray line = messageText.mid(start, end - start);
+        const qsizetype textEnd = line.indexOf(TextEnd);
+        if (textEnd >= 0) {
+            const QByteArray rest = withoutTrailingBlanks(line.left(textEnd));
+            if (!rest.trimmed().isEmpty())
+                quoteLine(rest);
+            break;
+        }
+        quoteLine(line);
+        if (lastPiece)
+            break;
+        start = end + 2;
+    }
+    return quote;
+}
+
+QByteArray proposedSubject(const QByteArray& subjectLine) {
+    const qsizetype colon = subjectLine.indexOf(": ");
+    return colon < 0 ? subjectLine : subjectLine.mid(colon + 2);
+}
+
+ChosenArea ChosenArea::fromRecord(const AreaRecord& area) {
+    return ChosenArea{area.name.toLatin1(), int(parseInteger(area.number)), area.flags,
+                      areaTypeText(QString::number(area.flags))};
+}
+
+InputQuestion aliasQuestion(const QByteArray& aliasName) {
+    return question(QStringLiteral("Kirjoita Aliasnimesi. Korkeintaan 20 kirjainta!"),
+                    QStringLiteral("Aliasnimi"), aliasName);
+}
+
+std::optional<QString> aliasTooLong(const QByteArray& answer) {
+    if (answer.size() <= MaxAliasLength)
+        return std::nullopt;
+    return shown(answer) + QStringLiteral("\non liian pitkä.");
+}
+
+std::optional<WriteRefusal> replyRefusal(const ShownMessage& m, quint8 status) {
+    if (status & StatusReplied)
+        return WriteRefusal{QStringLiteral("Vastattu aiemmin. Käytä yleisvastausta."), QString()};
+    if (m.Type.ReadOnlyArea)
+        return WriteRefusal{QStringLiteral("Sinulla ei ole kirjoitusoikeuksia\ntälle alueelle."),
+                            QString()};
+    return std::nullopt;
+}
+
+InputQuestion replySubjectQuestion(const ShownMessage& m) {
+    return question(QStringLiteral("Kirjoita aihe tai paina Enter"),
+                    QStringLiteral("Vastaus -> ") + shown(properName(replySender(m))) +
+                        QStringLiteral(" -> ") + shown(m.MessageAreaName),
+                    proposedSubject(m.SubjectLine));
+}
+
+std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& messageText,
+                                   const CharsetFlags& charset, bool quoteInitials,
+                                   const QByteArray& aliasName, const QByteArray& subject) {
+    if (subject.size() < MinWriteAnswerLength)
+        return std::nullopt;
+    const QByteArray sender = replySender(m);
+    HandOver h;
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
+    h.WriteTo = properName(sender);
+    h.WriteSubject = subject;
+    setArea(h, m.MessageAreaName, m.MessageArea, m.Type);
+    h.ReplyToNumber = m.MessageNumber;
+    h.WriteIsNew = false;
+    h.AliasName = aliasName;
+    return h;
+}
+
+std::optional<WriteRefusal> generalReplyRefusal(const ChosenArea& area) {
+    if (!area.type.ReadOnlyArea)
+        return std::nullopt;
+    return WriteRefusal{QStringLiteral("Sinulla ei ole kirjoitusoikeuksia tälle alueelle."),
+                        shown(area.name)};
+}
+
+InputQuestion generalReplySubjectQuestion(const ShownMessage& m, const ChosenArea& area) {
+    return question(QStringLiteral("Kirjoita viestin aihe"),
+                    QStringLiteral("Viesti -> ") + shown(properName(removeQuotes(m.Sender))) +
+                        QStringLiteral(" -> ") + shown(area.name),
+                    proposedSubject(m.SubjectLine));
+}
+
+std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArray& messageText,
+                                          const CharsetFlags& charset, bool quoteInitials,
+                                          const ChosenArea& area, const QByteArray& aliasName,
+                                          const QByteArray& subject) {
+    if (subject.isEmpty())
+        return std::nullopt;
+    const QByteArray sender = removeQuotes(m.Sender);
+    HandOver h;
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
+    h.WriteTo = properName(sender);
+    h.WriteSubject = subject;
+    setArea(h, area.name, area.number, area.type);
+    h.ReplyToNumber = 0;
+    h.WriteIsNew = true;
+    h.AliasName = namedAlias(aliasName, area.type);
+    return h;
+}
+
+std::optional<WriteRefusal> newMessageRefusal(const ChosenArea& area) {
+    if (!area.type.ReadOnlyArea)
+        return std::nullopt;
+    return WriteRefusal{QStringLiteral("Sinulla ei ole tälle alueelle kirjoitusoikeuksia"),
+                        shown(area.name)};
+}
+
+InputQuestion addresseeQuestion(const ShownMessage& m, const ChosenArea& area) {
+    const bool publicArea = area.flags & AreaRecord::PublicAllowed;
+    return question(QStringLiteral("Kirjoita vastaanottajan nimi"),
+                    QStringLiteral("Uusi viesti -> ") + shown(area.name) + QLatin1Char('(') +
+                        numberText(qint64(area.number)) + QLatin1Char(')'),
+                    publicArea ? QByteArray("All") : m.Sender, true);
+}
+
+InputQuestion newMessageSubjectQuestion(const QByteArray& addressee, const ChosenArea& area) {
+    return question(QStringLiteral("Kirjoita viestin aihe"),
+                    QStringLiteral("Viesti -> ") + shown(properName(addressee)) +
+                        QStringLiteral(" -> ") + shown(area.name));
+}
+
+std::optional<HandOver> buildNewMessage(const ChosenArea& area, const QByteArray& aliasName,
+                                        const QByteArray& addressee, const QByteArray& subject) {
+    if (addressee.size() < MinWriteAnswerLength || subject.size() < MinWriteAnswerLength)
+        return std::nullopt;
+    HandOver h;
+    h.WriteTo = addressee;
+    h.WriteSubject = subject;
+    setArea(h, area.name, area.number, area.type);
+    h.ReplyToNumber = 0;
+    h.WriteIsNew = true;
+    h.AliasName = namedAlias(aliasName, area.type);
+    return h;
+}
+
+} // namespace palvex
