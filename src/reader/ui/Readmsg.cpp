@@ -1,5 +1,7 @@
 #include "Readmsg.h"
 
+#include "reader/SavedMessage.h"
+
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
@@ -14,12 +16,15 @@
 #include "platform/ui/SSPanel.h"
 #include "platform/ui/WindowPlacement.h"
 #include "writer/ui/AreaPickerDialog.h"
+#include "writer/ui/CharsetDialog.h"
 #include "writer/ui/QuoteDialog.h"
 #include "writer/ui/Users.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,7 +195,8 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
           {"tallenna",
            "Tallenna viesti &levylle ( L )",
            {Qt::Key_L},
-           {10, Qt::Key_L, "Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."}},
+           {10, Qt::Key_L, "Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."},
+           [this] { saveMessage(); }},
           {"tulostus", "&Tulosta viesti"},
           {"väli5", "-"},
           {"pakkiact", "Pakki (Aktivoi/Passivoi)", {}, {}, [this] { m_pakki->toggleActive(); }},
@@ -750,6 +756,52 @@ void Readmsg::showUsers() {
         users.exec();
     }
     m_pakki->showAfterModal();
+    m_body->setFocus();
+}
+
+// The shown message as a text file, as the pane shows it (a ROT13 view is
+// saved turned), with the header block in front when the user wants it.
+void Readmsg::saveMessage() {
+    const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
+    const MsgAnswer withHeader = m_desktop.messageBox(
+        QStringLiteral("Talletetaanko tämä otsikko\r\nviestisi alkuun ?\r\n\r\n") + header,
+        MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Viestin talletus"));
+    if (withHeader == MsgAnswer::Cancel)
+        return;
+    QString text = m_paneText;
+    if (withHeader == MsgAnswer::Yes)
+        text = header + QStringLiteral("\r\n\r\n") + text;
+
+    FileDialogRequest request;
+    request.title = QStringLiteral("Talleta viesti nimellä");
+    request.filter = QStringLiteral("Text Files | *.txt");
+    request.directory =
+        settingsFile(m_state.BaseDir).read(Names::UserSection, Names::SaveMessageDir);
+    request.overwritePrompt = true;
+    const QString file = m_desktop.saveFileName(request);
+    m_body->setFocus();
+    if (file.isEmpty())
+        return;
+
+    CharsetDialog charset(m_state.FileCharset, m_desktop, this);
+    charset.exec();
+    m_state.FileCharset = charset.fileCharset();
+    const BbsText bytes = savedMessageBytes(text, m_state.FileCharset);
+    if (!bytes.ok()) {
+        m_desktop.messageBox(QStringLiteral("Valittu merkistö ei tunne merkkejä ") + bytes.unheld +
+                                 QStringLiteral(". Viestiä ei tallennettu."),
+                             MsgIcon::Exclamation);
+        return;
+    }
+    if (const FileResult written = writeWholeFile(file, bytes.text); !written.ok()) {
+        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
+        return;
+    }
+    // The next save opens where this one went.
+    if (!settingsFile(m_state.BaseDir)
+             .write(Names::UserSection, Names::SaveMessageDir.name,
+                    QDir::toNativeSeparators(QFileInfo(file).absolutePath())))
+        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
     m_body->setFocus();
 }
 

@@ -92,6 +92,7 @@ private:
     void rot13();
     void showUsers();
     void chooseQuoteStyle();
+    void saveMessage();
     void showInfo(const QString& text);
     void hideInfo();
     void finish();

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -21,8 +22,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -279,6 +282,56 @@ TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
               QString::fromUtf8("Subj: ══ Kesä ══"));
     choose(Qt::Key_L, {Qt::Key_3});
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
+}
+
+// L saves the pane's text; in the PC set a box drawn by the BBS goes back as
+// its own bytes, and a set that cannot hold it saves nothing.
+TEST_F(ReadmsgTest, SavingWritesThePaneInTheChosenSet) {
+    OmenPacket p = sixMessages(8);
+    p.messages[0].charset = 9; // the stored bytes themselves
+    p.messages[0].text = QString::fromLatin1("\xDA\xC4\xBF J\x84rjest\x84j\x84");
+    open(p);
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath("viesti.txt");
+
+    const auto save = [&](MsgAnswer header, const char* option, const QString& refusal = {}) {
+        desktop.answerMessage(header);
+        if (!refusal.isEmpty())
+            desktop.expectMessage(refusal);
+        desktop.answerFile(file);
+        onNextModal(
+            [option](QWidget* w) {
+                // A radio button answers on its indicator and caption, at its left.
+                QRadioButton* set = child<QRadioButton>(w, option);
+                QTest::mouseClick(set, Qt::LeftButton, {}, QPoint(4, set->height() / 2));
+                clickOn(child<QPushButton>(w, "buttonOk"));
+            },
+            "charsetter");
+        key(Qt::Key_L);
+    };
+    save(MsgAnswer::No, "optionIbm");
+    EXPECT_EQ(readFile(file), "\r\n\xDA\xC4\xBF J\x84rjest\x84j\x84\r\n\r\n");
+    const auto& question = desktop.calls()[0];
+    EXPECT_EQ(question.title, "Viestin talletus");
+    EXPECT_EQ(question.icon, MsgIcon::Question);
+    EXPECT_TRUE(question.text.startsWith(QString::fromUtf8(
+        "Talletetaanko tämä otsikko\r\nviestisi alkuun ?\r\n\r\nBBS:  Testi-BBS\r\n#11 ")));
+    EXPECT_EQ(session.ini().read("USER", "SaveMsg"), QDir::toNativeSeparators(out.path()));
+
+    // With the header, and in the ISO set, which has no box drawing.
+    QFile::remove(file);
+    desktop.clear();
+    save(MsgAnswer::Yes, "optionIso",
+         QString::fromUtf8("Valittu merkistö ei tunne merkkejä ┌─┐. Viestiä ei tallennettu."));
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(desktop.calls().size(), 3); // question, file dialog, refusal
+    EXPECT_EQ(desktop.calls()[1].kind, "save");
+
+    // Cancel asks nothing more.
+    desktop.clear();
+    desktop.answerMessage(MsgAnswer::Cancel);
+    key(Qt::Key_L);
+    EXPECT_EQ(desktop.calls().size(), 1);
 }
 
 TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
