@@ -467,16 +467,16 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
     for (const char* name :
          {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti", "etsialue", "autoselaus",
-          "pakkiact", "poistu", "lainaustyyli", "käyttäjät", "rot", "leikepöytä", "apuva",
-          "Notepad", "wpwrite", "clp"}) {
+          "tallenna", "pakkiact", "poistu", "lainaustyyli", "käyttäjät", "rot", "leikepöytä",
+          "apuva", "Notepad", "wpwrite", "clp"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
     for (const char* name :
-         {"poimi", "tekstinhaku", "tallenna", "tulostus", "fontcolor", "vastaa", "globalreply",
-          "uusiviesti", "muokkaa", "bulletiini", "aluevalinta", "uudettiedostot", "poistaaihe",
-          "roskis", "info", "syssi", "hälytys", "kalenteri"}) {
+         {"poimi", "tekstinhaku", "tulostus", "fontcolor", "vastaa", "globalreply", "uusiviesti",
+          "muokkaa", "bulletiini", "aluevalinta", "uudettiedostot", "poistaaihe", "roskis", "info",
+          "syssi", "hälytys", "kalenteri"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
