@@ -150,7 +150,9 @@ TEST_F(ListoperWindow, ListsPreviewsAndCloses) {
     EXPECT_EQ(header(), before);
     EXPECT_TRUE(window->isVisible());
 
-    QTest::keyClick(&*window, Qt::Key_Escape);
+    // Esc closes it, typed on the button that has the focus.
+    ASSERT_TRUE(child<QPushButton>(&*window, "buttonOk")->hasFocus());
+    typeKey(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(shown, 1);
 
@@ -161,6 +163,12 @@ TEST_F(ListoperWindow, ListsPreviewsAndCloses) {
     clickOn(child<QPushButton>(&*window, "buttonOk"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(shown, 2);
+
+    window->show();
+    clickOn(child<QPushButton>(&*window, "buttonClose"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(hidden, 3);
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(ListoperWindow, DeletesOnlyWhenConfirmed) {
