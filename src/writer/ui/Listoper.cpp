@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Version.h"
+#include "writer/Quoting.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -34,19 +35,7 @@ const QString ChooseHint = QStringLiteral("Valinta: Nuolinäppäimet tai hiiri."
 const QString NoTextFile = QStringLiteral("Operaatiota vastaavaa tekstitiedostoa ei ole.");
 const QString NotFound = QStringLiteral("Viestiä ei löydy tai se on tuhottu.");
 
-QString capitalised(const QString& text) {
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
-}
-
 } // namespace
-
-QString properName(const QString& name) {
-    const QString lower = name.toLower();
-    const qsizetype blank = lower.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return capitalised(lower);
-    return capitalised(lower.left(blank)) + QLatin1Char(' ') + capitalised(lower.mid(blank + 1));
-}
 
 Listoper::Listoper(ProgramState& state, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
                    QWidget* parent)
@@ -338,8 +327,13 @@ void Listoper::changeAlias(int record) {
     const QString answer = ask(
         QStringLiteral("Kirjoita uusi aliasnimesi. Jos painat vain enteriä, aliasnimesi EI muutu."),
         QStringLiteral("Aliasnimen muuttaminen"), bbsTextToDisplay(m_state.Charset, reply.alias));
+    // Name case works on the display set; a character outside it is refused
+    // by the conversion anyway.
+    const QByteArray latin1 = answer.toLatin1();
+    const QString named =
+        QString::fromLatin1(latin1) == answer ? QString::fromLatin1(properName(latin1)) : answer;
     QByteArray alias;
-    if (answer.isEmpty() || !toBbs(properName(answer), alias))
+    if (answer.isEmpty() || !toBbs(named, alias))
         return;
     finish(files.changeAlias(record, alias).error);
 }

@@ -89,8 +89,4 @@ private:
     QRadioButton* m_textOperation = nullptr;
 };
 
-// Name case: lower case, with a capital first letter on the name and, when
-// it has a blank, on the text after the first blank.
-QString properName(const QString& name);
-
 } // namespace palvex
