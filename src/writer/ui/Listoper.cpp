@@ -8,9 +8,9 @@
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Version.h"
-#include "writer/Quoting.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/WindowPlacement.h"
+#include "writer/Quoting.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
