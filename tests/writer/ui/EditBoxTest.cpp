@@ -7,6 +7,7 @@
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
@@ -59,6 +60,13 @@ struct EditorFixture {
         editor->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         return editor.get();
+    }
+
+    // The offscreen platform leaves no window active when a modal dialog
+    // closes; a desktop gives the keyboard back to the editor.
+    void reactivate() {
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
     }
 
     QPlainTextEdit* text() { return child<QPlainTextEdit>(editor.get(), Caret); }
@@ -436,5 +444,94 @@ TEST(EditBox, TheSignatureIsAppendedOrItsAbsenceExplained) {
     EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("Teksti\n-- Matti\n"));
     EXPECT_EQ(f.text()->textCursor().position(), f.text()->toPlainText().size());
     f.desktop.answerMessage(MsgAnswer::No);
+    typeKey(Qt::Key_Escape);
+}
+
+namespace {
+
+// Chooses an option of the charsetter when it comes and closes it by OK.
+void chooseCharset(const char* option) {
+    onNextModal(
+        [option](QWidget* w) {
+            // Near the left edge: a radio button answers only on its indicator and caption.
+            auto button = child<QAbstractButton>(w, QString::fromLatin1(option));
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("buttonOk")),
+                              Qt::LeftButton);
+        },
+        QStringLiteral("charsetter"));
+}
+
+} // namespace
+
+TEST(EditBox, FilesAreMergedOpenedAndSavedThroughTheCharsetter) {
+    EditorFixture f;
+    EditorInput input = newMessage();
+    input.EditText = "[lainaus] {x}\r\n";
+    f.open(input);
+    writeFile(f.path("tuonti.txt"), "Hyv[ p{iv{\r\n");
+
+    // "&Liitä": the 7-bit file gets its letters, the typed brackets stay.
+    f.desktop.answerFile(f.path("tuonti.txt"));
+    chooseCharset("option7bit");
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_L);
+    EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("[lainaus] {x}\nHyvÄ päivä\n"));
+    EXPECT_EQ(f.desktop.calls().last().file.title, QStringLiteral("Liitä tiedosto tekstiin"));
+    EXPECT_EQ(f.desktop.calls().last().file.filter, QStringLiteral("Text Files |*.txt"));
+    EXPECT_EQ(f.state.FileCharset, 7);
+
+    // "Talleta &Nimellä" in the PC set, as the text box holds it.
+    f.desktop.answerFile(f.path("vienti.txt"));
+    chooseCharset("optionIbm");
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_N);
+    EXPECT_EQ(readFile(f.path("vienti.txt")),
+              QByteArray("[lainaus] {x}\r\nHyv\x8e p\x84iv\x84\r\n\r\n"));
+
+    // "&Avaa" replaces the text; a cancelled dialog changes nothing.
+    f.desktop.answerFile(QString());
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_A);
+    EXPECT_EQ(f.desktop.calls().last().file.title, QStringLiteral("Avaa tiedosto"));
+    EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("[lainaus] {x}\nHyvÄ päivä\n"));
+    f.desktop.answerFile(f.path("vienti.txt"));
+    chooseCharset("optionIso");
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_A);
+    EXPECT_EQ(f.text()->toPlainText(),
+              QString::fromLatin1("[lainaus] {x}\nHyv\x8e p\x84iv\x84\n\n"));
+
+    // "&Uusi" empties the text after OK only.
+    f.desktop.expectMessage(QStringLiteral("Poista teksti?."), MsgAnswer::Cancel);
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_U);
+    EXPECT_FALSE(f.text()->toPlainText().isEmpty());
+    f.desktop.expectMessage(QStringLiteral("Poista teksti?."), MsgAnswer::Ok);
+    f.reactivate();
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_U);
+    EXPECT_EQ(f.text()->toPlainText(), QString());
+    EXPECT_EQ(f.desktop.calls().last().title, QStringLiteral("Tekstin poisto"));
+    f.desktop.answerMessage(MsgAnswer::No);
+    f.reactivate();
+    typeKey(Qt::Key_Escape);
+}
+
+TEST(EditBox, TheSignatureIsEditedInTheSystemsTextEditor) {
+    EditorFixture f;
+    f.open(newMessage());
+    f.desktop.answerProgram(ProgramStart{true, false, {}, 0, {}});
+    typeKey(Qt::Key_A, Qt::AltModifier);
+    typeKey(Qt::Key_M);
+    ASSERT_EQ(f.desktop.programCalls().size(), 1);
+    EXPECT_TRUE(f.desktop.programCalls()[0].commandLine.startsWith(QStringLiteral("NOTEPAD.EXE ")));
+    EXPECT_TRUE(f.desktop.programCalls()[0].commandLine.endsWith(QStringLiteral("TAGKPB.ZUV")));
+    EXPECT_FALSE(f.desktop.programCalls()[0].waited);
     typeKey(Qt::Key_Escape);
 }
