@@ -4,8 +4,10 @@
 
 namespace palvex {
 
-QString editorOpeningText(const QString& text) {
+QString editorOpeningText(const QString& text, bool stored) {
     QString shown = text;
+    if (stored && shown.endsWith(QStringLiteral("\r\n")))
+        shown.chop(2);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (shown.size() > EditorTextLimit)
         shown.truncate(EditorTextLimit);

@@ -13,8 +13,10 @@ constexpr int EditorFullLength = 30720;
 constexpr int EditorLineWarning = 80;
 
 // A text as the editor shows it: line ends CR LF become the text box's own,
-// and only the first EditorTextLimit characters remain.
-QString editorOpeningText(const QString& text);
+// and only the first EditorTextLimit characters remain. A stored message
+// loses the CR LF that saving put after its last line, so that opening and
+// saving it again gives the same file.
+QString editorOpeningText(const QString& text, bool stored = false);
 
 // The status fields of the editor.
 QString characterCountText(int length); // "Kirjaimia:  123"

@@ -15,6 +15,9 @@ TEST(EditorText, LongTextIsCutToTheLimitAndFillsEightyEightPercent) {
 
 TEST(EditorText, StoredLineEndsBecomeTheTextBoxsOwn) {
     EXPECT_EQ(editorOpeningText(QStringLiteral("a\r\nb\r\n")), QStringLiteral("a\nb\n"));
+    // A stored text gives back the line end its saving added.
+    EXPECT_EQ(editorOpeningText(QStringLiteral("a\r\nb\r\n"), true), QStringLiteral("a\nb"));
+    EXPECT_EQ(editorOpeningText(QStringLiteral("a\r\n\r\n"), true), QStringLiteral("a\n"));
 }
 
 TEST(EditorText, StatusFields) {

@@ -119,14 +119,19 @@ EditBox::EditBox(const EditorInput& input, ProgramState& state, Desktop& desktop
     } else {
         const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
         const auto records = files.records();
-        // An unreadable header is reported when the message is saved.
-        m_record = records.ok() ? findFreeSlot(records.value) : 0;
-        m_fileName = QFileInfo(files.textPath(m_record)).fileName();
+        if (records.ok()) {
+            m_record = findFreeSlot(records.value);
+            m_fileName = QFileInfo(files.textPath(m_record)).fileName();
+        } else {
+            // The first free record is taken when the message is saved.
+            m_record = -1;
+            m_desktop.messageBox(records.error, MsgIcon::Exclamation);
+        }
     }
-    setWindowTitle(QStringLiteral("KP-Palvex teksturi | Tiedosto: ") + m_fileName +
-                   QStringLiteral(" -> ") + m_state.BbsName);
+    showCaption();
 
-    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_state.Charset, m_input.EditText));
+    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_state.Charset, m_input.EditText),
+                                    m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
     m_addressee->setText(m_input.WriteTo);
     m_subject->setText(m_input.WriteSubject);
@@ -140,6 +145,11 @@ EditBox::EditBox(const EditorInput& input, ProgramState& state, Desktop& desktop
         updateStatus();
     }
     m_text->setFocus();
+}
+
+void EditBox::showCaption() {
+    setWindowTitle(QStringLiteral("KP-Palvex teksturi | Tiedosto: ") + m_fileName +
+                   QStringLiteral(" -> ") + m_state.BbsName);
 }
 
 QString EditBox::editText() const {
@@ -309,6 +319,11 @@ bool EditBox::save() {
         if (!saved.ok()) {
             m_desktop.messageBox(saved.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;
+        }
+        if (m_record != saved.value) {
+            m_record = saved.value;
+            m_fileName = QFileInfo(files.textPath(m_record)).fileName();
+            showCaption();
         }
         if (!m_input.WriteIsNew && m_context.markReplied)
             m_context.markReplied();

@@ -72,6 +72,7 @@ protected:
 
 private:
     void buildMenus();
+    void showCaption();
     void readPlacement();
     void writePlacement();
     void updateStatus();

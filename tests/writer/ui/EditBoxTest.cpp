@@ -313,11 +313,16 @@ TEST(EditBox, AStoredMessageIsRewrittenWithoutTouchingItsRecord) {
     input.EditText = "Vanha\r\n";
     f.open(input);
     EXPECT_TRUE(f.editor->windowTitle().contains(QStringLiteral("MSGKPB01.TXT")));
+    // Saved unchanged it stays the same file.
+    typeKey(Qt::Key_F9);
+    EXPECT_EQ(readFile(f.path("MSGKPB01.TXT")), QByteArray("Vanha\r\n"));
     QTest::keyClick(f.text(), Qt::Key_End, Qt::ControlModifier);
-    f.type(QStringLiteral("Uusi"));
+    f.type(QStringLiteral("\rUusi"));
     typeKey(Qt::Key_F9);
     EXPECT_EQ(readFile(f.path("MSGKPB01.TXT")), QByteArray("Vanha\r\nUusi\r\n"));
     EXPECT_EQ(readFile(f.path("HEADERKPB.BBS")), header);
+    typeKey(Qt::Key_Escape);
+    EXPECT_EQ(f.editor->editText(), QStringLiteral("Vanha\nUusi"));
 }
 
 TEST(EditBox, ACharacterTheBbsSetCannotHoldIsReportedAndNothingIsWritten) {
@@ -534,4 +539,22 @@ TEST(EditBox, TheSignatureIsEditedInTheSystemsTextEditor) {
     EXPECT_TRUE(f.desktop.programCalls()[0].commandLine.endsWith(QStringLiteral("TAGKPB.ZUV")));
     EXPECT_FALSE(f.desktop.programCalls()[0].waited);
     typeKey(Qt::Key_Escape);
+}
+
+TEST(EditBox, AnUnreadableHeaderIsReportedAndNoRecordIsOverwritten) {
+    EditorFixture f;
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("HEADERKPB.BBS")));
+    f.desktop.answerMessage(MsgAnswer::Ok);
+    f.open(newMessage());
+    ASSERT_EQ(f.desktop.calls().size(), 1);
+    f.type(QStringLiteral("Teksti"));
+    f.desktop.answerMessage(MsgAnswer::Ok);
+    typeKey(Qt::Key_F9);
+    ASSERT_EQ(f.desktop.calls().size(), 2);
+    EXPECT_EQ(f.desktop.calls()[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(QDir(f.dir.path()).entryList({QStringLiteral("MSG*")}, QDir::Files), QStringList());
+    // Unsaved, so closing asks.
+    f.desktop.answerMessage(MsgAnswer::No);
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(f.editor->isVisible());
 }
