@@ -37,6 +37,7 @@ struct EditorFixture {
     ScriptedDesktop desktop;
     std::unique_ptr<EditBox> editor;
     int marked = 0;
+    int abouts = 0;
 
     explicit EditorFixture(int widthTwips = 8040) {
         state.BaseDir = dir.path();
@@ -56,6 +57,7 @@ struct EditorFixture {
         context.font.setPointSize(10);
         context.omenOnly = omenOnly;
         context.markReplied = [this] { ++marked; };
+        context.showAbout = [this] { ++abouts; };
         editor = std::make_unique<EditBox>(input, state, desktop, context);
         editor->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
@@ -269,7 +271,8 @@ TEST(EditBox, TheCloseQuestionsSaveDeclineOrReturnToTheText) {
     EXPECT_EQ(f.desktop.calls().last().title, f.editor->windowTitle());
 
     f.desktop.expectMessage(escQuestion, MsgAnswer::No);
-    typeKey(Qt::Key_Escape);
+    // F12 is the menu's way of the same command.
+    typeKey(Qt::Key_F12);
     EXPECT_FALSE(f.editor->isVisible());
     EXPECT_EQ(f.editor->editText(), QStringLiteral("Luonnos"));
     EXPECT_FALSE(QFile::exists(f.path("HEADERKPB.BBS")));
@@ -388,7 +391,7 @@ TEST(EditBox, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         "  &Tulosta F11 [printtagline]",
         "  &Muokkaa  [edittagline]",
         "help C&opyright",
-        "  &Tekst&urista  [about] off",
+        "  &Tekst&urista  [about]",
     };
     EXPECT_EQ(actionsOf(f.editor->findChild<QMenuBar*>()), expected);
 }
@@ -555,6 +558,16 @@ TEST(EditBox, AnUnreadableHeaderIsReportedAndNoRecordIsOverwritten) {
     EXPECT_EQ(QDir(f.dir.path()).entryList({QStringLiteral("MSG*")}, QDir::Files), QStringList());
     // Unsaved, so closing asks.
     f.desktop.answerMessage(MsgAnswer::No);
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(f.editor->isVisible());
+}
+
+TEST(EditBox, TheAboutWindowIsShownFromTheCopyrightMenu) {
+    EditorFixture f;
+    f.open(newMessage());
+    typeKey(Qt::Key_O, Qt::AltModifier);
+    typeKey(Qt::Key_T);
+    EXPECT_EQ(f.abouts, 1);
     typeKey(Qt::Key_Escape);
     EXPECT_FALSE(f.editor->isVisible());
 }
