@@ -523,6 +523,19 @@ void EditBox::saveAs() {
     charsetter.exec();
     m_state.FileCharset = charsetter.fileCharset();
     QString text = m_text->toPlainText();
+    // The file sets hold Latin-1 at most: a character beyond it is named,
+    // never written as a question mark.
+    QString unheld;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF && !unheld.contains(c))
+            unheld += c;
+    if (!unheld.isEmpty()) {
+        m_desktop.messageBox(QStringLiteral("Tiedoston merkistössä ei ole näitä merkkejä: %1\n\n"
+                                            "Tekstiä ei talletettu tiedostoon.")
+                                 .arg(unheld),
+                             MsgIcon::Exclamation);
+        return;
+    }
     text.replace(u'\n', QStringLiteral("\r\n"));
     const FileResult written =
         writeWholeFile(path, toFileCharset(m_state.FileCharset, text.toLatin1() + "\r\n"));

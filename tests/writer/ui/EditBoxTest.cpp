@@ -571,3 +571,22 @@ TEST(EditBox, TheAboutWindowIsShownFromTheCopyrightMenu) {
     typeKey(Qt::Key_Escape);
     EXPECT_FALSE(f.editor->isVisible());
 }
+
+TEST(EditBox, ACharacterNoFileSetHoldsIsNamedAndTheFileIsNotWritten) {
+    EditorFixture f;
+    f.state.Charset = CharsetFlags{false, true, false};
+    EditorInput input = newMessage();
+    input.EditText = "\xc9\xcd\xbb";
+    f.open(input);
+    EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("╔═╗"));
+    f.desktop.answerFile(f.path("vienti.txt"));
+    chooseCharset("optionIso");
+    f.desktop.expectMessage(QStringLiteral("Tiedoston merkistössä ei ole näitä merkkejä: ╔═╗\n\n"
+                                           "Tekstiä ei talletettu tiedostoon."));
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_N);
+    EXPECT_FALSE(QFile::exists(f.path("vienti.txt")));
+    f.reactivate();
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(f.editor->isVisible());
+}
