@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
+
+namespace palvex {
+
+class Desktop;
+struct ProgramState;
+
+// What the writing commands hand to the editor.
+struct EditorInput {
+    QByteArray EditText; // the starting text, in the BBS's set
+    QString WriteTo;
+    QString WriteSubject;
+    QString WriteAreaName;
+    int WriteAreaNumber = 0;
+    quint32 ReplyToNumber = 0;
+    bool WriteIsNew = true;
+    QString AliasName;
+    bool EditExisting = false; // a stored message opened again
+    int EditSlot = 0;
+    QString EditFile;
+    bool ReadOnlyArea = false;
+    bool PrivatePublicArea = false;
+    bool AliasArea = false;
+    bool SysopArea = false;
+};
+
+// What the editor takes from the window and the session it was opened from.
+struct EditorContext {
+    QFont font; // the reader's body text
+    QColor textColor = Qt::black;
+    QColor backgroundColor = Qt::white;
+    // The BBS takes OMEN reply packets only: at most 100 messages.
+    bool omenOnly = false;
+    // Marks the replied message replied once a reply has been saved.
+    std::function<void()> markReplied;
+    std::function<void()> showAbout;
+};
+
+// The message editor: a word-wrapping text box, a status bar and four
+// menus. Saving stores the text, its soft line breaks made hard, in the
+// message's text file and, unless a stored message was opened, its record
+// in the session's header file. Shown modal.
+class EditBox : public QDialog {
+    Q_OBJECT
+public:
+    EditBox(const EditorInput& input, ProgramState& state, Desktop& desktop, EditorContext context,
+            QWidget* parent = nullptr);
+
+    // The text as the text box holds it; after closing, the text it ended with.
+    QString editText() const;
+    int recordNumber() const { return m_record; }
+    QString textFileName() const { return m_fileName; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void showCaption();
+    void readPlacement();
+    void writePlacement();
+    void updateStatus();
+    void updateLineField();
+    QStringList shownLines() const;
+    bool save();
+    bool saveExisting(const QByteArray& text);
+    bool changed() const;
+    void exitEdit();
+    void saveAndExit();
+    void clearMessage();
+    void cut();
+    void copy();
+    void paste();
+    void deleteLine();
+    void rot13Selection();
+    void insertTagline();
+    void editTagline();
+    void mergeFile(bool replace);
+    void saveAs();
+    QString taglineName() const;
+    QByteArray toBbs(const QString& text, bool* ok);
+
+    EditorInput m_input;
+    ProgramState& m_state;
+    Desktop& m_desktop;
+    EditorContext m_context;
+    int m_record = 0;
+    QString m_fileName;
+    QString m_savedCopy;
+    bool m_noQuestion = false;
+    bool m_closing = false;
+    bool m_privateDeclined = false;
+    bool m_privateAnswer = false;
+
+    QMenuBar* m_menuBar = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_addressee = nullptr;
+    QLabel* m_subject = nullptr;
+    QLabel* m_area = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_line = nullptr;
+    QProgressBar* m_fill = nullptr;
+};
+
+} // namespace palvex
