@@ -1,5 +1,7 @@
 #include "AreaPickerDialog.h"
 
+#include "OkExitButtons.h"
+
 #include "platform/Desktop.h"
 #include "platform/Units.h"
 #include "platform/ui/DropDownList.h"
@@ -7,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace palvex {
@@ -26,17 +27,7 @@ AreaPickerDialog::AreaPickerDialog(Desktop& desktop, QWidget* parent)
     m_list->setObjectName(QStringLiteral("areaList"));
     m_list->setMaxVisibleItems(20);
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("buttonOk"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, &AreaPickerDialog::accept);
-    connect(exit, &QPushButton::clicked, this, &AreaPickerDialog::reject);
-
-    auto buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons = okExitButtons(this);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(m_list);

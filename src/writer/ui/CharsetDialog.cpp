@@ -1,12 +1,13 @@
 #include "CharsetDialog.h"
 
+#include "OkExitButtons.h"
+
 #include "packet/Charsets.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -37,17 +38,7 @@ CharsetDialog::CharsetDialog(int fileCharset, Desktop& desktop, QWidget* parent)
         frameLayout->addWidget(button);
     }
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("buttonOk"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons = okExitButtons(this);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);

@@ -1,5 +1,7 @@
 #include "QuoteDialog.h"
 
+#include "OkExitButtons.h"
+
 #include "packet/IniFile.h"
 #include "platform/Desktop.h"
 #include "platform/Units.h"
@@ -7,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -30,20 +31,10 @@ QuoteDialog::QuoteDialog(bool quoteInitials, const QString& baseDir, const QStri
     plain->setObjectName(QStringLiteral("optionPlain"));
     (quoteInitials ? m_initials : plain)->setChecked(true);
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("buttonOk"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
     auto options = new QHBoxLayout;
     options->addWidget(m_initials);
     options->addWidget(plain);
-    auto buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons = okExitButtons(this);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(options);

@@ -1,10 +1,11 @@
 #include "Skandit.h"
 
+#include "OkExitButtons.h"
+
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -29,21 +30,11 @@ Skandit::Skandit(const CharsetFlags& flags, const QString& bbsName, Desktop& des
     m_sf7->setObjectName(QStringLiteral("optionSf7"));
     m_ibm->setChecked(true);
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("buttonOk"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("buttonExit"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
     auto options = new QHBoxLayout;
     options->addWidget(m_iso);
     options->addWidget(m_ibm);
     options->addWidget(m_sf7);
-    auto buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons = okExitButtons(this);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(options);
