@@ -1,5 +1,6 @@
 #include "packet/ReplyFiles.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -15,20 +16,8 @@ namespace {
 
 const QString Id = QStringLiteral("12");
 
-ReplyRecord message(quint8 kind, int area, quint32 number, QByteArray to, QByteArray subject,
-                    QByteArray alias = {}) {
-    ReplyRecord r;
-    r.kind = kind;
-    r.area = area;
-    r.number = number;
-    r.addressee = std::move(to);
-    r.subject = std::move(subject);
-    r.alias = std::move(alias);
-    return r;
-}
-
 ReplyRecord order(quint8 kind, int area, int moveTo, quint32 number) {
-    ReplyRecord r = message(kind, area, number, "Roskaaja", "Mainos");
+    ReplyRecord r = replyRecord(kind, area, number, "Roskaaja", "Mainos");
     r.moveTo = moveTo;
     return r;
 }
@@ -68,10 +57,11 @@ TEST(ReplyFiles, AMissingHeaderHoldsNoRecordsAndAMissingTextIsNothing) {
 TEST(ReplyFiles, FreedSlotsAreReusedAndTheOthersKeepTheirNumbers) {
     QTemporaryDir dir;
     const ReplyFiles files(dir.path(), Id);
-    const ReplyRecord first = message(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Kes\xe4");
-    const ReplyRecord second = message(ReplyRecord::PrivateMessage, 7, 0, "Sysop", "Kysymys");
+    const ReplyRecord first =
+        replyRecord(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Kes\xe4");
+    const ReplyRecord second = replyRecord(ReplyRecord::PrivateMessage, 7, 0, "Sysop", "Kysymys");
     const ReplyRecord third =
-        message(ReplyRecord::AliasMessage, 12, 40000, "Kaikki", "Hei", "Varjo");
+        replyRecord(ReplyRecord::AliasMessage, 12, 40000, "Kaikki", "Hei", "Varjo");
     EXPECT_EQ(files.save(first, "eka\r\n", -1, true).value, 0);
     EXPECT_EQ(files.save(second, "toka\r\n", -1, true).value, 1);
     EXPECT_EQ(files.save(third, "kolmas\r\n", -1, true).value, 2);
@@ -87,7 +77,7 @@ TEST(ReplyFiles, FreedSlotsAreReusedAndTheOthersKeepTheirNumbers) {
     EXPECT_EQ(entries(dir), (QStringList{"HEADER12.BBS", "MSG1201.TXT", "MSG1202.TXT"}));
     EXPECT_EQ(replyListLines(files.records().value, Areas, {})[0], "Viesti tuhottu.");
 
-    const ReplyRecord fresh = message(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Uutta");
+    const ReplyRecord fresh = replyRecord(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Uutta");
     EXPECT_EQ(files.save(fresh, "uusi\r\n", -1, true).value, 0);
     EXPECT_EQ(readFile(path(dir, "MSG1200.TXT")), QByteArray("uusi\r\n"));
     EXPECT_EQ(files.text(2).value, QByteArray("kolmas\r\n"));
@@ -102,7 +92,7 @@ TEST(ReplyFiles, FreedSlotsAreReusedAndTheOthersKeepTheirNumbers) {
 TEST(ReplyFiles, SavingAgainIntoItsSlotRewritesTheOneRecord) {
     QTemporaryDir dir;
     const ReplyFiles files(dir.path(), Id);
-    ReplyRecord reply = message(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Kes\xe4");
+    ReplyRecord reply = replyRecord(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Kes\xe4");
     const int slot = files.save(reply, "ensin\r\n", -1, true).value;
     reply.kind = ReplyRecord::PrivateMessage;
     const auto again = files.save(reply, "sitten\r\n", slot, true);
@@ -131,7 +121,7 @@ TEST(ReplyFiles, ASaveThatCannotBeWrittenLeavesBothFiles) {
         const ReplyFiles files(dir.path(), Id);
         QList<ReplySlot> old;
         for (int r = 0; r < c.records; ++r)
-            old << message(ReplyRecord::PublicMessage, 3, 100 + r, "Kalle", "Vanha");
+            old << replyRecord(ReplyRecord::PublicMessage, 3, 100 + r, "Kalle", "Vanha");
         const QByteArray oldHeader = encodeReplyHeader(old);
         writeFile(path(dir, "HEADER12.BBS"), oldHeader);
         writeFile(path(dir, "MSG1200.TXT"), "vanha\r\n");
@@ -140,8 +130,8 @@ TEST(ReplyFiles, ASaveThatCannotBeWrittenLeavesBothFiles) {
         {
             FileSizeLimit limit(1000);
             ASSERT_TRUE(limit.active());
-            saved = files.save(message(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Uusi"), c.text,
-                               -1, true);
+            saved = files.save(replyRecord(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Uusi"),
+                               c.text, -1, true);
         }
         EXPECT_FALSE(saved.ok());
         EXPECT_TRUE(saved.error.contains("ei voitu kirjoittaa")) << saved.error.toStdString();
@@ -157,10 +147,10 @@ TEST(ReplyFiles, TheHundredthMessageIsRefusedOnlyWhereTheBbsKnowsOnlyOmen) {
     const ReplyFiles files(dir.path(), Id);
     QList<ReplySlot> full;
     for (int r = 0; r < OmenReplyLimit; ++r)
-        full << message(ReplyRecord::PublicMessage, 1215, quint32(r + 1), "Kalle", "Vastaus");
+        full << replyRecord(ReplyRecord::PublicMessage, 1215, quint32(r + 1), "Kalle", "Vastaus");
     const QByteArray header = encodeReplyHeader(full);
     writeFile(path(dir, "HEADER12.BBS"), header);
-    const ReplyRecord next = message(ReplyRecord::PublicMessage, 1215, 0, "Kaikki", "Sadas");
+    const ReplyRecord next = replyRecord(ReplyRecord::PublicMessage, 1215, 0, "Kaikki", "Sadas");
 
     const auto refused = files.save(next, "ei mahdu\r\n", -1, true);
     EXPECT_FALSE(refused.ok());
@@ -191,20 +181,20 @@ TEST(ReplyFiles, ListLinesShowKindAreaAndTheWholeNumber) {
     const Case cases[] = {
         {std::nullopt, "Viesti tuhottu."},
         // Numbers above 32767 and above 65535 show unsigned and whole.
-        {message(ReplyRecord::PublicMessage, 3, 40000, "Kalle", "Re: Kes\xe4"),
+        {replyRecord(ReplyRecord::PublicMessage, 3, 40000, "Kalle", "Re: Kes\xe4"),
          " 1) Vast-> (40000) Kalle -> Yleinen ( 3)  -> Re: Kes\xe4  ->Julkinen viesti"},
-        {message(ReplyRecord::PrivateMessage, 3, 70000, "Kalle", "Iso"),
+        {replyRecord(ReplyRecord::PrivateMessage, 3, 70000, "Kalle", "Iso"),
          " 1) Vast-> (70000) Kalle -> Yleinen ( 3)  -> Iso  ->Yksityisviesti"},
         // Only an area that takes both kinds says which one it is.
-        {message(ReplyRecord::PrivateMessage, 7, 0, "Sysop", "Kysymys"),
+        {replyRecord(ReplyRecord::PrivateMessage, 7, 0, "Sysop", "Kysymys"),
          " 1) Uusi-> Sysop -> Yksityiset ( 7)  -> Kysymys "},
-        {message(ReplyRecord::PublicMessage, 1215, 5, "Kaikki", "P\xe4\xe4t\xf6s"),
+        {replyRecord(ReplyRecord::PublicMessage, 1215, 5, "Kaikki", "P\xe4\xe4t\xf6s"),
          " 1) Vast-> (5) Kaikki -> P\xe4\xe4t\xf6kset ( 1215)  -> P\xe4\xe4t\xf6s "},
-        {message(ReplyRecord::PrivateMessage, 12, 9, "Kalle", "Salaa", "Varjo"),
+        {replyRecord(ReplyRecord::PrivateMessage, 12, 9, "Kalle", "Salaa", "Varjo"),
          " 1) Vast-> (9) Kalle -> Naamiaiset ( 12)  -> Salaa (From Alias Varjo)  ->Yksityisviesti"},
-        {message(ReplyRecord::AliasMessage, 12, 9, "Kalle", "Julki", "Varjo"),
+        {replyRecord(ReplyRecord::AliasMessage, 12, 9, "Kalle", "Julki", "Varjo"),
          " 1) Kalle -> Naamiaiset ( 12)  -> Julki (From Alias Varjo) "},
-        {message(ReplyRecord::PublicMessage, 3333, 0, "Kaikki", "Kadonnut"),
+        {replyRecord(ReplyRecord::PublicMessage, 3333, 0, "Kaikki", "Kadonnut"),
          " 1) Uusi-> Kaikki -> Alue n:o  3333 -> Kadonnut "},
         // A move order shows the area it moves the message to.
         {order(ReplyRecord::MoveOrder, 3, 7, 0x1234),
@@ -217,7 +207,7 @@ TEST(ReplyFiles, ListLinesShowKindAreaAndTheWholeNumber) {
         EXPECT_EQ(replyListLine(0, c.slot, Areas, {}), QString::fromLatin1(c.line));
     }
     // The 7-bit set is shown in the display set; line numbers count from 1.
-    const ReplyRecord seven = message(ReplyRecord::PublicMessage, 3, 0, "J{rvi", "Kes{");
+    const ReplyRecord seven = replyRecord(ReplyRecord::PublicMessage, 3, 0, "J{rvi", "Kes{");
     EXPECT_EQ(
         replyListLine(41, seven, Areas, {true, false, false}),
         QString::fromLatin1(" 42) Uusi-> J\xe4rvi -> Yleinen ( 3)  -> Kes\xe4  ->Julkinen viesti"));
@@ -227,7 +217,8 @@ TEST(ReplyFiles, DeletingARecordWhoseTextIsGoneSaysSo) {
     QTemporaryDir dir;
     const ReplyFiles files(dir.path(), Id);
     ASSERT_TRUE(
-        files.save(message(ReplyRecord::PublicMessage, 3, 0, "A", "B"), "x\r\n", -1, true).ok());
+        files.save(replyRecord(ReplyRecord::PublicMessage, 3, 0, "A", "B"), "x\r\n", -1, true)
+            .ok());
     ASSERT_TRUE(QFile::remove(path(dir, "MSG1200.TXT")));
     const ReplyFiles::Deletion deleted = files.remove(0);
     EXPECT_TRUE(deleted.result.ok());
@@ -242,7 +233,7 @@ TEST(ReplyFiles, AnOrderKeepsItsAreaAndAMessageTakesANewOne) {
     const ReplyFiles files(dir.path(), Id);
     QList<ReplySlot> records = {order(ReplyRecord::DeleteOrder, 3, 0, 812),
                                 order(ReplyRecord::MoveOrder, 3, 7, 812),
-                                message(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Aihe")};
+                                replyRecord(ReplyRecord::PublicMessage, 3, 0, "Kaikki", "Aihe")};
     writeFile(path(dir, "HEADER12.BBS"), encodeReplyHeader(records));
     for (int r : {0, 1}) {
         SCOPED_TRACE(r);
@@ -260,7 +251,7 @@ TEST(ReplyFiles, AnOrderKeepsItsAreaAndAMessageTakesANewOne) {
 TEST(ReplyFiles, SubjectAndAliasChangesStayInTheirFields) {
     QTemporaryDir dir;
     const ReplyFiles files(dir.path(), Id);
-    ReplyRecord record = message(ReplyRecord::AliasMessage, 12, 9, "Kalle", "Vanha", "Varjo");
+    ReplyRecord record = replyRecord(ReplyRecord::AliasMessage, 12, 9, "Kalle", "Vanha", "Varjo");
     ASSERT_TRUE(files.save(record, "x\r\n", -1, true).ok());
     ASSERT_TRUE(files.changeSubject(0, QByteArray(100, 's')).ok());
     ASSERT_TRUE(files.changeAlias(0, QByteArray(30, 'a')).ok());
@@ -271,7 +262,7 @@ TEST(ReplyFiles, SubjectAndAliasChangesStayInTheirFields) {
     EXPECT_EQ(bytes.mid(121, 21), char(20) + QByteArray(20, 'a'));
     EXPECT_EQ(bytes[0], char(0x21));
     EXPECT_TRUE(inAliasArea(decodeReplyRecord(bytes), Areas));
-    EXPECT_FALSE(inAliasArea(message(ReplyRecord::PublicMessage, 3, 0, "A", "B"), Areas));
+    EXPECT_FALSE(inAliasArea(replyRecord(ReplyRecord::PublicMessage, 3, 0, "A", "B"), Areas));
 }
 
 TEST(ReplyFiles, PrivateAndPublicSwitchOnlyWhereTheAreaTakesBoth) {
@@ -292,7 +283,7 @@ TEST(ReplyFiles, PrivateAndPublicSwitchOnlyWhereTheAreaTakesBoth) {
         SCOPED_TRACE(c.area);
         QTemporaryDir dir;
         const ReplyFiles files(dir.path(), Id);
-        ASSERT_TRUE(files.save(message(c.kind, c.area, 0, "A", "B"), "x\r\n", -1, true).ok());
+        ASSERT_TRUE(files.save(replyRecord(c.kind, c.area, 0, "A", "B"), "x\r\n", -1, true).ok());
         const auto switched = files.switchPrivatePublic(0, Areas);
         ASSERT_TRUE(switched.ok());
         EXPECT_EQ(switched.value, c.change);

@@ -1,8 +1,10 @@
 #include "packet/ReplyRecord.h"
+#include "support/ReplyRecordBuilder.h"
 
 #include <gtest/gtest.h>
 
 using namespace palvex;
+using namespace palvex::test;
 
 namespace {
 
@@ -10,29 +12,19 @@ QByteArray bytesAt(const QByteArray& record, int at, int size) {
     return record.mid(at, size);
 }
 
-ReplyRecord message(quint8 kind, int area, quint32 number, QByteArray to, QByteArray subject,
-                    QByteArray alias = {}) {
-    ReplyRecord r;
-    r.kind = kind;
-    r.area = area;
-    r.number = number;
-    r.addressee = std::move(to);
-    r.subject = std::move(subject);
-    r.alias = std::move(alias);
-    return r;
-}
-
 } // namespace
 
 TEST(ReplyRecord, EveryKindRoundTripsThroughItsBytes) {
-    ReplyRecord move = message(ReplyRecord::MoveOrder, 3, 0x1234, "Kalle Kirjoittaja", "Siirtoon");
+    ReplyRecord move =
+        replyRecord(ReplyRecord::MoveOrder, 3, 0x1234, "Kalle Kirjoittaja", "Siirtoon");
     move.moveTo = 7;
     const ReplyRecord cases[] = {
-        message(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Uusi viesti"),
-        message(ReplyRecord::PrivateMessage, 1234, 812, "Matti Meik\xe4l\xe4inen", "Re: Kes\xe4"),
-        message(ReplyRecord::AliasMessage, 65535, 40000, "Sysop", "Aihe", "Salanimi"),
-        message(ReplyRecord::PrivateMessage, 12, 70000, "Sysop", "Iso numero", "Salanimi"),
-        message(ReplyRecord::DeleteOrder, 200, 4294967295u, "Roskaaja", {}),
+        replyRecord(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Uusi viesti"),
+        replyRecord(ReplyRecord::PrivateMessage, 1234, 812, "Matti Meik\xe4l\xe4inen",
+                    "Re: Kes\xe4"),
+        replyRecord(ReplyRecord::AliasMessage, 65535, 40000, "Sysop", "Aihe", "Salanimi"),
+        replyRecord(ReplyRecord::PrivateMessage, 12, 70000, "Sysop", "Iso numero", "Salanimi"),
+        replyRecord(ReplyRecord::DeleteOrder, 200, 4294967295u, "Roskaaja", {}),
         move,
     };
     for (const ReplyRecord& r : cases) {
@@ -49,7 +41,7 @@ TEST(ReplyRecord, EveryKindRoundTripsThroughItsBytes) {
 
 TEST(ReplyRecord, FieldsLieAtTheirOffsets) {
     const QByteArray reply = encodeReplyRecord(
-        message(ReplyRecord::AliasMessage, 261, 40000, "Kalle", "Re: Kes\xe4", "Varjo"));
+        replyRecord(ReplyRecord::AliasMessage, 261, 40000, "Kalle", "Re: Kes\xe4", "Varjo"));
     EXPECT_EQ(reply[0], char(0x21));
     EXPECT_EQ(bytesAt(reply, 1, 2), QByteArray("\x05\x01", 2));
     // 40000 is 0x9C40, low byte first; its high word is 0.
@@ -62,17 +54,17 @@ TEST(ReplyRecord, FieldsLieAtTheirOffsets) {
 
     // 70000 is 0x00011170: the low word at 3, the high word at 144.
     const QByteArray big =
-        encodeReplyRecord(message(ReplyRecord::PublicMessage, 1, 70000, "Kaikki", "x"));
+        encodeReplyRecord(replyRecord(ReplyRecord::PublicMessage, 1, 70000, "Kaikki", "x"));
     EXPECT_EQ(bytesAt(big, 3, 2), QByteArray("\x70\x11", 2));
     EXPECT_EQ(bytesAt(big, 144, 2), QByteArray("\x01\x00", 2));
 
-    ReplyRecord move = message(ReplyRecord::MoveOrder, 3, 0x1234, "Kalle", "Aihe");
+    ReplyRecord move = replyRecord(ReplyRecord::MoveOrder, 3, 0x1234, "Kalle", "Aihe");
     move.moveTo = 7;
     EXPECT_EQ(encodeReplyRecord(move).left(5), QByteArray("\x08\x03\x07\x34\x12", 5));
 
     // A delete order: kind, area byte, NUL, number, the author; nothing else.
     const QByteArray order =
-        encodeReplyRecord(message(ReplyRecord::DeleteOrder, 9, 0x0102, "Kalle", {}));
+        encodeReplyRecord(replyRecord(ReplyRecord::DeleteOrder, 9, 0x0102, "Kalle", {}));
     QByteArray expected(ReplyRecordSize, '\0');
     expected.replace(0, 11, QByteArray("\x02\x09\x00\x02\x01\x05Kalle", 11));
     EXPECT_EQ(order, expected);
@@ -83,7 +75,7 @@ TEST(ReplyRecord, OverlongTextsAreCutToTheirFields) {
     const QByteArray subject(80, 'S');
     const QByteArray alias(25, 'N');
     const QByteArray bytes =
-        encodeReplyRecord(message(ReplyRecord::AliasMessage, 5, 1, addressee, subject, alias));
+        encodeReplyRecord(replyRecord(ReplyRecord::AliasMessage, 5, 1, addressee, subject, alias));
     ASSERT_EQ(bytes.size(), ReplyRecordSize);
     // The neighbouring length bytes keep their own values.
     EXPECT_EQ(quint8(bytes[5]), 35);
@@ -117,7 +109,7 @@ TEST(ReplyRecord, DamagedLengthBytesStayInsideTheirFields) {
 }
 
 TEST(ReplyRecord, MoveOrdersBeyondByteAreasDoNotFit) {
-    ReplyRecord move = message(ReplyRecord::MoveOrder, 255, 1, "Kalle", "x");
+    ReplyRecord move = replyRecord(ReplyRecord::MoveOrder, 255, 1, "Kalle", "x");
     move.moveTo = 12;
     EXPECT_TRUE(fitsReplyRecord(move));
     move.moveTo = 256;
@@ -125,19 +117,20 @@ TEST(ReplyRecord, MoveOrdersBeyondByteAreasDoNotFit) {
     move.moveTo = 12;
     move.area = 300;
     EXPECT_FALSE(fitsReplyRecord(move));
-    EXPECT_TRUE(fitsReplyRecord(message(ReplyRecord::PublicMessage, 3000, 99999, "A", "B")));
+    EXPECT_TRUE(fitsReplyRecord(replyRecord(ReplyRecord::PublicMessage, 3000, 99999, "A", "B")));
 }
 
 TEST(ReplyHeader, FreeSlotsAreReusedBeforeAppending) {
     EXPECT_EQ(findFreeSlot({}), 0);
 
     QList<ReplySlot> records;
-    const ReplyRecord first = message(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Eka");
+    const ReplyRecord first = replyRecord(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Eka");
     putReplyRecord(records, findFreeSlot(records), first);
     // One saved message and no free slot: the next one gets record 1.
     EXPECT_EQ(findFreeSlot(records), 1);
-    putReplyRecord(records, 1, message(ReplyRecord::PrivateMessage, 2, 40000, "Matti", "Toka"));
-    putReplyRecord(records, 2, message(ReplyRecord::PublicMessage, 3, 70000, "Liisa", "Kolmas"));
+    putReplyRecord(records, 1, replyRecord(ReplyRecord::PrivateMessage, 2, 40000, "Matti", "Toka"));
+    putReplyRecord(records, 2,
+                   replyRecord(ReplyRecord::PublicMessage, 3, 70000, "Liisa", "Kolmas"));
 
     // Deleting record 0 of three: the next message takes record 0.
     records[0] = std::nullopt;
@@ -150,7 +143,7 @@ TEST(ReplyHeader, FreeSlotsAreReusedBeforeAppending) {
     EXPECT_FALSE(read[0]);
     EXPECT_EQ(read[2]->number, 70000u);
     EXPECT_EQ(findFreeSlot(read), 0);
-    const ReplyRecord again = message(ReplyRecord::PublicMessage, 4, 0, "Kaikki", "Uusi");
+    const ReplyRecord again = replyRecord(ReplyRecord::PublicMessage, 4, 0, "Kaikki", "Uusi");
     putReplyRecord(read, findFreeSlot(read), again);
     EXPECT_EQ(decodeReplyHeader(encodeReplyHeader(read)), read);
     EXPECT_EQ(*read[0], again);
@@ -158,7 +151,7 @@ TEST(ReplyHeader, FreeSlotsAreReusedBeforeAppending) {
 }
 
 TEST(ReplyHeader, DamagedFilesGiveWholeRecordsOnly) {
-    const ReplyRecord r = message(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Eka");
+    const ReplyRecord r = replyRecord(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Eka");
     // A partial last record is left out, so the file written back is whole.
     const QByteArray file = encodeReplyRecord(r) + QByteArray(60, 'z');
     const QList<ReplySlot> records = decodeReplyHeader(file);

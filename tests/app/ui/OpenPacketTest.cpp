@@ -90,6 +90,12 @@ struct OpenPacketFixture : ::testing::Test {
         return QDir(work.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     }
     Readmsg* reader() const { return main->findChild<Readmsg*>(); }
+    // "&Avaa uusi paketti" on a downloaded packet, its character set chosen.
+    void openPacket(const QString& packet, const char* charsetOption) {
+        desktop.answerFile(packet);
+        answerSkandit(charsetOption);
+        main->command("opennew")->trigger();
+    }
     void closeReader() {
         Readmsg* r = reader();
         ASSERT_NE(r, nullptr);
@@ -114,9 +120,7 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     const QString zip = packet.zip(download.path(), &output);
     ASSERT_FALSE(zip.isEmpty()) << output.toStdString();
 
-    desktop.answerFile(zip);
-    answerSkandit("optionSf7");
-    main->command("opennew")->trigger();
+    openPacket(zip, "optionSf7");
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
     EXPECT_EQ(state.SessionId, "12");
@@ -169,9 +173,7 @@ TEST_F(OpenPacketFixture, QwkPacketIsUnpackedConvertedAndRead) {
     const QString qwk = packet.zip(download.path(), &output);
     ASSERT_FALSE(qwk.isEmpty()) << output.toStdString();
 
-    desktop.answerFile(qwk);
-    answerSkandit("optionIso");
-    main->command("opennew")->trigger();
+    openPacket(qwk, "optionIso");
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
     EXPECT_EQ(state.SessionId, "KS");
@@ -344,10 +346,8 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
                                     {"newmsg05.txt", "packet messages"},
                                     {"INDEX12.ZUV", "packet index"},
                                     {"README.TXT", "hello"}});
-    desktop.answerFile(zip);
-    answerSkandit("optionIso");
     desktop.answerMessage(MsgAnswer::Ok);
-    main->command("opennew")->trigger();
+    openPacket(zip, "optionIso");
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
     EXPECT_EQ(reader()->model().message().MessageNumber, 101);
@@ -484,9 +484,7 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
     const QString qwk = q.packet.zip(download.path(), &output);
     ASSERT_FALSE(qwk.isEmpty()) << output.toStdString();
 
-    desktop.answerFile(qwk);
-    answerSkandit("optionIbm");
-    main->command("opennew")->trigger();
+    openPacket(qwk, "optionIbm");
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
     Readmsg* r = reader();
     ASSERT_EQ(r->model().messageCount(), q.expected.size());
