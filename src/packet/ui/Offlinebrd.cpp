@@ -98,10 +98,10 @@ void Offlinebrd::showChosen() {
 }
 
 void Offlinebrd::addArea() {
-    const QListWidgetItem* item = m_all->currentItem();
-    if (!item || !item->isSelected())
-        return;
+    // The current entry is the chosen one: its label shows it.
     const int i = m_all->currentRow();
+    if (i < 0)
+        return;
     if (!m_selection.add(i)) {
         m_desktop.messageBox(QStringLiteral("Alue on jo luettelossa"), MsgIcon::Stop,
                              MsgButtons::Ok, m_selection.entryText(i));
@@ -112,7 +112,7 @@ void Offlinebrd::addArea() {
 
 void Offlinebrd::removeArea() {
     const QListWidgetItem* item = m_chosen->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return;
     const QString removed = item->text();
     m_selection.remove(m_chosen->currentRow());

@@ -35,6 +35,8 @@ SysOps::SysOps(ProgramState& state, Desktop& desktop, OpenSession& session,
     setObjectName(QStringLiteral("SysOps"));
     setWindowTitle(QStringLiteral("SysOp'in Valikko"));
     setModal(true);
+    // Wide enough for the caption.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 80);
 
     auto panel = new QGroupBox(QStringLiteral("Valitse toiminto"), this);
     panel->setObjectName(QStringLiteral("Panel3D1"));
