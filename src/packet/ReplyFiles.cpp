@@ -105,6 +105,22 @@ FileValue<int> ReplyFiles::save(const ReplyRecord& record, const QByteArray& tex
     return Saved::of(r);
 }
 
+FileValue<int> ReplyFiles::saveOrder(const ReplyRecord& order) const {
+    using Saved = FileValue<int>;
+    if (!fitsReplyRecord(order))
+        return Saved::failed(
+            QStringLiteral("Alueen numero ei mahdu käskyyn. Käskyä ei tallennettu."));
+    auto read = records();
+    if (!read.ok())
+        return Saved::failed(read.error);
+    QList<ReplySlot> all = std::move(read.value);
+    const int r = findFreeSlot(all);
+    putReplyRecord(all, r, order);
+    if (const FileResult w = store(all); !w.ok())
+        return Saved::failed(w.error);
+    return Saved::of(r);
+}
+
 FileValue<QList<ReplySlot>> ReplyFiles::recordsWith(int record) const {
     auto read = records();
     if (read.ok() && (record < 0 || record >= read.value.size() || !read.value[record]))

@@ -43,6 +43,12 @@ public:
     FileValue<int> save(const ReplyRecord& record, const QByteArray& text, int slot,
                         bool omenOnly) const;
 
+    // Stores a sysop order, which has no text: into the first free slot,
+    // otherwise appended; the header file is created when missing. An order
+    // whose areas do not fit a record is refused. The value is the record
+    // number used.
+    FileValue<int> saveOrder(const ReplyRecord& order) const;
+
     // Frees record r (150 NUL bytes; the others keep their numbers) and
     // removes its text. A missing text is no failure: notice then says so.
     struct Deletion {

@@ -13,6 +13,8 @@ constexpr int NumberLowAt = 3;
 constexpr int AddresseeAt = 5;
 constexpr int SubjectAt = 41;
 constexpr int AliasAt = 121;
+constexpr int AreaHighAt = 142;
+constexpr int MoveToHighAt = 143;
 constexpr int NumberHighAt = 144;
 
 void putByte(QByteArray& out, int at, int value) {
@@ -47,20 +49,21 @@ QByteArray textAt(QByteArrayView bytes, int at, int field) {
 } // namespace
 
 bool fitsReplyRecord(const ReplyRecord& record) {
-    if (record.kind != ReplyRecord::MoveOrder)
-        return true;
-    const auto fits = [](int area) { return area >= 0 && area <= MaxMoveOrderArea; };
-    return fits(record.area) && fits(record.moveTo);
+    const auto fits = [](int area) { return area >= 0 && area <= MaxReplyArea; };
+    return fits(record.area) && (record.kind != ReplyRecord::MoveOrder || fits(record.moveTo));
 }
 
 QByteArray encodeReplyRecord(const ReplyRecord& record) {
     QByteArray out(ReplyRecordSize, '\0');
     putByte(out, KindAt, record.kind);
+    const auto area = [](int value) { return std::clamp(value, 0, MaxReplyArea); };
     if (record.kind == ReplyRecord::MoveOrder) {
-        putByte(out, AreaAt, record.area);
-        putByte(out, MoveToAt, record.moveTo);
+        putByte(out, AreaAt, area(record.area));
+        putByte(out, MoveToAt, area(record.moveTo));
+        putByte(out, AreaHighAt, area(record.area) >> 8);
+        putByte(out, MoveToHighAt, area(record.moveTo) >> 8);
     } else {
-        putWord(out, AreaAt, quint32(std::clamp(record.area, 0, 65535)));
+        putWord(out, AreaAt, quint32(area(record.area)));
     }
     putWord(out, NumberLowAt, record.number & 0xFFFF);
     putWord(out, NumberHighAt, record.number >> 16);
@@ -74,8 +77,8 @@ ReplyRecord decodeReplyRecord(QByteArrayView bytes) {
     ReplyRecord record;
     record.kind = quint8(byteAt(bytes, KindAt));
     if (record.kind == ReplyRecord::MoveOrder) {
-        record.area = byteAt(bytes, AreaAt);
-        record.moveTo = byteAt(bytes, MoveToAt);
+        record.area = byteAt(bytes, AreaAt) | byteAt(bytes, AreaHighAt) << 8;
+        record.moveTo = byteAt(bytes, MoveToAt) | byteAt(bytes, MoveToHighAt) << 8;
     } else {
         record.area = int(wordAt(bytes, AreaAt));
     }

@@ -13,15 +13,17 @@ namespace palvex {
 // Offsets and sizes (little-endian; a length byte counts the characters
 // that follow, the rest of a field is NUL):
 //     0   1  kind (ReplyRecord::Kind)
-//     1   2  area number; a move order has the area the message is in at 1
-//            and the area it goes to at 2, one byte each
+//     1   2  area number; a move order has the low bytes of the area the
+//            message is in at 1 and of the area it goes to at 2
 //     3   2  low 16 bits of the number: the message replied to (0: none),
 //            or for an order the message the order is about
 //     5   1  addressee length, 0-35      6  35  addressee
 //    41   1  subject length, 0-72       42  72  subject
 //   114   7  NUL
 //   121   1  alias length, 0-20        122  20  alias
-//   142   2  NUL
+//   142   2  move order: the high bytes of its two areas (the area the
+//            message is in, then the area it goes to), so that areas above
+//            255 keep their value; NUL otherwise
 //   144   2  high 16 bits of the number, so that numbers above 65535 keep
 //            their value (0 for smaller numbers, as older readers wrote)
 //   146   4  NUL
@@ -52,15 +54,15 @@ constexpr int ReplyRecordSize = 150;
 constexpr int MaxAddresseeLength = 35;
 constexpr int MaxReplySubjectLength = 72;
 constexpr int MaxAliasLength = 20;
-// The highest area a move order can name: its areas are single bytes.
-constexpr int MaxMoveOrderArea = 255;
+// The highest area a record can name: areas are 16-bit numbers.
+constexpr int MaxReplyArea = 65535;
 
-// False for a move order whose areas do not fit their single bytes; such
-// an order would move the message to a wrong area and must be refused.
+// False for a record whose areas lie outside 0-MaxReplyArea; such a record
+// would name a wrong area and must be refused.
 bool fitsReplyRecord(const ReplyRecord& record);
 
 // Exactly 150 bytes. Longer texts are cut to their fields; an area is
-// limited to 0-65535, the areas of a move order keep their low byte.
+// limited to 0-65535.
 QByteArray encodeReplyRecord(const ReplyRecord& record);
 // The record at the start of bytes; bytes missing at the end read as NUL.
 // A length byte beyond its field counts as the whole field.

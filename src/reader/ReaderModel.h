@@ -118,6 +118,9 @@ public:
     const MessageIndex& index() const { return m_session.index(); }
     OpenSession& session() { return m_session; }
     const ShownMessage& message() const { return m_message; }
+    // The status word shown for the current message until the next load
+    // (a sysop order has just changed what became of it).
+    void setStatusWord(QByteArray word) { m_message.StatusText = std::move(word); }
     bool QuoteInitials = false;
     bool QwkFormat = false; // the format label: lastusedmode other than -1
 

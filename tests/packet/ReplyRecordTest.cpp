@@ -108,14 +108,51 @@ TEST(ReplyRecord, DamagedLengthBytesStayInsideTheirFields) {
     EXPECT_TRUE(shortRecord.addressee.isEmpty());
 }
 
-TEST(ReplyRecord, MoveOrdersBeyondByteAreasDoNotFit) {
-    ReplyRecord move = replyRecord(ReplyRecord::MoveOrder, 255, 1, "Kalle", "x");
-    move.moveTo = 12;
-    EXPECT_TRUE(fitsReplyRecord(move));
-    move.moveTo = 256;
+// Areas above 255 and numbers above 65535 keep their value: a delete order
+// carries the area's high byte at 2, a move order the high bytes of its two
+// areas at 142 and 143, and both the number's high word at 144.
+TEST(ReplyRecord, OrdersBeyondByteAreasKeepTheirHighBytes) {
+    struct Case {
+        quint8 kind;
+        int area, moveTo;
+        quint32 number;
+        QByteArray head;   // bytes 0-4
+        QByteArray highAt; // bytes 142-145
+    };
+    const Case cases[] = {
+        {ReplyRecord::MoveOrder, 3, 7, 0x1234, QByteArray("\x08\x03\x07\x34\x12", 5),
+         QByteArray(4, '\0')},
+        {ReplyRecord::MoveOrder, 0x0305, 0x1207, 0x1234, QByteArray("\x08\x05\x07\x34\x12", 5),
+         QByteArray("\x03\x12\x00\x00", 4)},
+        {ReplyRecord::MoveOrder, 255, 256, 70000, QByteArray("\x08\xff\x00\x70\x11", 5),
+         QByteArray("\x00\x01\x01\x00", 4)},
+        {ReplyRecord::DeleteOrder, 0x0305, 0, 0x1234, QByteArray("\x02\x05\x03\x34\x12", 5),
+         QByteArray(4, '\0')},
+        {ReplyRecord::DeleteOrder, 3000, 0, 4294967295u, QByteArray("\x02\xb8\x0b\xff\xff", 5),
+         QByteArray("\x00\x00\xff\xff", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head.toHex().toStdString());
+        ReplyRecord order = replyRecord(c.kind, c.area, c.number, "Kalle", "Aihe");
+        order.moveTo = c.moveTo;
+        EXPECT_TRUE(fitsReplyRecord(order));
+        const QByteArray bytes = encodeReplyRecord(order);
+        EXPECT_EQ(bytes.left(5), c.head);
+        EXPECT_EQ(bytesAt(bytes, 142, 4), c.highAt);
+        // Read back the same way, as the outgoing-message list reads it.
+        const ReplyRecord back = decodeReplyRecord(bytes);
+        EXPECT_EQ(back.area, c.area);
+        EXPECT_EQ(back.number, c.number);
+        if (c.kind == ReplyRecord::MoveOrder) {
+            EXPECT_EQ(back.moveTo, c.moveTo);
+        }
+    }
+
+    ReplyRecord move = replyRecord(ReplyRecord::MoveOrder, 12, 1, "Kalle", "x");
+    move.moveTo = 65536;
     EXPECT_FALSE(fitsReplyRecord(move));
     move.moveTo = 12;
-    move.area = 300;
+    move.area = -1;
     EXPECT_FALSE(fitsReplyRecord(move));
     EXPECT_TRUE(fitsReplyRecord(replyRecord(ReplyRecord::PublicMessage, 3000, 99999, "A", "B")));
 }

@@ -1,12 +1,16 @@
 #include "Readmsg.h"
 
 #include "reader/SavedMessage.h"
+#include "reader/ui/SkipForm.h"
+#include "reader/ui/TrashForm.h"
 
+#include "packet/AreaSelection.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
+#include "packet/ui/Offlinebrd.h"
 #include "platform/Desktop.h"
 #include "platform/FinnishDates.h"
 #include "platform/ProcessRunner.h"
@@ -18,6 +22,7 @@
 #include "writer/ui/AreaPickerDialog.h"
 #include "writer/ui/CharsetDialog.h"
 #include "writer/ui/QuoteDialog.h"
+#include "writer/ui/SysOps.h"
 #include "writer/ui/Users.h"
 
 #include <QAction>
@@ -234,14 +239,14 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
         {"sähköposti",
          "&Sähköposti",
          {{"bulletiini", "&Bulletiini"},
-          {"aluevalinta", "Viestialu&eiden etävalinta"},
+          {"aluevalinta", "Viestialu&eiden etävalinta", {}, {}, [this] { startRemoteSelection(); }},
           {"uudettiedostot", "&Uudet tiedostot"},
-          {"poistaaihe", "&Poista aihe"},
+          {"poistaaihe", "&Poista aihe", {}, {}, [this] { showSkipForm(); }},
           {"käyttäjät", "&Käyttäjäluettelo", {}, {}, [this] { showUsers(); }},
-          {"roskis", "Poista käyttäjä &roskakoriin"},
+          {"roskis", "Poista käyttäjä &roskakoriin", {}, {}, [this] { showTrashForm(); }},
           {"info", "&Infoa sähköpostijärjestelmästä"},
           {"väli9", "-"},
-          {"syssi", "S&ysOp -toiminnot"}}},
+          {"syssi", "S&ysOp -toiminnot", {}, {}, [this] { sysopFunctions(); }}}},
         {"more",
          "&Lisätoiminnot",
          {{"wteksturi", ">Avaa &Windows -teksturi"},
@@ -757,6 +762,66 @@ void Readmsg::showUsers() {
     }
     m_pakki->showAfterModal();
     m_body->setFocus();
+}
+
+void Readmsg::runPaletteHidden(const std::function<void()>& dialog) {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    m_pakki->hideForModal();
+    dialog();
+    m_pakki->showAfterModal();
+    m_body->setFocus();
+}
+
+void Readmsg::showSkipForm() {
+    runPaletteHidden([this] {
+        SkipForm form(m_state, m_desktop, m_model.message().SubjectLine, this);
+        form.exec();
+    });
+}
+
+void Readmsg::showTrashForm() {
+    runPaletteHidden([this] {
+        TrashForm form(m_state, m_desktop, m_model.message().Sender, this);
+        form.exec();
+    });
+}
+
+void Readmsg::startRemoteSelection() {
+    runPaletteHidden([this] {
+        if (const auto refused =
+                checkRemoteSelection(m_state.BaseDir, m_state.SessionId, m_state.BbsName)) {
+            m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
+            return;
+        }
+        Offlinebrd window(m_state, m_desktop, m_model.session().areas(), this);
+        window.exec();
+    });
+}
+
+void Readmsg::sysopFunctions() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    const ShownMessage& m = m_model.message();
+    if (!m.Type.SysopArea) {
+        m_desktop.messageBox(QStringLiteral("Sinulla ei ole SysOp -oikeuksia tällä alueella"));
+        m_body->setFocus();
+        return;
+    }
+    runPaletteHidden([&] {
+        OrderedMessage ordered;
+        ordered.position = m_model.CurrentMessage;
+        ordered.number = quint32(m.MessageNumber);
+        ordered.area = m.MessageArea;
+        ordered.sender = m.Sender;
+        ordered.subjectLine = m.SubjectText;
+        SysOps dialog(m_state, m_desktop, m_model.session(), ordered, this);
+        dialog.exec();
+        if (!dialog.statusWord().isEmpty()) {
+            m_model.setStatusWord(dialog.statusWord());
+            refreshDisplay();
+        }
+    });
 }
 
 // The shown message as a text file, as the pane shows it (a ROT13 view is

@@ -91,6 +91,12 @@ private:
     void autoBrowse();
     void rot13();
     void showUsers();
+    // A modal window of the reader's tools, with the palette hidden meanwhile.
+    void runPaletteHidden(const std::function<void()>& dialog);
+    void showSkipForm();
+    void showTrashForm();
+    void startRemoteSelection();
+    void sysopFunctions();
     void chooseQuoteStyle();
     void saveMessage();
     void showInfo(const QString& text);

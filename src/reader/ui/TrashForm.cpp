@@ -1,0 +1,33 @@
+#include "TrashForm.h"
+
+#include "packet/ProgramState.h"
+
+namespace palvex {
+
+namespace {
+
+ListFormTexts trashTexts() {
+    ListFormTexts t;
+    t.objectName = QStringLiteral("trashform");
+    t.addingFrame = QStringLiteral("Roskakori");
+    t.editingFrame = QStringLiteral("Roskakorin sisällön muokkaus");
+    t.addCaption = QStringLiteral("&Lisää");
+    t.removeCaption = QStringLiteral("&Poista");
+    t.pickPrompt = QStringLiteral("Valitse henkilö");
+    t.removedPrompt = QStringLiteral("Select Person");
+    t.missingFile = QStringLiteral(
+        "Roskakoritiedostoa ei löydy. Voit luoda tiedoston painamalla Lisää -nappia. Otsikossa "
+        "mainittu henkilö lisätään tällöin roskakoriin, etkä saa kyseiseltä henkilöltä enää "
+        "viestejä.");
+    t.closeWhenEmptied = true;
+    return t;
+}
+
+} // namespace
+
+TrashForm::TrashForm(const ProgramState& state, Desktop& desktop, const QByteArray& sender,
+                     QWidget* parent)
+    : ListForm(trashTexts(), m_trashList, desktop, state.BbsName, removalCandidate(sender), parent),
+      m_trashList(state.BaseDir, state.SessionId, state.Charset) {}
+
+} // namespace palvex
