@@ -16,6 +16,7 @@
 #include "support/ui/UserInput.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,14 +120,21 @@ struct FinishFixture : ::testing::Test {
     void finishByKeys() {
         onNextModal(
             [](QWidget* w) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
                 EXPECT_EQ(child<QLabel>(w, "Panel3D1")->text(), "Lopeta istunto");
                 auto list = child<QComboBox>(w, "Combo1");
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
                 EXPECT_EQ(list->lineEdit()->text(), "Nuolinäppäimet tai hiiri.");
                 typeKey(Qt::Key_Down, Qt::AltModifier);
                 ASSERT_TRUE(isDropped(list));
                 typeKey(Qt::Key_Return);
                 EXPECT_EQ(list->currentText(), "Kotiboksi");
                 typeKey(Qt::Key_O, Qt::AltModifier);
+                // A button pressed by its access key clicks a moment later.
+                if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 2000)) {
+                    ADD_FAILURE() << "the picker stayed open";
+                    static_cast<QDialog*>(w)->reject();
+                }
             },
             "Sessions");
         // The user comes back to the main window after a box closed.
@@ -512,6 +520,7 @@ TEST(FinishSessionArchive, TheArchiveStepRunsBeforePackingAndAFailureStopsIt) {
                                   "tiedostot jäivät ennalleen.");
         onNextModal(
             [](QWidget* w) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
                 auto list = child<QComboBox>(w, "Combo1");
                 clickArrow(list);
                 ASSERT_TRUE(isDropped(list));
