@@ -375,6 +375,13 @@ void replySeeds() {
     seed("replies", "one-reply", encodeReplyHeader({reply}));
     seed("replies", "kinds-and-free-slot",
          encodeReplyHeader({reply, personal, std::nullopt, alias, removal, move}));
+    // The QWK reply writer: the INFO file, the header, then the texts.
+    const QByteArray header =
+        encodeReplyHeader({reply, personal, std::nullopt, alias, removal, move});
+    seed("qwkreply", "kinds-and-texts",
+         joinParts(1, {"SYSOP:Sysop\r\nORIGIN:KOTIBOX\r\n", header, "Hei\r\nvaan\r\n",
+                       QByteArray(128, 'x'), "", "Alias\r\n"}));
+    seed("qwkreply", "faulty-bbsid", joinParts(6, {"ORIGIN:../ULOS\r\n", header, "x"}));
 }
 
 int main(int argc, char** argv) {

@@ -88,6 +88,10 @@ QString replyTextPattern(const QString& id) {
     return named("MSG", id, "*.TXT");
 }
 
+QString omenReplyTextPattern(const QString& id) {
+    return named("MSG", id, "??.TXT");
+}
+
 QStringList omenPacketFiles(const QString& id) {
     return {systemFileName(id),   messageFileName(id),  infoFileName(id),
             bulletinFileName(id), newFilesFileName(id), bulletinNamesFileName(id)};

@@ -52,6 +52,8 @@ QString omenPacketPattern(const QString& id); // OMEN<id>.???
 QString omenReplyPacketPattern(const QString& id); // RETURN<id>.???
 // Every reply text of the session, whatever the number of its digits.
 QString replyTextPattern(const QString& id); // MSG<id>*.TXT
+// The reply texts the OMEN reply packet carries: those of records 00-99.
+QString omenReplyTextPattern(const QString& id); // MSG<id>??.TXT
 
 // The files an OMEN packet brings for its session: SYSTEM<id>.BBS and
 // NEWMSG<id>.TXT first, then INFO, BULLET, NFILE and BNAMES. Nothing else

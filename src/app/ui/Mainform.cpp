@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "FinishSession.h"
 #include "Getdir.h"
 #include "SessionCommands.h"
 #include "app/TerminalCommand.h"
@@ -123,6 +124,9 @@ void Mainform::buildPanels() {
 
 void Mainform::buildMenus() {
     m_sessions = new SessionCommands(*this, m_state, m_desktop);
+    // Archiving before packing; without it the question is not asked.
+    FinishSession::ArchiveHook archiveSession = nullptr;
+    auto finishSession = new FinishSession(*this, m_state, m_desktop, archiveSession);
     const auto chooseDirectory = [this](int mode) {
         Getdir* picker = showGetdir(m_state, m_desktop, mode, this);
         connect(picker, &Getdir::stored, this, [this] { reloadUserSettings(); });
@@ -134,7 +138,7 @@ void Mainform::buildMenus() {
           {{"opennewsession", "&Lue viestit", "Ctrl+L", [this] { m_sessions->readMessages(); }},
            {"opennew", "&Avaa uusi paketti", "Ctrl+A", [this] { m_sessions->openNewPacket(); }},
            {"väli1", "-"},
-           {"finsession", "Lopeta &istunto", "Ctrl+I"},
+           {"finsession", "Lopeta &istunto", "Ctrl+I", [finishSession] { finishSession->run(); }},
            {"delsession", "&Tuhoa istunto", "Ctrl+T", [this] { m_sessions->deleteSession(); }},
            {"väli2", "-"},
            {"arkisto", ">Ar&kisto"},
@@ -170,7 +174,7 @@ void Mainform::buildMenus() {
     // While the reader is open its session stays current: the commands that
     // would change the session files wait until it closes.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
-        for (const char* name : {"opennew", "delsession", "charsset"})
+        for (const char* name : {"opennew", "finsession", "delsession", "charsset"})
             command(QLatin1String(name))->setEnabled(!open);
     });
     // The Windows programs of the system find their counterparts in PALVEX.INI.

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ProgramState.h"
+#include "ReplyRecord.h"
+#include "platform/FileResult.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace palvex {
+
+// The QWK reply message file <BBSID>.MSG: block 0 holds the BBSID, then
+// every message that is not deleted follows in record order as a header
+// block and its text blocks (QwkHeaderBlock.h). Sysop orders are OMEN
+// orders: written as messages they would post the order publicly, so they
+// are left out and counted.
+
+// The BBSID of a session names the reply files: at most this many characters.
+constexpr int MaxBbsIdLength = 8;
+
+// What the writer needs of one session.
+struct QwkReplySource {
+    QByteArray bbsId;
+    QList<ReplySlot> records;
+    // The text of record r as stored (CR LF lines, the BBS's set).
+    std::function<QByteArray(int record)> text;
+    // The user's name as the sender field takes it (qwkSenderName).
+    QByteArray senderName;
+    // The BBS's set, for upper-casing the recipient and an alias.
+    CharsetFlags charset;
+    // Read anew for every message.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+};
+
+struct QwkReplyMessages {
+    QByteArray bytes;      // the whole file
+    int messages = 0;      // messages written
+    int ordersLeftOut = 0; // sysop orders not written
+};
+
+QwkReplyMessages encodeQwkReplies(const QwkReplySource& source);
+
+// Upper case in the BBS's set: A-Z, and the letters of the set that have a
+// capital in it (the Scandinavian ones of the 7-bit and PC sets, every
+// Latin-1 letter of the ISO set). Every other byte stays.
+QByteArray qwkUpperCase(const CharsetFlags& charset, QByteArray text);
+// The user's name in upper case, converted into the BBS's set; a character
+// the set cannot hold becomes "?".
+QByteArray qwkSenderName(const QString& userName, const CharsetFlags& charset);
+
+// Why a BBSID cannot name the reply files, or empty when it can: empty,
+// longer than MaxBbsIdLength, a path separator or "..", or a character no
+// file name may hold.
+QString bbsIdFault(const QString& bbsId);
+
+// The BBSID of a session from the "ORIGIN:" line of INFO<id>.BBS (the text
+// after its first ":", without blanks around it), or the message why there
+// is none that can be used.
+FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionId);
+
+struct QwkReplyWrite : FileResult {
+    QString bbsId;
+    QString path; // of <BBSID>.MSG
+    int messages = 0;
+    int ordersLeftOut = 0;
+};
+
+// Writes <BBSID>.MSG of a session into baseDir/QWK from HEADER<id>.BBS and
+// the reply texts. The file is written anew as a whole: a file left over
+// from an interrupted packing is replaced, and a failed write (a full disk)
+// leaves no part of a file behind. A missing or faulty BBSID, or a reply
+// file that cannot be read, writes nothing.
+QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
+                              const QString& userName, const CharsetFlags& charset,
+                              const std::function<QDateTime()>& clock = {});
+
+} // namespace palvex

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace palvex::test {
+
+// The tests' own reader of the QWK reply message file, by the block
+// layout alone: 1-based byte positions as a BBS's reply reader takes them.
+struct ReadMessage {
+    char status = 0;
+    QByteArray area;       // 2-8
+    QByteArray date;       // 9-16
+    QByteArray time;       // 17-21
+    QByteArray recipient;  // 22-46
+    QByteArray sender;     // 47-71
+    QByteArray subject;    // 72-96
+    QByteArray password;   // 97-108
+    QByteArray reference;  // 109-116
+    QByteArray blockCount; // 117-122
+    uchar active = 0;      // 123
+    int conference = 0;    // 124-125
+    int logical = 0;       // 126-127
+    char tag = 0;          // 128
+    QByteArray text;       // the text blocks
+};
+
+inline QByteArray bytesAt(const QByteArray& block, int first, int last) {
+    return block.mid(first - 1, last - first + 1);
+}
+
+inline int word(const QByteArray& block, int first) {
+    return uchar(block[first - 1]) | uchar(block[first]) << 8;
+}
+
+// Block 0 and the messages; a file that is not whole blocks fails the test.
+inline std::pair<QByteArray, QList<ReadMessage>> readMessageFile(const QByteArray& file) {
+    EXPECT_EQ(file.size() % 128, 0);
+    QList<ReadMessage> messages;
+    qsizetype at = 128;
+    while (at + 128 <= file.size()) {
+        const QByteArray block = file.mid(at, 128);
+        ReadMessage m;
+        m.status = block[0];
+        m.area = bytesAt(block, 2, 8);
+        m.date = bytesAt(block, 9, 16);
+        m.time = bytesAt(block, 17, 21);
+        m.recipient = bytesAt(block, 22, 46);
+        m.sender = bytesAt(block, 47, 71);
+        m.subject = bytesAt(block, 72, 96);
+        m.password = bytesAt(block, 97, 108);
+        m.reference = bytesAt(block, 109, 116);
+        m.blockCount = bytesAt(block, 117, 122);
+        m.active = uchar(block[122]);
+        m.conference = word(block, 124);
+        m.logical = word(block, 126);
+        m.tag = block[127];
+        const int blocks = m.blockCount.trimmed().toInt();
+        EXPECT_GE(blocks, 2) << "every message has a header and a text block";
+        m.text = file.mid(at + 128, qsizetype(blocks - 1) * 128);
+        at += qsizetype(std::max(blocks, 1)) * 128;
+        messages << m;
+    }
+    EXPECT_EQ(at, file.size());
+    return {file.left(128), messages};
+}
+
+} // namespace palvex::test
