@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "Arkistofrm.h"
 #include "Getdir.h"
 #include "SessionCommands.h"
 #include "app/TerminalCommand.h"
@@ -7,6 +8,7 @@
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionArchive.h"
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -138,8 +140,16 @@ void Mainform::buildMenus() {
            {"delsession", "&Tuhoa istunto", "Ctrl+T", [this] { m_sessions->deleteSession(); }},
            {"väli2", "-"},
            {"arkisto", ">Ar&kisto"},
-           {"arkavaa", "&Avaa arkisto"},
-           {"arkkopioi", "&Kopioi istunto arkistoon"},
+           {"arkavaa", "&Avaa arkisto", "",
+            [this] { openArchiveWindow(m_state, m_desktop, this); }},
+           {"arkkopioi", "&Kopioi istunto arkistoon", "",
+            [this] {
+                // archiveSession creates "ARKISTO" when it is missing.
+                if (m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
+                    archiveSession(m_state.BaseDir, m_state.SessionId, m_desktop);
+                m_state.clearSession();
+                show();
+            }},
            {"", "<"},
            {"väli5", "-"},
            {"prgexit", "&Poistu ohjelmasta", "Ctrl+P", [this] { exitProgram(); }}}},
@@ -171,6 +181,12 @@ void Mainform::buildMenus() {
     // would change the session files wait until it closes.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
         for (const char* name : {"opennew", "delsession", "charsset"})
+            command(QLatin1String(name))->setEnabled(!open);
+    });
+    // The archive commands pick a session of their own, and a restore would
+    // replace the files the reader has open.
+    connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
+        for (const char* name : {"arkavaa", "arkkopioi"})
             command(QLatin1String(name))->setEnabled(!open);
     });
     // The Windows programs of the system find their counterparts in PALVEX.INI.
