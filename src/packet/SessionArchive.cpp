@@ -1,6 +1,7 @@
 #include "SessionArchive.h"
 
 #include "IniFile.h"
+#include "MessageIndex.h"
 #include "ProgramState.h"
 #include "SessionFileNames.h"
 #include "SessionList.h"
@@ -19,8 +20,6 @@
 namespace palvex {
 
 namespace {
-
-constexpr int IndexRecordSize = 11;
 
 const QString NotePrompt =
     QStringLiteral("Kirjoita haluamasi viitetiedot arkistoitavalle istunnolle. Jos et halua "
@@ -165,7 +164,11 @@ ArchiveEntryDetails readArchiveEntry(const QString& archiveDir, const ArchiveEnt
     return details;
 }
 
-QByteArray noteBytes(const QString& note) {
+QByteArray noteBytes(const QString& typed) {
+    // Lines end in CR LF on disk, whatever the note box gives.
+    QString note = typed;
+    note.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    note.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     for (const QChar c : note) {
         if (c.unicode() > 0xFF)
             return note.toUtf8();

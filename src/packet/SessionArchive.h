@@ -56,7 +56,7 @@ struct ArchiveEntryDetails {
 ArchiveEntryDetails readArchiveEntry(const QString& archiveDir, const ArchiveEntry& entry);
 
 // A note as the note file holds it, and back: Latin-1 when it can hold the
-// text, UTF-8 otherwise.
+// text, UTF-8 otherwise; its lines end in CR LF.
 QByteArray noteBytes(const QString& note);
 QString noteText(const QByteArray& bytes);
 

@@ -244,14 +244,21 @@ TEST_F(ArchiveFixture, DetailsOfAnEntry) {
     EXPECT_EQ(d.note, "Muistiin\r\n");
 }
 
-TEST_F(ArchiveFixture, NotesKeepTheirLetters) {
-    const QString cases[] = {QString(), QString::fromUtf8("Äänestys ja öljy"),
-                             QString::fromUtf8("Hinta 5 €"), QString::fromUtf8("rivi 1\nrivi 2")};
-    for (const QString& note : cases) {
-        SCOPED_TRACE(note.toStdString());
-        EXPECT_EQ(noteText(noteBytes(note)), note);
+TEST_F(ArchiveFixture, NotesKeepTheirLettersAndEndTheirLinesInCrLf) {
+    const struct {
+        const char* note;
+        QByteArray bytes;
+    } cases[] = {{"", ""},
+                 {"Äänestys ja öljy", "\xc4\xe4nestys ja \xf6ljy"},
+                 {"Hinta 5 €", "Hinta 5 \xe2\x82\xac"},
+                 {"rivi 1\nrivi 2", "rivi 1\r\nrivi 2"},
+                 {"rivi 1\r\nrivi 2", "rivi 1\r\nrivi 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(noteBytes(QString::fromUtf8(c.note)), c.bytes);
+        EXPECT_EQ(noteText(c.bytes),
+                  QString::fromUtf8(c.note).replace("\r\n", "\n").replace("\n", "\r\n"));
     }
-    EXPECT_EQ(noteBytes(QString::fromUtf8("ä")), "\xe4");
 }
 
 TEST_F(ArchiveFixture, DeletingASlotRemovesEveryFileOfItWhateverTheId) {

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,6 +76,7 @@ QPushButton* Arkistofrm::addButton(const QString& name, const QString& caption,
 
 void Arkistofrm::build() {
     auto layout = new QVBoxLayout(this);
+    setMouseTracking(true);
     setHover(this, QStringLiteral(
                        "Arkisto vanhojen viestipakettien säilytystä ja uudelleen käyttöä varten"));
 
@@ -170,7 +172,8 @@ void Arkistofrm::build() {
     m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_statusLine);
 
-    connect(m_list, &QComboBox::currentIndexChanged, this, [this](int index) { showEntry(index); });
+    // Choosing the shown entry again reads it again.
+    connect(m_list, &QComboBox::activated, this, [this](int index) { showEntry(index); });
     connect(m_noteBox, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingNote)
             m_note = m_noteBox->toPlainText();
@@ -189,6 +192,19 @@ bool Arkistofrm::eventFilter(QObject* watched, QEvent* event) {
         const auto found = m_hover.constFind(static_cast<QWidget*>(watched));
         if (found != m_hover.constEnd())
             m_statusLine->setText(*found);
+    } else if (watched == this && event->type() == QEvent::MouseMove) {
+        // Moves over the background, and over controls without their own
+        // text, come here: the text of the nearest control that has one.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        for (QWidget* under = childAt(at); under; under = under->parentWidget()) {
+            const auto found = m_hover.constFind(under);
+            if (found != m_hover.constEnd()) {
+                m_statusLine->setText(*found);
+                break;
+            }
+        }
+        if (!childAt(at))
+            m_statusLine->setText(m_hover.value(this));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -254,6 +270,9 @@ void Arkistofrm::showEntry(int index) {
                          numberText(m_details.messageCount) + QStringLiteral(" viestiä"));
     if (m_details.hasNote) {
         m_note = noteText(m_details.note);
+        // Saving adds the line end: it is not part of the note.
+        if (m_note.endsWith(QLatin1String("\r\n")))
+            m_note.chop(2);
         setNoteBox(m_note);
     } else {
         m_note.clear();
