@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace palvex {
 
@@ -38,6 +39,30 @@ int slotOf(const QString& fileName) {
     bool ok = false;
     const int slot = fileName.mid(dot + 1).toInt(&ok);
     return ok && fileName.at(dot + 1).isDigit() ? slot : -1;
+}
+
+// Copies a file over any existing target and gives the copy the source's
+// modification time. The standard library leaves the copying to the system
+// (a fraction of the time of a copy through the program's own buffers),
+// which counts for sessions of a hundred megabytes.
+bool copyKeepingTime(const QString& from, const QString& to) {
+    const std::filesystem::path source = QFileInfo(from).filesystemFilePath();
+    const std::filesystem::path target = QFileInfo(to).filesystemFilePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error))
+        return false;
+    if (std::filesystem::exists(target, error)) {
+        clearAttributes(to);
+        if (!std::filesystem::remove(target, error))
+            return false;
+    }
+    if (!std::filesystem::copy_file(source, target, error))
+        return false;
+    const auto time = std::filesystem::last_write_time(source, error);
+    if (error)
+        return false;
+    std::filesystem::last_write_time(target, time, error);
+    return !error;
 }
 
 } // namespace
@@ -93,7 +118,7 @@ bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& d
             if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
                 continue;
             const QString target = resolvePath(archiveDir, file.archiveName);
-            if (!source.isEmpty() && copyFileKeepTime(source, target))
+            if (!source.isEmpty() && copyKeepingTime(source, target))
                 written << target;
             else
                 failures << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
