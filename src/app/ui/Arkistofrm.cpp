@@ -51,10 +51,13 @@ QLabel* makeLabel(QWidget* parent, const QString& name) {
 } // namespace
 
 Arkistofrm::Arkistofrm(ProgramState& state, Desktop& desktop, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), m_state(state), m_desktop(desktop),
-      m_mainWindow(mainWindow) {
+    : QWidget(nullptr, Qt::Window), m_state(state), m_desktop(desktop), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("arkistofrm"));
+    // A window of its own, not a child of the main window: while the main
+    // window is hidden, the program must not end when a message box closes.
     setAttribute(Qt::WA_DeleteOnClose);
+    if (mainWindow)
+        connect(mainWindow, &QObject::destroyed, this, &QObject::deleteLater);
     setWindowTitle(QStringLiteral("Arkistoidut viestipaketit"));
     m_archiveDir = archiveDirectory(m_state.BaseDir);
     build();

@@ -19,7 +19,8 @@ struct ProgramState;
 // The archive window: lists the archived sessions, shows the details and
 // the raw contents of one, edits its note, and moves or copies it back into
 // the working directory or deletes it. The main window is hidden while it
-// is shown. Not modal; it deletes itself when closed.
+// is shown. Not modal; it deletes itself when closed, and goes with the main
+// window.
 class Arkistofrm : public QWidget {
     Q_OBJECT
 public:

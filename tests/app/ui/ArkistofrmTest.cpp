@@ -81,7 +81,13 @@ struct ArkistofrmFixture : ::testing::Test {
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
-    Arkistofrm* window() const { return main->findChild<Arkistofrm*>(); }
+    Arkistofrm* window() const {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* archive = qobject_cast<Arkistofrm*>(w))
+                return archive;
+        }
+        return nullptr;
+    }
     // "Ar&kisto" > "&Avaa arkisto" by its access letters.
     Arkistofrm* openByKeyboard() {
         showMain();
