@@ -354,6 +354,9 @@ TEST_F(ArkistofrmFixture, AnArchivedSessionMovedBackOpensWithItsReadMarks) {
     Readmsg* reader = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (reader = main->findChild<Readmsg*>()); }));
     EXPECT_EQ(reader->model().message().MessageNumber, 1);
+    // A restore would replace the files the reader has open.
+    EXPECT_FALSE(main->command("arkavaa")->isEnabled());
+    EXPECT_FALSE(main->command("arkkopioi")->isEnabled());
     const QByteArray reopened = readFile(path("INDEX05.ZUV"));
     ASSERT_EQ(reopened.size(), 33);
     EXPECT_EQ(quint8(reopened[8 + 22]), StatusReplied);
