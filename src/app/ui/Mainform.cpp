@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "Arkistofrm.h"
 #include "FinishSession.h"
 #include "Getdir.h"
 #include "SessionCommands.h"
@@ -8,6 +9,7 @@
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionArchive.h"
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -124,9 +126,11 @@ void Mainform::buildPanels() {
 
 void Mainform::buildMenus() {
     m_sessions = new SessionCommands(*this, m_state, m_desktop);
-    // Archiving before packing; without it the question is not asked.
-    FinishSession::ArchiveHook archiveSession = nullptr;
-    auto finishSession = new FinishSession(*this, m_state, m_desktop, archiveSession);
+    // Archiving before packing: a failed or refused archive copy stops it.
+    auto finishSession =
+        new FinishSession(*this, m_state, m_desktop, [this](const QString& sessionId) {
+            return archiveSession(m_state.BaseDir, sessionId, m_desktop);
+        });
     const auto chooseDirectory = [this](int mode) {
         Getdir* picker = showGetdir(m_state, m_desktop, mode, this);
         connect(picker, &Getdir::stored, this, [this] { reloadUserSettings(); });
@@ -142,8 +146,16 @@ void Mainform::buildMenus() {
            {"delsession", "&Tuhoa istunto", "Ctrl+T", [this] { m_sessions->deleteSession(); }},
            {"väli2", "-"},
            {"arkisto", ">Ar&kisto"},
-           {"arkavaa", "&Avaa arkisto"},
-           {"arkkopioi", "&Kopioi istunto arkistoon"},
+           {"arkavaa", "&Avaa arkisto", "",
+            [this] { openArchiveWindow(m_state, m_desktop, this); }},
+           {"arkkopioi", "&Kopioi istunto arkistoon", "",
+            [this] {
+                // archiveSession creates "ARKISTO" when it is missing.
+                if (m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
+                    archiveSession(m_state.BaseDir, m_state.SessionId, m_desktop);
+                m_state.clearSession();
+                show();
+            }},
            {"", "<"},
            {"väli5", "-"},
            {"prgexit", "&Poistu ohjelmasta", "Ctrl+P", [this] { exitProgram(); }}}},
@@ -174,7 +186,10 @@ void Mainform::buildMenus() {
     // While the reader is open its session stays current: the commands that
     // would change the session files wait until it closes.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
-        for (const char* name : {"opennew", "finsession", "delsession", "charsset"})
+        // The archive commands pick a session of their own, and a restore
+        // would replace the files the reader has open.
+        for (const char* name :
+             {"opennew", "finsession", "delsession", "charsset", "arkavaa", "arkkopioi"})
             command(QLatin1String(name))->setEnabled(!open);
     });
     // The Windows programs of the system find their counterparts in PALVEX.INI.

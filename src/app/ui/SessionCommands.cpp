@@ -95,6 +95,10 @@ bool SessionCommands::pickSession(const QString& prompt, const QString& missingM
     return true;
 }
 
+bool SessionCommands::chooseSession(const QString& prompt) {
+    return pickSession(prompt, NoSessionToRead);
+}
+
 void SessionCommands::deleteSession() {
     if (readerOpen())
         return;

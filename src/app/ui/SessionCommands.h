@@ -31,6 +31,10 @@ public:
     void deleteSession(); // "&Tuhoa istunto"
     void chooseCharset(); // "AS&CII-määritykset"
 
+    // Picks a session for another command and makes it current; false when
+    // none was chosen or none is open (the user told).
+    bool chooseSession(const QString& prompt);
+
     // True while a reader window is open on the current session.
     bool readerOpen() const;
 

@@ -57,6 +57,9 @@ QMap<QString, QByteArray> unzipped(const QString& archive) {
     return entries;
 }
 
+const QString ArchiveFirstQuestion = QStringLiteral(
+    "Siirretäänkö istunto arkistoon ennen pakkaamista?\nCancel peruuttaa koko pakkaustoiminnon.");
+
 struct FinishFixture : ::testing::Test {
     QTemporaryDir work, download, upload;
     ProgramState state;
@@ -89,8 +92,12 @@ struct FinishFixture : ::testing::Test {
     QStringList files() const { return filesIn(work.path()); }
 
     // An opened session 05 of Kotiboksi with two replies, a deleted slot
-    // and a private reply, its section in the settings and its downloaded packet.
-    void session(const QByteArray& section, const QByteArray& origin = "ORIGIN:KOTIBOX") {
+    // and a private reply, its section in the settings and its downloaded
+    // packet. The question of archiving it first is answered No.
+    void session(const QByteArray& section, const QByteArray& origin = "ORIGIN:KOTIBOX",
+                 bool archiveQuestion = true) {
+        if (archiveQuestion)
+            desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::No);
         OmenPacket p;
         p.sessionId = "05";
         p.bbsName = "Kotiboksi";
@@ -240,8 +247,23 @@ TEST_F(FinishFixture, QwkRepliesGoIntoTheRepPacketAndTheOrdersAreLeftOutWhenTheU
     EXPECT_EQ(lastRead(), "0");
 }
 
+TEST_F(FinishFixture, YesToTheArchiveQuestionArchivesTheSessionBeforePacking) {
+    session("OmenUsed=-1\r\n", "ORIGIN:KOTIBOX", false);
+    const QByteArray messages = readFile(path("NEWMSG05.TXT"));
+    desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::Yes);
+    desktop.answerInput(QStringLiteral("Kesän viestit"));
+    desktop.expectMessage("Viestipaketti siirretty arkistoon.");
+    desktop.expectMessage(Ready + "\n\n" +
+                          QDir::toNativeSeparators(upload.path() + "/RETURN05.ZIP"));
+    finishByKeys();
+    const QDir archive(path("ARKISTO"));
+    EXPECT_EQ(readFile(archive.filePath("newmsg05.000")), messages);
+    EXPECT_TRUE(archive.exists("huom05.000"));
+    EXPECT_FALSE(QFile::exists(path("NEWMSG05.TXT"))); // packed and gone after the copy
+}
+
 TEST_F(FinishFixture, AHeaderOfOnlyZeroBytesHasNoReplies) {
-    session("OmenUsed=-1\r\n");
+    session("OmenUsed=-1\r\n", "ORIGIN:KOTIBOX", false);
     writeFile(path("HEADER05.BBS"), QByteArray(300, '\0'));
     const QStringList before = files();
     desktop.expectMessage("Viestejä ei ole kirjoitettu.");
@@ -300,10 +322,10 @@ TEST_F(FinishFixture, TheFormQuestionsDecideTheForm) {
                                   QDir::toNativeSeparators(upload.path() + "/" + c.packet));
         finishByKeys();
         if (!c.question.isEmpty()) {
-            ASSERT_FALSE(desktop.calls().isEmpty());
-            EXPECT_EQ(desktop.calls()[0].title, "Valitse viestimuoto (OMEN tai QWK)");
-            EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNoCancel);
-            EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
+            ASSERT_GE(desktop.calls().size(), 2); // after the archive question
+            EXPECT_EQ(desktop.calls()[1].title, "Valitse viestimuoto (OMEN tai QWK)");
+            EXPECT_EQ(desktop.calls()[1].buttons, MsgButtons::YesNoCancel);
+            EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Question);
         }
         if (c.packet.isEmpty()) {
             expectUntouched(before);
@@ -393,6 +415,7 @@ TEST_F(FinishFixture, AnEarlierReplyPacketIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(unzipped(earlier).keys(), QStringList{"MSG0599.TXT"});
 
     desktop.clear();
+    desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::No);
     desktop.expectMessage(question, MsgAnswer::Yes);
     desktop.expectMessage(Ready + "\n\n" +
                           QDir::toNativeSeparators(upload.path() + "/RETURN05.ZIP"));

@@ -1,0 +1,271 @@
+#include "SessionArchive.h"
+
+#include "IniFile.h"
+#include "MessageIndex.h"
+#include "ProgramState.h"
+#include "SessionFileNames.h"
+#include "SessionList.h"
+#include "platform/Desktop.h"
+#include "platform/Files.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace palvex {
+
+namespace {
+
+const QString NotePrompt =
+    QStringLiteral("Kirjoita haluamasi viitetiedot arkistoitavalle istunnolle. Jos et halua "
+                   "kirjoittaa mitään, paina enter tai ESC");
+const QString NoteTitle = QStringLiteral("Viitetietojen kirjoitus");
+const QString ArchiveFullText =
+    QStringLiteral("Arkisto on täynnä: kaikki 1000 arkistopaikkaa (000-999) ovat käytössä. "
+                   "Istuntoa ei arkistoitu. Tuhoa arkistosta vanhoja viestipaketteja tai siirrä "
+                   "niitä luettavaksi ja yritä sitten uudelleen.");
+
+// The slot named by the extension of a file name: three decimal digits.
+int slotOf(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.size() - dot - 1 != 3)
+        return -1;
+    bool ok = false;
+    const int slot = fileName.mid(dot + 1).toInt(&ok);
+    return ok && fileName.at(dot + 1).isDigit() ? slot : -1;
+}
+
+// Copies a file over any existing target and gives the copy the source's
+// modification time. The standard library leaves the copying to the system
+// (a fraction of the time of a copy through the program's own buffers),
+// which counts for sessions of a hundred megabytes.
+bool copyKeepingTime(const QString& from, const QString& to) {
+    const std::filesystem::path source = QFileInfo(from).filesystemFilePath();
+    const std::filesystem::path target = QFileInfo(to).filesystemFilePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error))
+        return false;
+    if (std::filesystem::exists(target, error)) {
+        clearAttributes(to);
+        if (!std::filesystem::remove(target, error))
+            return false;
+    }
+    if (!std::filesystem::copy_file(source, target, error))
+        return false;
+    const auto time = std::filesystem::last_write_time(source, error);
+    if (error)
+        return false;
+    std::filesystem::last_write_time(target, time, error);
+    return !error;
+}
+
+} // namespace
+
+QString archiveDirectory(const QString& baseDir) {
+    return resolvePath(baseDir, ProgramState::ArchiveSubdir);
+}
+
+int firstFreeArchiveSlot(const QString& archiveDir) {
+    // One look at the directory instead of one search per slot.
+    QSet<int> taken;
+    for (const QString& name : findFiles(archiveDir, QStringLiteral("newmsg??.*"))) {
+        const int slot = slotOf(name);
+        if (slot >= 0 && matchesDosPattern(name, archiveSlotTakenPattern(slot)))
+            taken.insert(slot);
+    }
+    for (int slot = 0; slot < ArchiveSlotCount; ++slot) {
+        if (!taken.contains(slot))
+            return slot;
+    }
+    return -1;
+}
+
+bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& desktop) {
+    const QString archiveDir = archiveDirectory(baseDir);
+    if (!directoryExists(archiveDir) && !makeDirectory(archiveDir)) {
+        desktop.messageBox(QStringLiteral("Arkistohakemistoa ") +
+                               QDir::toNativeSeparators(archiveDir) +
+                               QStringLiteral(" ei voitu luoda. Istuntoa ei arkistoitu."),
+                           MsgIcon::Stop);
+        return false;
+    }
+    // A full archive is refused before the note is asked: nothing is overwritten.
+    if (firstFreeArchiveSlot(archiveDir) < 0) {
+        desktop.messageBox(ArchiveFullText, MsgIcon::Stop);
+        return false;
+    }
+    const QString note = desktop.inputBox(NotePrompt, NoteTitle, QString()).value_or(QString());
+    const int slot = firstFreeArchiveSlot(archiveDir);
+    if (slot < 0) {
+        desktop.messageBox(ArchiveFullText, MsgIcon::Stop);
+        return false;
+    }
+
+    QStringList failures;
+    QStringList written;
+    {
+        BusyPointer busy(desktop);
+        for (const ArchivedFile& file : archivedFiles(sessionId, slot)) {
+            const QString source = findPath(baseDir, file.sessionName);
+            // A session not read yet has no index; it is built when the
+            // session is read again.
+            if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
+                continue;
+            const QString target = resolvePath(archiveDir, file.archiveName);
+            if (!source.isEmpty() && copyKeepingTime(source, target))
+                written << target;
+            else
+                failures << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
+        }
+        if (failures.isEmpty() && !note.isEmpty()) {
+            const QString target = resolvePath(archiveDir, archiveNoteName(sessionId, slot));
+            const FileResult result = writeWholeFile(target, noteBytes(note) + "\r\n");
+            if (result.ok())
+                written << target;
+            else
+                failures << QFileInfo(target).fileName();
+        }
+    }
+    for (const QString& name : failures)
+        desktop.messageBox(QStringLiteral("Tiedoston ") + name +
+                               QStringLiteral(" kopiointi ei onnistunut."),
+                           MsgIcon::Exclamation);
+    if (!failures.isEmpty()) {
+        // A slot without all of its files would show a broken entry, or none
+        // at all while its files wait to mix with the next session's.
+        for (const QString& path : written)
+            deleteFile(path);
+        desktop.messageBox(QStringLiteral("Viestipakettia ei arkistoitu."), MsgIcon::Stop);
+        return false;
+    }
+    desktop.messageBox(QStringLiteral("Viestipaketti siirretty arkistoon."), MsgIcon::Information);
+    return true;
+}
+
+QList<ArchiveEntry> listArchive(const QString& archiveDir) {
+    QList<ArchiveEntry> entries;
+    QSet<int> seen;
+    // findFiles gives directory order: the first file of a slot names it.
+    for (const QString& name : findFiles(archiveDir, ArchiveAnyEntryPattern)) {
+        const int slot = slotOf(name);
+        if (slot < 0 || seen.contains(slot) || !matchesDosPattern(name, archiveEntryPattern(slot)))
+            continue;
+        seen.insert(slot);
+        entries.append({slot, name, sessionIdOf(name)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.slot < b.slot; });
+    return entries;
+}
+
+ArchiveEntryDetails readArchiveEntry(const QString& archiveDir, const ArchiveEntry& entry) {
+    ArchiveEntryDetails details;
+    const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
+    details.bbsName = readBbsName(resolvePath(archiveDir, files[2].archiveName));
+
+    const QFileInfo index(resolvePath(archiveDir, files[0].archiveName));
+    details.messageCount = index.isFile() ? index.size() / IndexRecordSize : 0;
+
+    QFile messages(resolvePath(archiveDir, entry.fileName));
+    const QFileInfo messageInfo(messages.fileName());
+    details.messageTime = messageInfo.lastModified();
+    details.messageBytes = messageInfo.size();
+    if (messages.open(QIODevice::ReadOnly)) {
+        details.rawText = messages.read(ArchiveRawViewLimit);
+        details.rawTruncated = messageInfo.size() > ArchiveRawViewLimit;
+    }
+
+    QFile note(resolvePath(archiveDir, archiveNoteName(entry.sessionId, entry.slot)));
+    if (note.exists() && note.open(QIODevice::ReadOnly)) {
+        details.hasNote = true;
+        details.note = note.readAll();
+    }
+    return details;
+}
+
+QByteArray noteBytes(const QString& typed) {
+    // Lines end in CR LF on disk, whatever the note box gives.
+    QString note = typed;
+    note.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    note.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    for (const QChar c : note) {
+        if (c.unicode() > 0xFF)
+            return note.toUtf8();
+    }
+    return note.toLatin1();
+}
+
+QString noteText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+FileResult writeArchiveNote(const QString& archiveDir, const ArchiveEntry& entry,
+                            const QString& note) {
+    return writeWholeFile(resolvePath(archiveDir, archiveNoteName(entry.sessionId, entry.slot)),
+                          noteBytes(note) + "\r\n");
+}
+
+FileResult deleteArchiveSlot(const QString& archiveDir, int slot) {
+    for (const QString& name : findFiles(archiveDir, archiveSlotPattern(slot))) {
+        if (!deleteFile(QDir(archiveDir).filePath(name)))
+            return {QStringLiteral("Tiedostoa ") + name +
+                    QStringLiteral(" ei voitu poistaa arkistosta.")};
+    }
+    return {};
+}
+
+bool sessionIdInUse(const QString& baseDir, const QString& sessionId) {
+    for (const ArchivedFile& file : archivedFiles(sessionId, 0)) {
+        if (!findPath(baseDir, file.sessionName).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDir,
+                                const ArchiveEntry& entry) {
+    const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
+    const QString indexName = indexFileName(entry.sessionId);
+    bool withoutIndex = false;
+    FileTransaction transaction;
+    for (const ArchivedFile& file : files) {
+        const QString source = findPath(archiveDir, file.archiveName);
+        if (source.isEmpty() && file.sessionName == indexName) {
+            withoutIndex = true;
+            continue;
+        }
+        const FileResult copied = transaction.copy(
+            source.isEmpty() ? QDir(archiveDir).filePath(file.archiveName) : source,
+            resolvePath(baseDir, file.sessionName));
+        if (!copied.ok())
+            return copied;
+    }
+    const FileResult committed = transaction.commit();
+    if (!committed.ok())
+        return committed;
+    if (withoutIndex) {
+        const QString oldIndex = findPath(baseDir, indexName);
+        if (!oldIndex.isEmpty() && !deleteFile(oldIndex))
+            return {QStringLiteral("Vanhaa hakemistotiedostoa ") + QFileInfo(oldIndex).fileName() +
+                    QStringLiteral(" ei voitu poistaa.")};
+    }
+    return {};
+}
+
+bool storeRestoredSessionSettings(const QString& baseDir, const QString& bbsName,
+                                  const QString& sessionId) {
+    IniFile ini = settingsFile(baseDir);
+    const QString messages = resolvePath(baseDir, messageFileName(sessionId));
+    return ini.write(bbsName, {{SettingsNames::IndexStamp.name, fileStamp(messages)},
+                               {SettingsNames::LastRead.name, QStringLiteral("1")}});
+}
+
+} // namespace palvex
