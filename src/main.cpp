@@ -1,5 +1,6 @@
 #include "app/InstanceChannel.h"
 #include "app/StartOptions.h"
+#include "app/ui/LaterStarts.h"
 #include "app/ui/Mainform.h"
 #include "app/ui/SessionCommands.h"
 #include "packet/ProgramState.h"
@@ -96,18 +97,12 @@ int main(int argc, char** argv) {
                                palvex::ProgramFileKind::Helper);
 
     palvex::Mainform window(state, desktop);
+    // Served from the first moment: a packet handed over while start-up
+    // still asks something is answered with a message, not lost.
+    palvex::serveLaterStarts(channel, window);
     if (!window.startUp())
         return 0;
     window.show();
-    QObject::connect(&channel, &palvex::InstanceChannel::packetReceived, &window,
-                     [&window](const QString& handedOver) {
-                         if (window.isMinimized())
-                             window.showNormal();
-                         window.raise();
-                         window.activateWindow();
-                         if (!handedOver.isEmpty())
-                             window.sessions().openPacketFile(handedOver);
-                     });
     if (!packet.isEmpty())
         QTimer::singleShot(0, &window,
                            [&window, packet] { window.sessions().openPacketFile(packet); });
