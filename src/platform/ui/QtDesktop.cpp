@@ -63,9 +63,9 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
     // The texts of the system name these buttons ("vastaa YES", "Cancel
     // peruuttaa"): Qt's Finnish translation must not rename them.
     for (auto [button, label] : {std::pair{QMessageBox::Ok, "OK"},
-                                {QMessageBox::Cancel, "Cancel"},
-                                {QMessageBox::Yes, "&Yes"},
-                                {QMessageBox::No, "&No"}}) {
+                                 {QMessageBox::Cancel, "Cancel"},
+                                 {QMessageBox::Yes, "&Yes"},
+                                 {QMessageBox::No, "&No"}}) {
         if (QAbstractButton* shown = box.button(button))
             shown->setText(QString::fromLatin1(label));
     }
