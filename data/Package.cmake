@@ -4,10 +4,10 @@
 set(CPACK_PACKAGE_NAME palvex)
 set(CPACK_PACKAGE_VENDOR Palvex)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline reader for OMEN and QWK message packets")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Palvex opens message packets downloaded from bulletin-board systems (OMEN and QWK),\n"
-    "shows their messages, lets the user write replies and packs them for the next call.\n"
-    "Its user interface is in Finnish.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Palvex opens message packets downloaded from bulletin-board systems (OMEN and QWK),\n"
+       "shows their messages, lets the user write replies and packs them for the next call.\n"
+       "Its user interface is in Finnish.")
 set(CPACK_PACKAGE_CONTACT "Palvex <palvex@localhost>" CACHE STRING "Maintainer of the package")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
