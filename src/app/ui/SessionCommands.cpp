@@ -321,8 +321,6 @@ void SessionCommands::openPacket(const QString& packet) {
 
 void SessionCommands::openPacketFile(const QString& packetPath) {
     const QString given = QDir::toNativeSeparators(QFileInfo(packetPath).absoluteFilePath());
-    // A command that waits (hourglass) or asks (a modal window) would find
-    // its session changed under it.
     if (readerOpen()) {
         m_desktop.messageBox(QStringLiteral("Lukuikkuna on auki, joten viestipakettia ei voi nyt "
                                             "avata:\n") +
@@ -332,6 +330,8 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
                              MsgIcon::Exclamation);
         return;
     }
+    // A command that waits (hourglass) or asks (a modal window) would find
+    // its session changed under it.
     if (QApplication::activeModalWidget() || QApplication::overrideCursor()) {
         m_desktop.messageBox(QStringLiteral("Palvexissa on kesken toinen toiminto, joten "
                                             "viestipakettia ei voi nyt avata:\n") +
@@ -354,7 +354,6 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
     m_state.clearSession();
     QDir::setCurrent(m_state.BaseDir);
     const PacketPlacement placed = placePacket(packetPath, m_state.User.downloadDir);
-    QString packet = placed.path;
     switch (placed.outcome) {
     case PacketPlacement::Outcome::Failed:
         m_desktop.messageBox(placed.error, MsgIcon::Stop);
@@ -374,7 +373,7 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
     case PacketPlacement::Outcome::SameThere:
         break;
     }
-    openPacket(QFileInfo(packet).absoluteFilePath());
+    openPacket(QFileInfo(placed.path).absoluteFilePath());
 }
 
 void SessionCommands::openOmenPacket(const QString& packet) {
