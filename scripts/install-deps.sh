@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libzip-dev libgtest-dev libbenchmark-dev
   clang-format xvfb xauth
+  qt6-translations-l10n desktop-file-utils appstream
 )
 # libFuzzer's runtime is only recommended by clang: it is named here.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -34,6 +34,7 @@ public:
     ProgramState& state() { return m_state; }
     Desktop& desktop() { return m_desktop; }
     IniFile settings() const;
+    SessionCommands& sessions() { return *m_sessions; }
 
     // A menu command by its object name ("opennew", "prgexit", ...).
     QAction* command(const QString& objectName) const;

@@ -3,6 +3,7 @@
 #include "Mainform.h"
 #include "PctBar.h"
 #include "Sessions.h"
+#include "app/PacketPlacement.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/InfoFile.h"
@@ -23,6 +24,7 @@
 #include "reader/ui/Readmsg.h"
 #include "writer/ui/Skandit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -302,8 +304,10 @@ void SessionCommands::openNewPacket() {
     QDir::setCurrent(m_state.BaseDir);
     if (chosen.isEmpty())
         return;
-    const QString packet = QFileInfo(chosen).absoluteFilePath();
+    openPacket(QFileInfo(chosen).absoluteFilePath());
+}
 
+void SessionCommands::openPacket(const QString& packet) {
     switch (recognisePacket(packet)) {
     case PacketKind::Omen:
         openOmenPacket(packet);
@@ -317,6 +321,63 @@ void SessionCommands::openNewPacket() {
                              QStringLiteral("Tunnistamaton viestipaketti "));
         break;
     }
+}
+
+void SessionCommands::openPacketFile(const QString& packetPath) {
+    const QString given = QDir::toNativeSeparators(QFileInfo(packetPath).absoluteFilePath());
+    if (readerOpen()) {
+        m_desktop.messageBox(QStringLiteral("Lukuikkuna on auki, joten viestipakettia ei voi nyt "
+                                            "avata:\n") +
+                                 given +
+                                 QStringLiteral("\n\nAvaa paketti uudelleen, kun olet sulkenut "
+                                                "lukuikkunan."),
+                             MsgIcon::Exclamation);
+        return;
+    }
+    // A command that waits (hourglass) or asks (a modal window) would find
+    // its session changed under it.
+    if (QApplication::activeModalWidget() || QApplication::overrideCursor()) {
+        m_desktop.messageBox(QStringLiteral("Palvexissa on kesken toinen toiminto, joten "
+                                            "viestipakettia ei voi nyt avata:\n") +
+                                 given +
+                                 QStringLiteral("\n\nAvaa paketti uudelleen, kun toiminto on "
+                                                "päättynyt."),
+                             MsgIcon::Exclamation);
+        return;
+    }
+    if (!QFileInfo(packetPath).isFile()) {
+        m_desktop.messageBox(QStringLiteral("Viestipakettia ") + given +
+                                 QStringLiteral(" ei löytynyt."),
+                             MsgIcon::Stop);
+        return;
+    }
+    if (recognisePacket(given) == PacketKind::Unknown) {
+        openPacket(given); // the message of an unrecognised packet
+        return;
+    }
+    m_state.clearSession();
+    QDir::setCurrent(m_state.BaseDir);
+    const PacketPlacement placed = placePacket(packetPath, m_state.User.downloadDir);
+    switch (placed.outcome) {
+    case PacketPlacement::Outcome::Failed:
+        m_desktop.messageBox(placed.error, MsgIcon::Stop);
+        return;
+    case PacketPlacement::Outcome::NameTaken:
+        if (m_desktop.messageBox(
+                QStringLiteral("Lataushakemistossa on jo toinen samanniminen tiedosto:\n") +
+                    QDir::toNativeSeparators(placed.path) +
+                    QStringLiteral("\n\nSitä ei korvata. Vastaa YES, jos haluat avata "
+                                   "lataushakemistossa jo olevan paketin, tai NO, jos et halua "
+                                   "avata kumpaakaan."),
+                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        break;
+    case PacketPlacement::Outcome::InPlace:
+    case PacketPlacement::Outcome::Copied:
+    case PacketPlacement::Outcome::SameThere:
+        break;
+    }
+    openPacket(QFileInfo(placed.path).absoluteFilePath());
 }
 
 void SessionCommands::openOmenPacket(const QString& packet) {

@@ -34,6 +34,10 @@ public:
     // Picks a session for another command and makes it current; false when
     // none was chosen or none is open (the user told).
     bool chooseSession(const QString& prompt);
+    // A packet named on the command line or handed over by a later start:
+    // opened as "&Avaa uusi paketti" opens the chosen file, from the
+    // download directory. Refused while the reader or another command runs.
+    void openPacketFile(const QString& packetPath);
 
     // True while a reader window is open on the current session.
     bool readerOpen() const;
@@ -51,6 +55,7 @@ private:
     // The rest of reading once SessionId is set: character set, index,
     // areas, and the reader window.
     void startReading(bool fromPacket);
+    void openPacket(const QString& packetPath);
     void openOmenPacket(const QString& packetPath);
     void openQwkPacket(const QString& packetPath);
     bool runUnpacker(const QString& commandLine);

@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "platform/Files.h"
+#include "platform/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +17,7 @@ QString findHelpFile(const QString& name, const QString& workDir) {
     const QString here = findPath(workDir, name);
     if (!here.isEmpty())
         return here;
-    return findPath(QCoreApplication::applicationDirPath(), name);
+    return findProgramFile(QCoreApplication::applicationDirPath(), name, ProgramFileKind::Data);
 }
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -6,8 +6,9 @@ class QTextBrowser;
 
 namespace palvex {
 
-// The help file in workDir or, when it is not there, beside the executable;
-// empty when neither holds it.
+// The help file in workDir or, when it is not there, among the program's own
+// data files (beside the executable, then where it is installed); empty when
+// none holds it.
 QString findHelpFile(const QString& name, const QString& workDir);
 
 // The help viewer of the program: shows the help document (HTML with an

@@ -2,6 +2,7 @@
 
 #include "OwnWindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QAudioOutput>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace palvex {
 
@@ -58,6 +60,15 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The texts of the system name these buttons ("vastaa YES", "Cancel
+    // peruuttaa"): Qt's Finnish translation must not rename them.
+    for (auto [button, label] : {std::pair{QMessageBox::Ok, "OK"},
+                                 {QMessageBox::Cancel, "Cancel"},
+                                 {QMessageBox::Yes, "&Yes"},
+                                 {QMessageBox::No, "&No"}}) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromLatin1(label));
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
@@ -77,12 +88,15 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
 
 std::optional<QString> QtDesktop::inputBox(const QString& prompt, const QString& title,
                                            const QString& defaultText) {
-    bool ok = false;
-    QString text = QInputDialog::getText(m_parent, title.isEmpty() ? ProgramTitle : title, prompt,
-                                         QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title.isEmpty() ? ProgramTitle : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 namespace {
