@@ -104,6 +104,9 @@ public:
     void newLine() {
         m_column = 0;
         ++m_row;
+        // A line end makes a line, even one that stays empty.
+        while (m_rows.size() <= m_row)
+            m_rows.append(QList<Cell>());
     }
     void carryOut(const Sequence& s) {
         // Only colours keep a full line's pending step to the next line.

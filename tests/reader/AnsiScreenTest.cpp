@@ -56,6 +56,7 @@ TEST(AnsiScreen, DrawsTheTextAsATerminalWould) {
         {"80 columns and a line end make one line",
          QString(80, QLatin1Char('x')) + QStringLiteral("\r\ny"),
          QStringLiteral("<7/0>") + QString(80, QLatin1Char('x')) + QStringLiteral("|<7/0>y")},
+        {"a line end makes a line", QStringLiteral("a\r\n\r\n"), QStringLiteral("<7/0>a||")},
         {"LF and CR alone end lines too", QStringLiteral("a\nb\rc"),
          QStringLiteral("<7/0>a|<7/0>b|<7/0>c")},
         {"box drawing of a PC set", QString::fromUtf8("\x1b[36m╔═╗"),
