@@ -1,6 +1,8 @@
 #include "Readmsg.h"
 
+#include "reader/AnsiScreen.h"
 #include "reader/SavedMessage.h"
+#include "reader/ui/AnsiDocument.h"
 #include "reader/ui/SkipForm.h"
 #include "reader/ui/TrashForm.h"
 
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -262,7 +265,12 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
           {"hälytys", "&Hälytys"},
           {"kalenteri", "Kalenter&i"},
           {"väli13", "-"},
-          {"rot", "ROT 1&3 -salakieli", {}, {}, [this] { rot13(); }}}},
+          {"rot", "ROT 1&3 -salakieli", {}, {}, [this] { rot13(); }},
+          {"ansi",
+           "ANSI-&grafiikka / raakateksti ( G )",
+           {Qt::Key_G},
+           {},
+           [this] { toggleAnsiView(); }}}},
         {"apua",
          "&Apua",
          {{"leikepöytä",
@@ -441,6 +449,7 @@ void Readmsg::readSettings(const IniSnapshot& settings) {
     p.setColor(QPalette::Text, storedColor(settings.value(bbs, Names::ForeColor)));
     p.setColor(QPalette::Base, storedColor(settings.value(bbs, Names::BackColor)));
     m_body->setPalette(p);
+    m_bodyPalette = p;
 
     const QString user = Names::UserSection;
     m_headerColor = storedColor(settings.value(user, Names::HeaderFontColor));
@@ -519,11 +528,7 @@ void Readmsg::refreshDisplay() {
     m_subject->setText(QString(m.SubjectText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_areaType->setText(m.Type.text);
 
-    const QString body = QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (body != m_paneText) {
-        m_body->setPlainText(body);
-        m_paneText = body;
-    }
+    showBody(QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     const int count = qMax(1, m_model.messageCount());
     const int percent = int(std::lround(m_model.CurrentMessage * 100.0 / count));
     m_gauge->setFloodPercent(percent);
@@ -743,6 +748,41 @@ void Readmsg::autoBrowse() {
         return;
     m_model.askAutoBrowse(m_clock());
     updateStatusPanel();
+    m_body->setFocus();
+}
+
+namespace {
+// Whether ANSI messages are drawn or shown as their bytes: one choice for
+// the program's run.
+bool ansiRendered = true;
+} // namespace
+
+void Readmsg::showBody(const QString& body) {
+    const bool drawn = ansiRendered && hasAnsi(body);
+    if (body == m_paneText && drawn == m_paneDrawn)
+        return;
+    m_paneText = body;
+    m_paneDrawn = drawn;
+    if (!drawn) {
+        m_body->setPalette(m_bodyPalette);
+        m_body->setPlainText(body);
+        return;
+    }
+    // Drawn as a PC screen: its colours on black in a fixed-pitch font.
+    QFont screenFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    screenFont.setPointSizeF(m_body->font().pointSizeF());
+    QPalette black = m_bodyPalette;
+    black.setColor(QPalette::Base, Qt::black);
+    black.setColor(QPalette::Text, pcScreenColour(AnsiLook().foreground));
+    m_body->setPalette(black);
+    fillAnsiDocument(*m_body->document(), renderAnsi(body), screenFont);
+    m_body->moveCursor(QTextCursor::Start);
+}
+
+void Readmsg::toggleAnsiView() {
+    ansiRendered = !ansiRendered;
+    showBody(QString(m_paneText));
+    m_lines->setText(QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
     m_body->setFocus();
 }
 

@@ -90,6 +90,9 @@ private:
     void quickHelp();
     void autoBrowse();
     void rot13();
+    // Shows a message text, an ANSI one drawn unless the raw view is chosen.
+    void showBody(const QString& body);
+    void toggleAnsiView();
     void showUsers();
     // A modal window of the reader's tools, with the palette hidden meanwhile.
     void runPaletteHidden(const std::function<void()>& dialog);
@@ -116,8 +119,10 @@ private:
     QColor m_headerColor;
     QColor m_postColor;
     QString m_postSound;
-    QString m_paneText;   // what the body pane holds
-    QSet<int> m_keysDown; // keys pressed in the body pane and not yet released
+    QString m_paneText;       // what the body pane holds
+    bool m_paneDrawn = false; // the pane holds m_paneText drawn as ANSI
+    QPalette m_bodyPalette;   // the reader's own colours for the pane
+    QSet<int> m_keysDown;     // keys pressed in the body pane and not yet released
     QHash<int, std::function<void()>> m_keyCommands; // the command keys of the body pane
 
     std::function<QDateTime()> m_clock;

@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -282,6 +284,36 @@ TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
               QString::fromUtf8("Subj: ══ Kesä ══"));
     choose(Qt::Key_L, {Qt::Key_3});
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│WäΣ│\n└──┘\n"));
+}
+
+TEST_F(ReadmsgTest, AnsiMessagesAreDrawnAndGTurnsToTheRawBytes) {
+    OmenPacket p = sixMessages(8);
+    p.messages[1].charset = 9;
+    p.messages[1].text = QString::fromLatin1("\x1b[1;31mPuna\x1b[0m \xDB\x1b[2C!");
+    open(p);
+    const QColor normalText = pane()->palette().color(QPalette::Text);
+    ASSERT_EQ(normalText, Green);
+    key(Qt::Key_Right);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nPuna █  !\n"));
+    EXPECT_EQ(pane()->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(pane()->palette().color(QPalette::Text), QColor(0xAAAAAA));
+    QTextCursor at(pane()->document()->findBlockByNumber(1));
+    at.movePosition(QTextCursor::Right);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0xFF5555)); // bold red is bright
+    at.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0xAAAAAA));
+
+    key(Qt::Key_G);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n\x1b[1;31mPuna\x1b[0m █\x1b[2C!\n"));
+    EXPECT_EQ(pane()->palette().color(QPalette::Text), normalText);
+    key(Qt::Key_Left);
+    key(Qt::Key_Right); // the raw view stays while moving between messages
+    EXPECT_TRUE(pane()->toPlainText().contains(QLatin1String("\x1b[1;31m")));
+    key(Qt::Key_G);
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nPuna █  !\n"));
+    key(Qt::Key_Left); // a plain message is shown in the reader's own colours
+    EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
+    EXPECT_EQ(pane()->palette().color(QPalette::Text), normalText);
 }
 
 // L saves the pane's text; in the PC set a box drawn by the BBS goes back as

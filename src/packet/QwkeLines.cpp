@@ -1,0 +1,111 @@
+#include "QwkeLines.h"
+
+#include "TextBytes.h"
+
+namespace palvex {
+
+namespace {
+
+constexpr char QwkLineEnd = char(0xE3);
+constexpr qsizetype HeaderFieldLength = 25;
+
+// One line of the text from a position: the line and where the next begins.
+struct TextLine {
+    QByteArray line;
+    qsizetype next = 0;
+};
+
+TextLine lineAt(const QByteArray& text, qsizetype at) {
+    qsizetype end = at;
+    while (end < text.size() && text[end] != QwkLineEnd && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    qsizetype next = end;
+    if (next < text.size()) {
+        if (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n')
+            ++next;
+        ++next;
+    }
+    return {text.mid(at, end - at), next};
+}
+
+QByteArray trimmedEnd(QByteArray field) {
+    while (!field.isEmpty() && field.back() == ' ')
+        field.chop(1);
+    return field;
+}
+
+QByteArray blanksForControls(QByteArray value) {
+    for (char& c : value)
+        if (uchar(c) < 32)
+            c = ' ';
+    return value;
+}
+
+// The value of "<keyword>: value" when the line has that keyword.
+bool valueOf(const QByteArray& line, const QByteArray& keyword, QByteArray& value) {
+    const qsizetype length = keyword.size();
+    if (line.size() <= length || line[length] != ':' ||
+        latin1Upper(line.left(length)) != latin1Upper(keyword))
+        return false;
+    value = line.mid(length + 1);
+    while (value.startsWith(' '))
+        value.remove(0, 1);
+    value = trimmedEnd(value);
+    return true;
+}
+
+} // namespace
+
+QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
+                         const QByteArray& subject) {
+    QwkeFields fields{to, from, subject, 0};
+    struct Kind {
+        const char* keyword;
+        QByteArray header;
+        QByteArray* field;
+    } kinds[] = {{"To", trimmedEnd(to), &fields.to},
+                 {"From", trimmedEnd(from), &fields.from},
+                 {"Subject", trimmedEnd(subject), &fields.subject}};
+    qsizetype at = 0;
+    bool counted = false;
+    while (at < text.size()) {
+        const TextLine line = lineAt(text, at);
+        bool extends = false;
+        for (Kind& kind : kinds) {
+            QByteArray value;
+            if (kind.header.isEmpty() || !valueOf(line.line, kind.keyword, value))
+                continue;
+            value = blanksForControls(value);
+            extends = latin1Upper(value.left(kind.header.size())) == latin1Upper(kind.header);
+            if (extends)
+                *kind.field = value;
+            break;
+        }
+        if (!extends)
+            break;
+        counted = true;
+        at = line.next;
+    }
+    if (!counted)
+        return fields;
+    if (at < text.size() && lineAt(text, at).line.isEmpty())
+        at = lineAt(text, at).next;
+    fields.textStart = at;
+    return fields;
+}
+
+QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QByteArray& subject) {
+    QByteArray lines;
+    const struct {
+        const char* keyword;
+        const QByteArray& value;
+    } kinds[] = {{"To: ", to}, {"From: ", from}, {"Subject: ", subject}};
+    for (const auto& kind : kinds)
+        if (kind.value.size() > HeaderFieldLength)
+            lines += kind.keyword + kind.value + QwkLineEnd;
+    if (!lines.isEmpty())
+        lines += QwkLineEnd;
+    return lines;
+}
+
+} // namespace palvex

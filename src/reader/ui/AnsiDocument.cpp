@@ -1,0 +1,40 @@
+#include "AnsiDocument.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace palvex {
+
+QColor pcScreenColour(int number) {
+    // The colours of a VGA text screen (brown, not dark yellow, for 3).
+    static const QRgb colours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                     0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                     0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+    return QColor(colours[number & 15]);
+}
+
+void fillAnsiDocument(QTextDocument& document, const QList<AnsiLine>& lines, const QFont& font) {
+    document.clear();
+    document.setDefaultFont(font);
+    QTextCursor cursor(&document);
+    QTextBlockFormat block;
+    block.setBackground(Qt::black);
+    cursor.setBlockFormat(block);
+    bool first = true;
+    for (const AnsiLine& line : lines) {
+        if (!first)
+            cursor.insertBlock(block);
+        first = false;
+        for (const AnsiSpan& span : line) {
+            QTextCharFormat format;
+            format.setFont(font);
+            format.setForeground(pcScreenColour(span.look.shownForeground()));
+            format.setBackground(pcScreenColour(span.look.background));
+            cursor.insertText(span.text, format);
+        }
+    }
+}
+
+} // namespace palvex
