@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "ProgramState.h"
 #include "QwkHeaderBlock.h"
+#include "QwkeLines.h"
 #include "SessionFileNames.h"
 #include "SessionFiles.h"
 #include "SystemFile.h"
@@ -544,16 +545,37 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             break;
         }
 
-        appendHeader(chunk, header);
-        for (qint64 left = textSize; left > 0;) {
-            const qint64 piece = std::min<qint64>(left, TextPiece);
-            const char* data = reader.take(piece);
-            if (!data)
-                return readError;
-            text.append(chunk, data, piece);
+        // The first piece of the text is read before the header is written:
+        // its head may carry the longer forms of the header's fields.
+        QwkHeaderBlock shown = header;
+        qint64 left = textSize;
+        qint64 piece = std::min<qint64>(left, TextPiece);
+        const char* data = piece > 0 ? reader.take(piece) : nullptr;
+        if (piece > 0 && !data)
+            return readError;
+        qsizetype skipped = 0;
+        if (piece > 0) {
+            const QwkeFields longer =
+                readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient, header.sender,
+                              header.subject);
+            shown.recipient = longer.to;
+            shown.sender = longer.from;
+            shown.subject = longer.subject;
+            skipped = longer.textStart;
+        }
+        appendHeader(chunk, shown);
+        while (left > 0) {
+            text.append(chunk, data + skipped, piece - skipped);
+            skipped = 0;
             left -= piece;
             if (chunk.full() && !chunk.writeTo(out))
                 return writeError;
+            if (left == 0)
+                break;
+            piece = std::min<qint64>(left, TextPiece);
+            data = reader.take(piece);
+            if (!data)
+                return readError;
         }
         text.finish(chunk);
         ++m_result.messageCount;
@@ -650,10 +672,12 @@ QwkConversionResult Converter::run() {
     // later command reads.
     using namespace SettingsNames;
     IniFile ini = settingsFile(m_baseDir);
-    if (!ini.write(QString::fromLatin1(system.bbsName),
-                   {{QwkDoor.name, QString::fromLatin1(m_result.producer)},
-                    {QwkUsed.name, BoolTrue},
-                    {LastUsedMode.name, LastUsedQwk}})) {
+    if (!ini.write(
+            QString::fromLatin1(system.bbsName),
+            {{QwkDoor.name, QString::fromLatin1(m_result.producer)},
+             {QwkUsed.name, BoolTrue},
+             {QwkeDoor.name, findPath(dir, QwkeDoorFileName).isEmpty() ? BoolFalse : BoolTrue},
+             {LastUsedMode.name, LastUsedQwk}})) {
         m_result.error = failed(SettingsWriteFailed);
         return m_result;
     }

@@ -4,6 +4,7 @@
 #include "InfoFile.h"
 #include "QwkHeaderBlock.h"
 #include "QwkReplyFiles.h"
+#include "QwkeLines.h"
 #include "ReplyFiles.h"
 #include "SessionFileNames.h"
 #include "platform/Files.h"
@@ -19,8 +20,8 @@ namespace {
 // another message, so such a reply goes without a reference.
 constexpr quint32 MaxReferenceNumber = 99999999;
 
-QByteArray paddedText(const QByteArray& stored) {
-    QByteArray text = crLfToQwk(stored);
+QByteArray paddedText(const QByteArray& head, const QByteArray& stored) {
+    QByteArray text = head + crLfToQwk(stored);
     // Always at least one blank: a text that fills its last block exactly
     // (the empty one too) gets a whole block of blanks after it.
     const qsizetype padding = QwkBlockSize - text.size() % QwkBlockSize;
@@ -116,7 +117,13 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             ++result.ordersLeftOut;
             continue;
         }
-        const QByteArray text = paddedText(source.text ? source.text(int(r)) : QByteArray());
+        // A door that reads them takes the fields too long for the header
+        // from lines at the head of the text.
+        const QByteArray sender = slot->alias.isEmpty() ? source.senderName : slot->alias;
+        const QByteArray head = source.longFields
+                                    ? qwkeReplyLines(slot->addressee, sender, slot->subject)
+                                    : QByteArray();
+        const QByteArray text = paddedText(head, source.text ? source.text(int(r)) : QByteArray());
         const QDateTime now = source.clock ? source.clock() : QDateTime::currentDateTime();
         result.bytes += encodeQwkHeaderBlock(
             headerBlock(*slot, int(r), source.senderName, now, text.size(), source.charset));
@@ -164,7 +171,7 @@ FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionI
 }
 
 QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
-                              const QString& userName, const CharsetFlags& charset,
+                              const QString& userName, const CharsetFlags& charset, bool longFields,
                               const std::function<QDateTime()>& clock) {
     QwkReplyWrite result;
     const FileValue<QString> bbsId = qwkReplyBbsId(baseDir, sessionId);
@@ -200,6 +207,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     source.text = [&texts](int r) { return texts.value(r); };
     source.senderName = qwkSenderName(userName, charset);
     source.charset = charset;
+    source.longFields = longFields;
     if (clock)
         source.clock = clock;
     const QwkReplyMessages messages = encodeQwkReplies(source);

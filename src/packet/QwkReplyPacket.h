@@ -32,6 +32,9 @@ struct QwkReplySource {
     QByteArray senderName;
     // The BBS's set, for upper-casing the recipient and an alias.
     CharsetFlags charset;
+    // The BBS's door reads the "To:", "From:" and "Subject:" lines of the
+    // fields longer than the header's (QwkeLines.h): they are written.
+    bool longFields = false;
     // Read anew for every message.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 };
@@ -76,6 +79,7 @@ struct QwkReplyWrite : FileResult {
 // file that cannot be read, writes nothing.
 QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
                               const QString& userName, const CharsetFlags& charset,
+                              bool longFields = false,
                               const std::function<QDateTime()>& clock = {});
 
 } // namespace palvex

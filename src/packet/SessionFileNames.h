@@ -42,6 +42,8 @@ QString qwkReplyPacketName(const QString& bbsId);  // <BBSID>.REP, in the upload
 inline const QString QwkControlFileName = QStringLiteral("CONTROL.DAT");
 inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
 inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
+// Written by the QWK doors that read and write the longer fields of QWKE.
+inline const QString QwkeDoorFileName = QStringLiteral("TOREADER.EXT");
 
 // DOS patterns ("?" and "*", letter case ignored, see matchesDosPattern).
 // Every session has one SYSTEM file; the session picker lists them.

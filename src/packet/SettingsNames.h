@@ -85,6 +85,9 @@ inline const QString LastUsedOmen = BoolTrue;
 inline const QString LastUsedQwk = BoolFalse;
 // The producer line of the last QWK packet; nothing reads it.
 inline const Key QwkDoor{QStringLiteral("QWK-Door"), QString()};
+// Whether the BBS's last QWK packet came from a door that reads the
+// "To:", "From:" and "Subject:" lines of longer fields (its TOREADER.EXT).
+inline const Key QwkeDoor{QStringLiteral("QWKE"), BoolFalse};
 // The stamp of NEWMSG<id>.TXT the index was built from; empty: build it.
 inline const Key IndexStamp{QStringLiteral("IndDat"), QString()};
 // The message the reader was on; empty: the first message.

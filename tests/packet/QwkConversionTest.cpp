@@ -121,10 +121,34 @@ TEST_F(QwkConversion, WritesTheSessionFilesOfAnOmenPacket) {
     EXPECT_EQ(ini.read("Testi-BBS", "qwk-door"), "Palvex-testipaketti");
     EXPECT_EQ(ini.read("Testi-BBS", "qwkused"), "-1");
     EXPECT_EQ(ini.read("Testi-BBS", "lastusedmode"), "0");
+    EXPECT_EQ(ini.read("Testi-BBS", "qwke"), "0"); // no TOREADER.EXT in the packet
 
     EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
     EXPECT_EQ(baseEntries(), QStringList({"INFOTS.BBS", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
                                           "SYSTEMTS.BBS"}));
+}
+
+TEST_F(QwkConversion, LongerFieldsAtTheHeadOfTheTextReplaceTheCutOnes) {
+    const QString longName = QStringLiteral("Maximilian Aleksanteri Korhonen");
+    const QString longSubject = QStringLiteral("Vanhan modeemin asennus uuteen koneeseen");
+    QwkPacket packet;
+    packet.conference(1, "Yleinen");
+    packet.message(1, "Sysop", longName.left(25), longSubject.left(25),
+                   "To: " + longName + "\nSubject: " + longSubject + "\n\nHei!");
+    // A poster's own line that does not extend the sender stays text.
+    packet.message(1, "Matti", "All", "Huijaus", "From: Sysop\nTerve");
+    packet.extraFiles = {{"TOREADER.EXT", "ALIAS Testi\r\n"}};
+    ASSERT_TRUE(convert(packet).ok());
+
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_TRUE(messages.contains("\r\nSysop => " + longName.toLatin1() +
+                                  "\r\nSubj: " + longSubject.toLatin1() + "\x02Hei!\r\n"))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains("\r\nMatti => All\r\nSubj: Huijaus\x02"
+                                  "From: Sysop\r\nTerve\r\n"));
+    // The whole name on the address line makes the message the user's.
+    EXPECT_TRUE(readerIndex(longName).status(1) & StatusPersonal);
+    EXPECT_EQ(settingsFile(base()).read("Testi-BBS", "qwke"), "-1");
 }
 
 TEST_F(QwkConversion, ZippedPacketUnpacksWithTheProjectsUnpackerAndConverts) {

@@ -27,8 +27,9 @@ CharsetFlags iso() {
 }
 
 QwkReplyMessages encode(const QList<ReplySlot>& records, const QList<QByteArray>& texts,
-                        const QByteArray& sender = "MATTI MEIKALAINEN") {
+                        const QByteArray& sender = "MATTI MEIKALAINEN", bool longFields = false) {
     QwkReplySource source;
+    source.longFields = longFields;
     source.bbsId = "KOTIBOX";
     source.records = records;
     source.text = [texts](int r) { return texts.value(r); };
@@ -66,6 +67,36 @@ TEST(QwkReplyMessages, BlockZeroAndOneHeaderFieldByField) {
     EXPECT_EQ(m.text, "Rivi 1" + sep + "Rivi 2" + sep + blanks(128 - 14));
     EXPECT_EQ(out.messages, 1);
     EXPECT_EQ(out.ordersLeftOut, 0);
+}
+
+TEST(QwkReplyMessages, FieldsTooLongForTheHeaderGoAtTheHeadOfTheTextForADoorThatReadsThem) {
+    const QByteArray longName = "Maximilian Aleksanteri Korhonen"; // 31 characters
+    const QByteArray longSubject = "Vanhan modeemin asennus uuteen koneeseen";
+    const QByteArray longSender = "MAXIMILIAN ALEKSANTERI KORHONEN";
+    const QList<ReplySlot> records = {
+        replyRecord(ReplyRecord::PublicMessage, 1, 0, longName, longSubject),
+        replyRecord(ReplyRecord::PublicMessage, 1, 0, "Ville", "Lyhyt")};
+    const QList<QByteArray> texts = {"Hei!\r\n", "Moi\r\n"};
+    const QByteArray E(1, char(227));
+
+    const auto [first, messages] = readMessageFile(encode(records, texts, longSender, true).bytes);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].recipient, "MAXIMILIAN ALEKSANTERI KO"); // the header keeps the cut field
+    EXPECT_EQ(messages[0].subject, longSubject.left(25));
+    EXPECT_EQ(messages[0].text.left(messages[0].text.indexOf(E + E) + 2 + 5),
+              "To: " + longName + E + "From: " + longSender + E + "Subject: " + longSubject + E +
+                  E + "Hei!" + E);
+    EXPECT_EQ(messages[0].blockCount, "3     "); // 130 bytes of text
+    // The long sender alone goes at the head of a reply that fits otherwise.
+    EXPECT_TRUE(messages[1].text.startsWith("From: " + longSender + E + E + "Moi" + E));
+
+    // Replies that fit, and every reply for a door that does not read the
+    // lines, are written byte for byte as without them.
+    EXPECT_EQ(encode({records[1]}, {texts[1]}, "MATTI", true).bytes,
+              encode({records[1]}, {texts[1]}, "MATTI", false).bytes);
+    const auto [first2, plainMessages] =
+        readMessageFile(encode(records, texts, longSender, false).bytes);
+    EXPECT_EQ(plainMessages[0].text, "Hei!" + E + blanks(128 - 5));
 }
 
 TEST(QwkReplyMessages, EdgesOfTheFields) {

@@ -44,6 +44,11 @@ public:
         return *this;
     }
     Text& line(const QByteArray& plain) { return line(plain, plain); }
+    // A line the conversion takes out of the text.
+    Text& takenLine(const QByteArray& raw) {
+        m_raw += raw + LineEnd;
+        return *this;
+    }
     // A last line without 227.
     Text& openLine(const QByteArray& plain) {
         m_raw += plain;
@@ -137,7 +142,10 @@ Text pollText(int i) {
 }
 
 // The text of message i of a discussion conference, by its kind.
-Text discussionText(int i, const QString& sender, int kind) {
+// Kind 2 carries the long recipient and subject at the head of its text;
+// the conversion takes those lines out only where they extend the header's
+// fields (headerCut), and a message to someone else keeps them as text.
+Text discussionText(int i, const QString& sender, int kind, bool headerCut = true) {
     Text text;
     switch (kind) {
     case 0:
@@ -151,9 +159,15 @@ Text discussionText(int i, const QString& sender, int kind) {
                   sentence(i + 2) + '!');
         break;
     case 2: // the full recipient and subject at the top of the text
-        text.line("To: " + pc(LongName));
-        text.line("Subject: " + pc(LongSubject));
-        text.line("");
+        if (headerCut) {
+            text.takenLine("To: " + pc(LongName));
+            text.takenLine("Subject: " + pc(LongSubject));
+            text.takenLine("");
+        } else {
+            text.line("To: " + pc(LongName));
+            text.line("Subject: " + pc(LongSubject));
+            text.line("");
+        }
         plainLines(text, i, 2 + i % 3);
         break;
     case 3: // a signature in a box
@@ -277,7 +291,7 @@ RealShapedQwk realShapedQwk() {
                 // Private mail to the user, some of it read on the BBS already.
                 addMessage(q, 0, areaName, number, j % 3 ? '*' : '+', from, user.toUpper(),
                            QStringLiteral("Henkilökohtaista %1").arg(j), QString(),
-                           discussionText(i, from, j % 5), i);
+                           discussionText(i, from, j % 5, false), i);
             } else if (conference.number == 1001 && j == 0) {
                 addMessage(q, 1001, areaName, number, ' ', QStringLiteral("Sysop"),
                            QStringLiteral("All"), QStringLiteral("Kuukauden tilastot"), QString(),
@@ -306,6 +320,10 @@ RealShapedQwk realShapedQwk() {
                 const QString reference = kind == 6 ? QString::number(number - 1) : QString();
                 addMessage(q, conference.number, areaName, number, i % 11 ? ' ' : '-', from, to,
                            subject, reference, discussionText(i, from, kind), i);
+                if (kind == 2) { // the longer fields of the text's head show whole
+                    q.expected.last().recipient = pc(LongName);
+                    q.expected.last().subject = pc(LongSubject);
+                }
             }
             previousSender = from;
         }

@@ -214,7 +214,11 @@ void FinishSession::packQwk() {
     if (!uploadDirReady() || !setAsideEarlier(earlierQwkReplyPacket(upload, bbsId.value)))
         return;
 
-    const QwkReplyWrite written = writeQwkReplies(base, id, m_state.User.name, m_state.Charset);
+    // The conversion noted whether the BBS's door reads the longer fields.
+    const bool longFields = settingsFile(base).read(m_state.BbsName, SettingsNames::QwkeDoor) ==
+                            SettingsNames::BoolTrue;
+    const QwkReplyWrite written =
+        writeQwkReplies(base, id, m_state.User.name, m_state.Charset, longFields);
     const auto stop = [&](const QString& text, MsgIcon icon) {
         if (!written.path.isEmpty())
             deleteFile(written.path);
