@@ -58,6 +58,7 @@ private:
     bool convertOldConfiguration();
     void chooseProgram(bool packer);
     void showAbout();
+    void showDefaults();
     void askUserName();
     void shutDown();
 
