@@ -29,6 +29,8 @@ QScrollBar* valueBar(QWidget* parent, const QString& name, int maximum, QLabel* 
     bar->setRange(0, maximum);
     bar->setPageStep(maximum > 30 ? 10 : 4);
     bar->setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar turns its arrow keys round; Right goes up here.
+    bar->setInvertedControls(false);
     bar->setMinimumWidth(180);
     QObject::connect(bar, &QScrollBar::valueChanged, panel,
                      [panel](int value) { panel->setText(QString::number(value)); });

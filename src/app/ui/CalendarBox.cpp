@@ -163,6 +163,8 @@ QScrollBar* bar(QWidget* parent, const QString& name, int minimum, int maximum) 
     b->setRange(minimum, maximum);
     b->setPageStep(1);
     b->setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar turns its arrow keys round; Right goes forward here.
+    b->setInvertedControls(false);
     return b;
 }
 
