@@ -1,5 +1,6 @@
 #include "QtDesktop.h"
 
+#include "FontDialog.h"
 #include "OwnWindows.h"
 
 #include <QApplication>
@@ -224,60 +225,13 @@ quint32 toStoredColor(const QColor& color) {
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
 }
 
-void showColorOn(QPushButton* button, const QColor& color) {
-    QPixmap swatch(24, 14);
-    swatch.fill(color);
-    button->setIcon(QIcon(swatch));
-}
-
 } // namespace
 
-// Qt's font dialog has no colour of its own: it sits in a dialog of ours
-// beside a button that opens the colour dialog.
 std::optional<FontChoice> QtDesktop::chooseFont(const FontChoice& start) {
-    QDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("FontDialog"));
-    dialog.setWindowTitle(QStringLiteral("Fontti"));
-    auto layout = new QVBoxLayout(&dialog);
-    QFont font(start.name);
-    if (start.size > 0)
-        font.setPointSizeF(start.size);
-    font.setBold(start.bold);
-    font.setItalic(start.italic);
-    auto fonts = new QFontDialog(font, &dialog);
-    fonts->setWindowFlags(Qt::Widget);
-    fonts->setOption(QFontDialog::NoButtons);
-    fonts->setCurrentFont(font);
-    layout->addWidget(fonts);
-
-    QColor color = fromStoredColor(start.color);
-    auto colorButton = new QPushButton(QStringLiteral("&Väri..."), &dialog);
-    colorButton->setObjectName(QStringLiteral("ColorButton"));
-    showColorOn(colorButton, color);
-    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-        const QColor chosen = QColorDialog::getColor(color, &dialog, QStringLiteral("Väri"));
-        if (chosen.isValid()) {
-            color = chosen;
-            showColorOn(colorButton, color);
-        }
-    });
-    auto buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->addButton(colorButton, QDialogButtonBox::ActionRole);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Peruuta"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    FontDialog dialog(start, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QFont chosen = fonts->currentFont();
-    FontChoice choice;
-    choice.name = chosen.family();
-    choice.size = chosen.pointSizeF();
-    choice.bold = chosen.bold();
-    choice.italic = chosen.italic();
-    choice.color = toStoredColor(color);
-    return choice;
+    return dialog.choice();
 }
 
 std::optional<quint32> QtDesktop::chooseColor(quint32 start) {

@@ -89,8 +89,9 @@ TEST_F(AlarmclockTest, WithoutTheOptionOkLeavesTheAlarmAsItWas) {
     const struct { bool pending; } cases[] = {{true}, {false}};
     for (const auto& c : cases) {
         alarm = AlarmClock();
-        if (c.pending)
+        if (c.pending) {
             alarm.set(Today, 18, 45);
+        }
         open();
         moveTo("HourBar", 7);
         // The option clicked twice is off again.
@@ -98,8 +99,9 @@ TEST_F(AlarmclockTest, WithoutTheOptionOkLeavesTheAlarmAsItWas) {
         clickAlarmOn();
         clickOn(child<QPushButton>(dialog.get(), "buttonOk"));
         EXPECT_EQ(alarm.pending(), c.pending);
-        if (c.pending)
+        if (c.pending) {
             EXPECT_EQ(alarm.time(), QDateTime(Today, QTime(18, 45, 0)));
+        }
     }
 }
 
