@@ -44,7 +44,7 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
     m_bold = new QCheckBox(QStringLiteral("&Lihavoitu"), this);
     m_bold->setObjectName(QStringLiteral("FontBold"));
     m_bold->setChecked(start.bold);
-    m_italic = new QCheckBox(QStringLiteral("&Kursiivi"), this);
+    m_italic = new QCheckBox(QStringLiteral("K&ursiivi"), this);
     m_italic->setObjectName(QStringLiteral("FontItalic"));
     m_italic->setChecked(start.italic);
     m_colorButton = new QPushButton(QStringLiteral("&Väri..."), this);
