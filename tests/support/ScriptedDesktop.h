@@ -27,7 +27,7 @@ public:
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
     struct Call {
-        QString kind; // "message", "input", "open", "save", "sound", "clipboard"
+        QString kind; // "message", "input", "open", "save", "font", "colour", "sound", "clipboard"
         QString text; // message text, prompt, or file dialog title
         QString title;
         MsgIcon icon = MsgIcon::None;

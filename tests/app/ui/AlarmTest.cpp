@@ -152,9 +152,10 @@ TEST_F(ReaderAlarmTest, AnAlarmSetWhileReadingComesOnItsMinute) {
     onNextModal(
         [&](QWidget* clock) {
             paletteHidden = !reader->palette()->isVisible();
+            // A click on the arrow at the right end: one minute on.
             QScrollBar* minutes = child<QScrollBar>(clock, "MinuteBar");
-            minutes->setFocus();
-            typeKey(Qt::Key_Right);
+            clickOn(minutes,
+                    QPoint(minutes->width() - minutes->height() / 2, minutes->height() / 2));
             QRadioButton* on = child<QRadioButton>(clock, "AlarmOn");
             clickOn(on, QPoint(4, on->height() / 2));
             clickOn(child<QPushButton>(clock, "buttonOk"));
@@ -164,7 +165,8 @@ TEST_F(ReaderAlarmTest, AnAlarmSetWhileReadingComesOnItsMinute) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return alarm().pending(); }));
     EXPECT_TRUE(paletteHidden);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader->palette()->isVisible(); }));
-    EXPECT_EQ(alarm().time(), QDateTime(Today, QTime(12, 1, 0)));
+    // Anything else would bring the alarm window before the test awaits it.
+    ASSERT_EQ(alarm().time(), QDateTime(Today, QTime(12, 1, 0)));
 
     // A second early: nothing.
     now = QDateTime(Today, QTime(12, 0, 59));

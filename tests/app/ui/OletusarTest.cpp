@@ -163,12 +163,11 @@ TEST_F(OletusarTest, EachCommandWritesAtOnceAndRefreshes) {
         EXPECT_EQ(label(&dialog, step.label)->text(), step.shown) << at;
         // The one-shot commands are cleared again; the archiving ones show
         // the choice in force.
-        if (QString::fromLatin1(step.option).contains("Archive"))
-            EXPECT_TRUE(option(&dialog, step.option)->isChecked()) << at;
-        else
-            EXPECT_FALSE(option(&dialog, step.option)->isChecked()) << at;
-        if (step.fileDialog)
+        const bool archiving = QString::fromLatin1(step.option).contains("Archive");
+        EXPECT_EQ(option(&dialog, step.option)->isChecked(), archiving) << at;
+        if (step.fileDialog) {
             EXPECT_EQ(QDir::currentPath(), QDir(work.path()).absolutePath()) << at;
+        }
         QDir::setCurrent(work.path());
     }
     EXPECT_EQ(label(&dialog, "PostSample")->palette().color(QPalette::WindowText), Green);

@@ -106,6 +106,7 @@ TEST_F(ConfigDialogTest, FontsAreAppliedStoredAndReadBackExactly) {
 TEST_F(ConfigDialogTest, BackgroundColourByKeyboard) {
     desktop.answerColor(16777215);
     runConfig([](QWidget* dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         typeKey(Qt::Key_T, Qt::AltModifier); // "&Taustavärit"
         QRadioButton* back = child<QRadioButton>(dialog, "Option2");
         ASSERT_TRUE(QTest::qWaitFor([&] { return back->isChecked(); }));
