@@ -4,8 +4,10 @@
 #include "CalendarBox.h"
 #include "ShowAlarm.h"
 
+#include "reader/ui/Pakki.h"
 #include "reader/ui/Readmsg.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace palvex {
@@ -38,13 +40,20 @@ void DeskAccessories::checkAlarm(Readmsg& reader, const QDateTime& now) {
     if (m_showing || !m_alarm.due(now))
         return;
     m_showing = true;
+    // The reader may close while the alarm is shown (the program ends):
+    // neither it nor the window is used after that.
     QPointer<Readmsg> r(&reader);
-    r->aroundModal([this, r] {
-        ShowAlarm window([r] { return r ? r->now() : QDateTime::currentDateTime(); }, r);
-        window.exec();
-    });
+    reader.palette()->hideForModal();
+    QPointer<ShowAlarm> window =
+        new ShowAlarm([r] { return r ? r->now() : QDateTime::currentDateTime(); }, &reader);
+    window->exec();
+    delete window.data();
     m_alarm.clear();
     m_showing = false;
+    if (r) {
+        r->palette()->showAfterModal();
+        r->bodyPane()->setFocus();
+    }
 }
 
 void attachDeskAccessories(Readmsg& reader, Desktop& desktop, QObject* owner) {
