@@ -25,6 +25,16 @@ struct FileDialogRequest {
     bool overwritePrompt = false;
 };
 
+// A font of the font dialog, in the units of the settings file: size in
+// points, colour 0x00BBGGRR.
+struct FontChoice {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    quint32 color = 0;
+};
+
 // How a started program's window is shown.
 enum class WindowState { Normal, Minimized, Maximized, DefaultSize };
 
@@ -64,6 +74,11 @@ public:
     // File dialogs; cancel is reported as an empty name.
     virtual QString openFileName(const FileDialogRequest& request) = 0;
     virtual QString saveFileName(const FileDialogRequest& request) = 0;
+
+    // The font dialog with its colour choice and the colour dialog, opened at
+    // start; cancel gives no value.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& start) = 0;
+    virtual std::optional<quint32> chooseColor(quint32 start) = 0;
 
     // The hourglass pointer; calls nest.
     virtual void setBusy(bool busy) = 0;

@@ -150,7 +150,8 @@ QString quotedArgument(const QString& text) {
 
 QStringList mappedProgramNames() {
     using namespace SettingsNames;
-    return {WordProcessorProgram, TextEditorProgram, ClipboardProgram, HelpProgram};
+    return {WordProcessorProgram, TextEditorProgram, ClipboardProgram, HelpProgram,
+            TerminalProgramName};
 }
 
 QString defaultProgramFor(const QString& windowsName) {
@@ -160,11 +161,22 @@ QString defaultProgramFor(const QString& windowsName) {
         return OwnHelpWindow;
     if (name == ClipboardProgram)
         return OwnClipboardWindow;
-    if (name != WordProcessorProgram && name != TextEditorProgram)
+    if (name != WordProcessorProgram && name != TextEditorProgram && name != TerminalProgramName)
         return QString();
 #ifdef Q_OS_WIN
     return name;
 #else
+    if (name == TerminalProgramName) {
+        // The desktop's chosen terminal, else the first one found.
+        static const char* const terminals[] = {"x-terminal-emulator", "gnome-terminal", "konsole",
+                                                "xfce4-terminal", "xterm"};
+        for (const char* terminal : terminals) {
+            const QString path = QStandardPaths::findExecutable(QLatin1String(terminal));
+            if (!path.isEmpty())
+                return quotedArgument(path);
+        }
+        return QStringLiteral("x-terminal-emulator");
+    }
     // The first graphical text editor of the desktop, else whatever the
     // desktop opens a text file with.
     static const char* const editors[] = {

@@ -17,5 +17,6 @@ inline const QString WordProcessorProgram = QStringLiteral("write.exe");
 inline const QString TextEditorProgram = QStringLiteral("notepad.exe");
 inline const QString ClipboardProgram = QStringLiteral("clipbrd.exe");
 inline const QString HelpProgram = QStringLiteral("winhelp.exe");
+inline const QString TerminalProgramName = QStringLiteral("terminal.exe");
 
 } // namespace palvex::SettingsNames

@@ -84,8 +84,10 @@ TEST_F(SplitCommandLine, MapsTheWindowsProgramsThroughTheLookup) {
     EXPECT_EQ(runner.resolve("clipbrd.exe", work.path()).program, OwnClipboardWindow);
     EXPECT_FALSE(runner.resolve("notepad.exe", work.path()).program.isEmpty());
     EXPECT_NE(runner.resolve("notepad.exe", work.path()).program, "notepad.exe");
+    // The terminal of the defaults is the desktop's terminal here.
+    EXPECT_NE(runner.resolve("Terminal.exe", work.path()).program, "Terminal.exe");
     // Any other program is left alone.
-    EXPECT_EQ(runner.resolve("terminal.exe /x", work.path()).program, "terminal.exe");
+    EXPECT_EQ(runner.resolve("comm.exe /x", work.path()).program, "comm.exe");
 }
 
 TEST_F(ProgramStarts, RunAndWaitReturnsAfterTheEndWhileTimersTick) {

@@ -15,6 +15,10 @@ ScriptedDesktop::~ScriptedDesktop() {
         ADD_FAILURE() << m_fileAnswers.size() << " scripted file dialog(s) never came";
     if (!m_programAnswers.empty())
         ADD_FAILURE() << m_programAnswers.size() << " scripted program start(s) never came";
+    if (!m_fontAnswers.empty())
+        ADD_FAILURE() << m_fontAnswers.size() << " scripted font dialog(s) never came";
+    if (!m_colorAnswers.empty())
+        ADD_FAILURE() << m_colorAnswers.size() << " scripted colour dialog(s) never came";
 }
 
 QStringList ScriptedDesktop::messages() const {
@@ -97,6 +101,34 @@ QString ScriptedDesktop::saveFileName(const FileDialogRequest& request) {
         return unscriptedFile(request);
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<FontChoice> ScriptedDesktop::chooseFont(const FontChoice& start) {
+    Call call;
+    call.kind = QStringLiteral("font");
+    call.font = start;
+    m_calls << call;
+    if (m_fontAnswers.empty()) {
+        ADD_FAILURE() << "unscripted font dialog";
+        return std::nullopt;
+    }
+    const std::optional<FontChoice> answer = m_fontAnswers.front();
+    m_fontAnswers.pop_front();
+    return answer;
+}
+
+std::optional<quint32> ScriptedDesktop::chooseColor(quint32 start) {
+    Call call;
+    call.kind = QStringLiteral("colour");
+    call.color = start;
+    m_calls << call;
+    if (m_colorAnswers.empty()) {
+        ADD_FAILURE() << "unscripted colour dialog";
+        return std::nullopt;
+    }
+    const std::optional<quint32> answer = m_colorAnswers.front();
+    m_colorAnswers.pop_front();
     return answer;
 }
 

@@ -27,13 +27,15 @@ public:
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
     struct Call {
-        QString kind; // "message", "input", "open", "save", "sound", "clipboard"
+        QString kind; // "message", "input", "open", "save", "font", "colour", "sound", "clipboard"
         QString text; // message text, prompt, or file dialog title
         QString title;
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons = MsgButtons::Ok;
         FileDialogRequest file; // for "open" and "save"
         QString defaultText;    // for "input"
+        FontChoice font;        // for "font": where the dialog opened
+        quint32 color = 0;      // for "colour": where the dialog opened
     };
 
     // Answers, used in the order given.
@@ -47,6 +49,9 @@ public:
     void allowAnyMessages() { m_anyMessages = true; }
     void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
+    // The font and colour dialogs; std::nullopt is cancel.
+    void answerFont(std::optional<FontChoice> answer) { m_fontAnswers.push_back(answer); }
+    void answerColor(std::optional<quint32> answer) { m_colorAnswers.push_back(answer); }
 
     // A program start: recorded always, answered by the scripted result. One
     // without a scripted result fails the test and starts nothing, unless
@@ -79,6 +84,8 @@ public:
                                     const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& start) override;
+    std::optional<quint32> chooseColor(quint32 start) override;
     void setBusy(bool busy) override;
     QString clipboardText() override { return m_clipboard; }
     void setClipboardText(const QString& text) override { m_clipboard = text; }
@@ -106,6 +113,8 @@ private:
     bool m_anyMessages = false;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<QString> m_fileAnswers;
+    std::deque<std::optional<FontChoice>> m_fontAnswers;
+    std::deque<std::optional<quint32>> m_colorAnswers;
     QString m_clipboard;
     QStringList m_sounds;
     int m_busy = 0;

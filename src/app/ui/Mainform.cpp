@@ -3,6 +3,7 @@
 #include "Arkistofrm.h"
 #include "FinishSession.h"
 #include "Getdir.h"
+#include "Oletusar.h"
 #include "SessionCommands.h"
 #include "app/TerminalCommand.h"
 
@@ -175,7 +176,7 @@ void Mainform::buildMenus() {
            {"charsset", "AS&CII-määritykset", "", [this] { m_sessions->chooseCharset(); }},
            {"username", "&Käyttäjän nimi", "", [this] { askUserName(); }},
            {"väli9", "-"},
-           {"currentvalues", "&Oletusarvot"}}},
+           {"currentvalues", "&Oletusarvot", "", [this] { showDefaults(); }}}},
          {"about",
           "&Ohjelma",
           {{"showhelp", "&Apua", "", [this] { showHelp(m_desktop); }},
@@ -319,6 +320,11 @@ void Mainform::chooseProgram(bool packer) {
                    packer ? SettingsNames::PackerPath : SettingsNames::UnpackerPath, path))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
     reloadUserSettings();
+}
+
+void Mainform::showDefaults() {
+    Oletusar defaults(m_state, m_desktop, this);
+    defaults.exec();
 }
 
 void Mainform::showAbout() {

@@ -59,6 +59,7 @@ private:
     bool convertOldConfiguration();
     void chooseProgram(bool packer);
     void showAbout();
+    void showDefaults();
     void askUserName();
     void shutDown();
 

@@ -1,5 +1,6 @@
 #include "SessionCommands.h"
 
+#include "DeskAccessories.h"
 #include "Mainform.h"
 #include "PctBar.h"
 #include "Sessions.h"
@@ -246,12 +247,14 @@ void SessionCommands::startReading(bool fromPacket) {
     m_state.BbsName = areas.bbsName;
 
     m_session = std::make_unique<OpenSession>(base, m_state.SessionId, session.index, areas.areas);
-    m_reader = openReader(m_state, m_desktop, *m_session, &m_main);
+    Readmsg* reader = openReader(m_state, m_desktop, *m_session, &m_main);
+    m_reader = reader;
     if (!m_reader) {
         m_session.reset();
         m_state.clearSession();
         return;
     }
+    attachDeskAccessories(*reader, m_desktop, &m_main);
     // The session stays current while the reader is open.
     connect(m_reader, &QObject::destroyed, this, [this] {
         m_session.reset();

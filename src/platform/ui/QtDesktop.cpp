@@ -1,18 +1,24 @@
 #include "QtDesktop.h"
 
+#include "FontDialog.h"
 #include "OwnWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAudioOutput>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -221,6 +227,33 @@ QString QtDesktop::saveFileName(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+namespace {
+
+QColor fromStoredColor(quint32 value) {
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 toStoredColor(const QColor& color) {
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
+
+} // namespace
+
+std::optional<FontChoice> QtDesktop::chooseFont(const FontChoice& start) {
+    FontDialog dialog(start, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+std::optional<quint32> QtDesktop::chooseColor(quint32 start) {
+    const QColor chosen =
+        QColorDialog::getColor(fromStoredColor(start), m_parent, QStringLiteral("Väri"));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return toStoredColor(chosen);
 }
 
 void QtDesktop::setBusy(bool busy) {

@@ -23,6 +23,8 @@ public:
                                     const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& start) override;
+    std::optional<quint32> chooseColor(quint32 start) override;
     void setBusy(bool busy) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;

@@ -1,5 +1,6 @@
 #include "Readmsg.h"
 
+#include "ConfigDialog.h"
 #include "reader/AnsiScreen.h"
 #include "reader/SavedMessage.h"
 #include "reader/ui/AnsiDocument.h"
@@ -209,7 +210,7 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
           {"väli5", "-"},
           {"pakkiact", "Pakki (Aktivoi/Passivoi)", {}, {}, [this] { m_pakki->toggleActive(); }},
           {"väli6", "-"},
-          {"fontcolor", "&Fontit ja lukuikkunan värit"},
+          {"fontcolor", "&Fontit ja lukuikkunan värit", {}, {}, [this] { fontsAndColours(); }},
           {"väli10", "-"},
           {"poistu",
            "E&xit ( ESC, X )",
@@ -262,8 +263,16 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
           {"clp", "&Clipboard", {}, {}, [this] { startProgram(Names::ClipboardProgram); }},
           {"", "<"},
           {"väli12", "-"},
-          {"hälytys", "&Hälytys"},
-          {"kalenteri", "Kalenter&i"},
+          {"hälytys",
+           "&Hälytys",
+           {},
+           {},
+           [this] { aroundModal([this] { emit alarmClockRequested(); }); }},
+          {"kalenteri",
+           "Kalenter&i",
+           {},
+           {},
+           [this] { aroundModal([this] { emit calendarRequested(); }); }},
           {"väli13", "-"},
           {"rot", "ROT 1&3 -salakieli", {}, {}, [this] { rot13(); }},
           {"ansi",
@@ -791,6 +800,20 @@ void Readmsg::rot13() {
     const QString turned = palvex::rot13Shown(m_body->toPlainText());
     m_body->setPlainText(turned);
     m_paneText = turned;
+}
+
+void Readmsg::aroundModal(const std::function<void()>& show) {
+    m_pakki->hideForModal();
+    show();
+    m_pakki->showAfterModal();
+    m_body->setFocus();
+}
+
+void Readmsg::fontsAndColours() {
+    aroundModal([this] {
+        ConfigDialog config(m_state, m_desktop, m_body, this);
+        config.exec();
+    });
 }
 
 void Readmsg::showUsers() {

@@ -59,8 +59,18 @@ public:
     void setAlarmCheck(std::function<void(const QDateTime&)> check) {
         m_alarmCheck = std::move(check);
     }
+    // The time of the clock panel.
+    QDateTime now() const { return m_clock(); }
+    // Shows a modal window of the reader's with the palette hidden meanwhile.
+    void aroundModal(const std::function<void()>& show);
 
     static QString quickHelpText();
+
+signals:
+    // "&Hälytys" and "Kalenter&i": the windows of the desk accessories,
+    // which live outside the reader; the palette is hidden meanwhile.
+    void alarmClockRequested();
+    void calendarRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +110,7 @@ private:
     void showTrashForm();
     void startRemoteSelection();
     void sysopFunctions();
+    void fontsAndColours();
     void chooseQuoteStyle();
     void saveMessage();
     void showInfo(const QString& text);

@@ -501,14 +501,14 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
          {"next",      "edellinen",   "nextboard",  "alkuun",   "loppuun", "posti",
           "etsialue",  "autoselaus",  "tallenna",   "pakkiact", "poistu",  "lainaustyyli",
           "käyttäjät", "rot",         "leikepöytä", "apuva",    "Notepad", "wpwrite",
-          "clp",       "aluevalinta", "poistaaihe", "roskis",   "syssi"}) {
+          "clp",       "aluevalinta", "poistaaihe", "roskis",   "syssi",   "fontcolor",
+          "hälytys",   "kalenteri",   "ansi"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
-    for (const char* name :
-         {"poimi", "tekstinhaku", "tulostus", "fontcolor", "vastaa", "globalreply", "uusiviesti",
-          "muokkaa", "bulletiini", "uudettiedostot", "info", "hälytys", "kalenteri"}) {
+    for (const char* name : {"poimi", "tekstinhaku", "tulostus", "vastaa", "globalreply",
+                             "uusiviesti", "muokkaa", "bulletiini", "uudettiedostot", "info"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;

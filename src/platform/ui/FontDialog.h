@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLabel;
+class QPushButton;
+
+namespace palvex {
+
+// The font dialog of the desktop: family, size in points with its fraction
+// (9.75 and 10.5 are sizes of the system), bold, italic and the colour of
+// the text, with a sample. Qt's own font dialog takes whole sizes only.
+class FontDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FontDialog(const FontChoice& start, QWidget* parent = nullptr);
+
+    FontChoice choice() const;
+
+private:
+    void showSample();
+
+    QFontComboBox* m_family = nullptr;
+    QDoubleSpinBox* m_size = nullptr;
+    QCheckBox* m_bold = nullptr;
+    QCheckBox* m_italic = nullptr;
+    QPushButton* m_colorButton = nullptr;
+    QLabel* m_sample = nullptr;
+    quint32 m_color = 0;
+};
+
+} // namespace palvex
