@@ -27,7 +27,7 @@ using namespace palvex;
 
 namespace {
 
-constexpr int QuoteChars = 27000;
+constexpr int QuoteChars = 27000; // what the editor keeps of a longer text
 constexpr int StoredReplies = 99;
 
 std::vector<double> openMicros;
@@ -45,14 +45,15 @@ struct Session {
     }
 };
 
-// A quote as the reader builds it: prefixed lines of up to 69 characters.
+// A quote as the reader builds it: prefixed lines of up to 69 characters,
+// 30000 bytes, so that the editor keeps its first 27000 characters.
 QByteArray quoteText() {
     const QByteArray line =
         "MV>Muistatteko viime kokouksen? P\x84\x84timme silloin, ett\x84 seuraava pidet\x84\x84n";
     QByteArray text;
-    while (text.size() < QuoteChars)
+    while (text.size() < 30000)
         text += line.left(72) + "\r\n";
-    return text.left(QuoteChars);
+    return text.left(30000);
 }
 
 EditorContext context() {
