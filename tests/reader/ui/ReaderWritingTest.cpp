@@ -423,3 +423,19 @@ TEST_F(ReaderWritingTest, TheOutgoingListOpensAStoredMessageInTheEditor) {
     EXPECT_TRUE(!list || !list->isVisible());
     EXPECT_TRUE(reader->palette()->isVisible());
 }
+
+TEST_F(ReaderWritingTest, TheQuoteIsTakenFromTheMessageFileNotFromThePane) {
+    open();
+    // The pane shows the message turned by ROT13 ("ROT 1&3 -salakieli").
+    typeKey(Qt::Key_L, Qt::AltModifier);
+    typeKey(Qt::Key_3);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane()->toPlainText().contains("Greirghybn"));
+    script(
+        {input("Vastaus -> Matti Virtanen -> YLEINEN", "Kirjoita aihe tai paina Enter", "Kokous"),
+         editor([](QWidget* w) {
+             EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->toPlainText(),
+                       ">\n>Tervetuloa kokoukseen.\n>Terveisin Matti\n");
+         })});
+    key(Qt::Key_V);
+}
