@@ -150,6 +150,16 @@ std::optional<QByteArray> ReaderModel::messageText(int n) {
     return text;
 }
 
+std::optional<QByteArray> ReaderModel::storedMessageText(int n) {
+    QByteArray text;
+    if (!readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
+            text += block;
+            return true;
+        }))
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
     QByteArray text;
     const auto append = [&](const QByteArray& block) {

@@ -81,6 +81,8 @@ public:
     // without one, in front of the file's last byte. No value when the index
     // does not fit the file.
     std::optional<QByteArray> messageText(int n);
+    // The text whole as stored (in the BBS's set), however long: for quoting.
+    std::optional<QByteArray> storedMessageText(int n);
     // The text whole in the display set, however long: for the editor.
     std::optional<QByteArray> wholeMessageText(int n);
     // Writes the whole text of message n to out block by block, so that a

@@ -6,18 +6,18 @@
 namespace palvex {
 
 // What the reader and the outgoing-message list hand to the editor, set
-// whole just before the editor is shown. Names and the subject are in the
-// display set; EditText stays in the BBS's set (the editor converts it when
-// it opens).
+// whole just before the editor is shown. Names and the subject are display
+// texts; EditText stays in the BBS's set (the editor converts it when it
+// opens).
 struct HandOver {
-    QByteArray EditText;     // quote, empty, or a stored text
-    QByteArray WriteTo;      // addressee of a new record
-    QByteArray WriteSubject; // subject of a new record
-    QByteArray WriteAreaName;
+    QByteArray EditText; // quote, empty, or a stored text
+    QString WriteTo;     // addressee of a new record
+    QString WriteSubject;
+    QString WriteAreaName;
     int WriteAreaNumber = 0;
-    qint64 ReplyToNumber = 0;  // the message replied to; 0: none
+    quint32 ReplyToNumber = 0; // the message replied to; 0: none
     bool WriteIsNew = true;    // false: saving marks the replied message replied
-    QByteArray AliasName;      // at most 20 characters; used in alias areas
+    QString AliasName;         // at most 20 characters; used in alias areas
     bool EditExisting = false; // an existing message: only its text file is rewritten
     int EditSlot = 0;          // with EditExisting: its record number
     QString EditFile;          // with EditExisting: its text file

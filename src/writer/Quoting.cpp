@@ -36,12 +36,12 @@ QByteArray withoutTrailingBlanks(QByteArray line) {
 }
 
 InputQuestion question(const QString& prompt, const QString& caption,
-                       const QByteArray& proposed = QByteArray(), bool userList = false) {
+                       const QString& proposed = QString(), bool userList = false) {
     return InputQuestion{prompt, caption, proposed, userList};
 }
 
 void setArea(HandOver& h, const QByteArray& name, int number, const AreaType& type) {
-    h.WriteAreaName = name;
+    h.WriteAreaName = shown(name);
     h.WriteAreaNumber = number;
     h.ReadOnlyArea = type.ReadOnlyArea;
     h.PrivatePublicArea = type.PrivatePublicArea;
@@ -50,7 +50,7 @@ void setArea(HandOver& h, const QByteArray& name, int number, const AreaType& ty
 }
 
 // General replies and new messages keep a typed alias in name case.
-QByteArray namedAlias(const QByteArray& aliasName, const AreaType& type) {
+QString namedAlias(const QString& aliasName, const AreaType& type) {
     return type.AliasArea && !aliasName.isEmpty() ? properName(aliasName) : aliasName;
 }
 
@@ -75,6 +75,11 @@ QByteArray properName(const QByteArray& name) {
     if (blank < 0)
         return upperFirst(lower);
     return upperFirst(lower.left(blank)) + ' ' + upperFirst(lower.mid(blank + 1));
+}
+
+QString properName(const QString& name) {
+    const QByteArray latin1 = name.toLatin1();
+    return QString::fromLatin1(latin1) == name ? QString::fromLatin1(properName(latin1)) : name;
 }
 
 QByteArray removeQuotes(const QByteArray& sender) {
@@ -136,15 +141,15 @@ ChosenArea ChosenArea::fromRecord(const AreaRecord& area) {
                       areaTypeText(QString::number(area.flags))};
 }
 
-InputQuestion aliasQuestion(const QByteArray& aliasName) {
+InputQuestion aliasQuestion(const QString& aliasName) {
     return question(QStringLiteral("Kirjoita Aliasnimesi. Korkeintaan 20 kirjainta!"),
                     QStringLiteral("Aliasnimi"), aliasName);
 }
 
-std::optional<QString> aliasTooLong(const QByteArray& answer) {
+std::optional<QString> aliasTooLong(const QString& answer) {
     if (answer.size() <= MaxAliasLength)
         return std::nullopt;
-    return shown(answer) + QStringLiteral("\non liian pitkä.");
+    return answer + QStringLiteral("\non liian pitkä.");
 }
 
 std::optional<WriteRefusal> replyRefusal(const ShownMessage& m, quint8 status) {
@@ -160,21 +165,22 @@ InputQuestion replySubjectQuestion(const ShownMessage& m) {
     return question(QStringLiteral("Kirjoita aihe tai paina Enter"),
                     QStringLiteral("Vastaus -> ") + shown(properName(replySender(m))) +
                         QStringLiteral(" -> ") + shown(m.MessageAreaName),
-                    proposedSubject(m.SubjectLine));
+                    shown(proposedSubject(m.SubjectLine)));
 }
 
 std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& messageText,
                                    const CharsetFlags& charset, bool quoteInitials,
-                                   const QByteArray& aliasName, const QByteArray& subject) {
+                                   const QString& aliasName, const QString& subject) {
     if (subject.size() < MinWriteAnswerLength)
         return std::nullopt;
     const QByteArray sender = replySender(m);
     HandOver h;
     h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
-    h.WriteTo = properName(sender);
+    h.WriteTo = shown(properName(sender));
     h.WriteSubject = subject;
     setArea(h, m.MessageAreaName, m.MessageArea, m.Type);
-    h.ReplyToNumber = m.MessageNumber;
+    // The BBS numbers its messages from 1 upwards.
+    h.ReplyToNumber = quint32(m.MessageNumber);
     h.WriteIsNew = false;
     h.AliasName = aliasName;
     return h;
@@ -191,19 +197,19 @@ InputQuestion generalReplySubjectQuestion(const ShownMessage& m, const ChosenAre
     return question(QStringLiteral("Kirjoita viestin aihe"),
                     QStringLiteral("Viesti -> ") + shown(properName(removeQuotes(m.Sender))) +
                         QStringLiteral(" -> ") + shown(area.name),
-                    proposedSubject(m.SubjectLine));
+                    shown(proposedSubject(m.SubjectLine)));
 }
 
 std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArray& messageText,
                                           const CharsetFlags& charset, bool quoteInitials,
-                                          const ChosenArea& area, const QByteArray& aliasName,
-                                          const QByteArray& subject) {
+                                          const ChosenArea& area, const QString& aliasName,
+                                          const QString& subject) {
     if (subject.isEmpty())
         return std::nullopt;
     const QByteArray sender = removeQuotes(m.Sender);
     HandOver h;
     h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
-    h.WriteTo = properName(sender);
+    h.WriteTo = shown(properName(sender));
     h.WriteSubject = subject;
     setArea(h, area.name, area.number, area.type);
     h.ReplyToNumber = 0;
@@ -224,17 +230,17 @@ InputQuestion addresseeQuestion(const ShownMessage& m, const ChosenArea& area) {
     return question(QStringLiteral("Kirjoita vastaanottajan nimi"),
                     QStringLiteral("Uusi viesti -> ") + shown(area.name) + QLatin1Char('(') +
                         numberText(qint64(area.number)) + QLatin1Char(')'),
-                    publicArea ? QByteArray("All") : m.Sender, true);
+                    publicArea ? QStringLiteral("All") : shown(m.Sender), true);
 }
 
-InputQuestion newMessageSubjectQuestion(const QByteArray& addressee, const ChosenArea& area) {
+InputQuestion newMessageSubjectQuestion(const QString& addressee, const ChosenArea& area) {
     return question(QStringLiteral("Kirjoita viestin aihe"),
-                    QStringLiteral("Viesti -> ") + shown(properName(addressee)) +
-                        QStringLiteral(" -> ") + shown(area.name));
+                    QStringLiteral("Viesti -> ") + properName(addressee) + QStringLiteral(" -> ") +
+                        shown(area.name));
 }
 
-std::optional<HandOver> buildNewMessage(const ChosenArea& area, const QByteArray& aliasName,
-                                        const QByteArray& addressee, const QByteArray& subject) {
+std::optional<HandOver> buildNewMessage(const ChosenArea& area, const QString& aliasName,
+                                        const QString& addressee, const QString& subject) {
     if (addressee.size() < MinWriteAnswerLength || subject.size() < MinWriteAnswerLength)
         return std::nullopt;
     HandOver h;

@@ -22,6 +22,9 @@ constexpr int MinWriteAnswerLength = 2;
 // text before the first blank and for the text after it ("anna maria
 // virtanen" -> "Anna Maria virtanen"); without a blank for the name alone.
 QByteArray properName(const QByteArray& name);
+// The same for a typed text; a text with characters outside the display
+// set is left as typed.
+QString properName(const QString& name);
 
 // The text after the first double quote, then before the next one: a name
 // with a nickname in double quotes becomes the nickname alone.
@@ -54,7 +57,7 @@ struct WriteRefusal {
 struct InputQuestion {
     QString prompt;
     QString caption;
-    QByteArray proposed;
+    QString proposed;
     bool userListButton = false; // the third button picks a name from the user list
 };
 
@@ -69,10 +72,10 @@ struct ChosenArea {
 };
 
 // The alias question of alias areas, proposing the alias used last.
-InputQuestion aliasQuestion(const QByteArray& aliasName);
+InputQuestion aliasQuestion(const QString& aliasName);
 // The plain message for an alias over 20 characters, after which the
 // question is asked again; none for an alias that fits (an empty one too).
-std::optional<QString> aliasTooLong(const QByteArray& answer);
+std::optional<QString> aliasTooLong(const QString& answer);
 
 // Reply (V) to message m, whose index status byte is status.
 std::optional<WriteRefusal> replyRefusal(const ShownMessage& m, quint8 status);
@@ -81,7 +84,7 @@ InputQuestion replySubjectQuestion(const ShownMessage& m);
 // two characters (the command ends). messageText is the message as stored.
 std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& messageText,
                                    const CharsetFlags& charset, bool quoteInitials,
-                                   const QByteArray& aliasName, const QByteArray& subject);
+                                   const QString& aliasName, const QString& subject);
 
 // General reply (Y) to message m in the chosen area.
 std::optional<WriteRefusal> generalReplyRefusal(const ChosenArea& area);
@@ -89,16 +92,16 @@ InputQuestion generalReplySubjectQuestion(const ShownMessage& m, const ChosenAre
 // None when the subject answer is empty; one character is accepted.
 std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArray& messageText,
                                           const CharsetFlags& charset, bool quoteInitials,
-                                          const ChosenArea& area, const QByteArray& aliasName,
-                                          const QByteArray& subject);
+                                          const ChosenArea& area, const QString& aliasName,
+                                          const QString& subject);
 
 // New message (U) in the chosen area, while message m is shown.
 std::optional<WriteRefusal> newMessageRefusal(const ChosenArea& area);
 // Proposes "All" in a public area, otherwise the shown message's sender.
 InputQuestion addresseeQuestion(const ShownMessage& m, const ChosenArea& area);
-InputQuestion newMessageSubjectQuestion(const QByteArray& addressee, const ChosenArea& area);
+InputQuestion newMessageSubjectQuestion(const QString& addressee, const ChosenArea& area);
 // None when the addressee or the subject is shorter than two characters.
-std::optional<HandOver> buildNewMessage(const ChosenArea& area, const QByteArray& aliasName,
-                                        const QByteArray& addressee, const QByteArray& subject);
+std::optional<HandOver> buildNewMessage(const ChosenArea& area, const QString& aliasName,
+                                        const QString& addressee, const QString& subject);
 
 } // namespace palvex

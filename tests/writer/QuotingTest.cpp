@@ -129,9 +129,10 @@ TEST(QuotingTest, ProposedSubject) {
 
 TEST(QuotingTest, AliasLimit) {
     const QByteArray twenty(20, 'x');
-    EXPECT_FALSE(aliasTooLong(twenty));
-    EXPECT_FALSE(aliasTooLong(QByteArray()));
-    EXPECT_EQ(aliasTooLong(twenty + 'y'), QString::fromLatin1(twenty + 'y') + "\non liian pitkä.");
+    EXPECT_FALSE(aliasTooLong(QString::fromLatin1(twenty)));
+    EXPECT_FALSE(aliasTooLong(QString()));
+    EXPECT_EQ(aliasTooLong(QString::fromLatin1(twenty + 'y')),
+              QString::fromLatin1(twenty + 'y') + "\non liian pitkä.");
     const InputQuestion q = aliasQuestion("Masa");
     EXPECT_EQ(q.prompt, "Kirjoita Aliasnimesi. Korkeintaan 20 kirjainta!");
     EXPECT_EQ(q.caption, "Aliasnimi");
@@ -165,7 +166,7 @@ TEST(QuotingTest, ReplyHandOver) {
         const std::optional<HandOver> h = buildReply(m, file, Iso, true, "salanimi", q.proposed);
         ASSERT_TRUE(h);
         EXPECT_EQ(h->EditText, c.quote);
-        EXPECT_EQ(h->WriteTo, c.writeTo);
+        EXPECT_EQ(h->WriteTo, QString::fromLatin1(c.writeTo));
         EXPECT_EQ(h->WriteSubject, "Re: Kokous");
         EXPECT_EQ(h->WriteAreaName, "Yleinen");
         EXPECT_EQ(h->WriteAreaNumber, 1234);
@@ -197,7 +198,7 @@ TEST(QuotingTest, InitialsInTheBbsSet) {
         buildReply(shownMessage(file, 9), toPc(file), Pc, true, "", "Moi");
     ASSERT_TRUE(h);
     EXPECT_EQ(h->EditText, "\x8E\x99>\r\n\x8E\x99>rivi\r\n");
-    EXPECT_EQ(h->WriteTo, "\xC4ke \xD6sterberg");
+    EXPECT_EQ(h->WriteTo, QString::fromLatin1("\xC4ke \xD6sterberg"));
 }
 
 TEST(QuotingTest, GeneralReplyHandOver) {
@@ -231,7 +232,7 @@ TEST(QuotingTest, GeneralReplyHandOver) {
         EXPECT_EQ(h->WriteAreaNumber, 3001);
         EXPECT_EQ(h->ReplyToNumber, 0);
         EXPECT_TRUE(h->WriteIsNew);
-        EXPECT_EQ(h->AliasName, c.alias);
+        EXPECT_EQ(h->AliasName, QString::fromLatin1(c.alias));
         EXPECT_EQ(h->PrivatePublicArea, c.privatePublic);
         EXPECT_EQ(h->AliasArea, c.aliasArea);
         EXPECT_FALSE(h->ReadOnlyArea);
@@ -263,22 +264,23 @@ TEST(QuotingTest, NewMessageHandOver) {
         const InputQuestion to = addresseeQuestion(m, area);
         EXPECT_EQ(to.prompt, "Kirjoita vastaanottajan nimi");
         EXPECT_EQ(to.caption, "Uusi viesti -> Muut( 12)");
-        EXPECT_EQ(to.proposed, c.proposed);
+        EXPECT_EQ(to.proposed, QString::fromLatin1(c.proposed));
         EXPECT_TRUE(to.userListButton);
-        const InputQuestion subject = newMessageSubjectQuestion("PEKKA PUUP\xC4\xC4", area);
+        const InputQuestion subject =
+            newMessageSubjectQuestion(QString::fromLatin1("PEKKA PUUP\xC4\xC4"), area);
         EXPECT_EQ(subject.caption, "Viesti -> Pekka Puupää -> Muut");
         EXPECT_TRUE(subject.proposed.isEmpty());
         const std::optional<HandOver> h =
-            buildNewMessage(area, "salainen", "PEKKA PUUP\xC4\xC4", "Hei");
+            buildNewMessage(area, "salainen", QString::fromLatin1("PEKKA PUUP\xC4\xC4"), "Hei");
         ASSERT_TRUE(h);
         EXPECT_TRUE(h->EditText.isEmpty());
-        EXPECT_EQ(h->WriteTo, "PEKKA PUUP\xC4\xC4"); // as typed
+        EXPECT_EQ(h->WriteTo, QString::fromLatin1("PEKKA PUUP\xC4\xC4")); // as typed
         EXPECT_EQ(h->WriteSubject, "Hei");
         EXPECT_EQ(h->WriteAreaName, "Muut");
         EXPECT_EQ(h->WriteAreaNumber, 12);
         EXPECT_EQ(h->ReplyToNumber, 0);
         EXPECT_TRUE(h->WriteIsNew);
-        EXPECT_EQ(h->AliasName, c.aliasArea ? QByteArray("Salainen") : QByteArray("salainen"));
+        EXPECT_EQ(h->AliasName, c.aliasArea ? QString("Salainen") : QString("salainen"));
         EXPECT_EQ(h->PrivatePublicArea, c.privatePublic);
         EXPECT_EQ(h->AliasArea, c.aliasArea);
     }

@@ -6,6 +6,7 @@
 #include "reader/ui/AnsiDocument.h"
 #include "reader/ui/SkipForm.h"
 #include "reader/ui/TrashForm.h"
+#include "reader/ui/WritingCommands.h"
 
 #include "packet/AreaSelection.h"
 #include "packet/AreaTable.h"
@@ -107,6 +108,17 @@ Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QW
     reader.showInfo = [this](const QString& text) { showInfo(text); };
     reader.hideInfo = [this] { hideInfo(); };
     m_pakki = new Pakki(state.BaseDir, desktop, reader, buttons);
+
+    WritingCommands::Reader writing;
+    writing.window = this;
+    writing.bodyPane = m_body;
+    writing.palette = m_pakki;
+    writing.areaPicker = [this]() -> AreaPickerDialog& { return areaPicker(); };
+    writing.reloadMessage = [this] {
+        runCommand([this] { m_model.loadMessage(m_model.CurrentMessage); });
+    };
+    writing.refreshDisplay = [this] { refreshDisplay(); };
+    m_writing = std::make_unique<WritingCommands>(state, desktop, m_model, writing);
 }
 
 Readmsg::~Readmsg() {
@@ -223,22 +235,25 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
          {{"vastaa",
            "&Vastaa viestiin ( V )",
            {Qt::Key_V},
-           {5, Qt::Key_V, "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."}},
+           {5, Qt::Key_V, "&Vastaa esilläolevaan viestiin samalle alueelle. Pikanäppäin = V."},
+           [this] { write(&WritingCommands::reply); }},
           {"globalreply",
            "&Yleisvastaus jollekin alueelle ( Y )",
            {Qt::Key_Y},
-           {6, Qt::Key_Y, "&Yleis- eli globaalivastaus mille alueelle hyvänsä. Pikanäppäin = Y."}},
+           {6, Qt::Key_Y, "&Yleis- eli globaalivastaus mille alueelle hyvänsä. Pikanäppäin = Y."},
+           [this] { write(&WritingCommands::generalReply); }},
           {"uusiviesti",
            "&Uusi viesti ( U )",
            {Qt::Key_U},
            {8, Qt::Key_U,
-            "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."}},
+            "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."},
+           [this] { write(&WritingCommands::newMessage); }},
           {"väli8", "-"},
           {"muokkaa",
            "&Muokkaa kirjoitettuja viestejä ( M )",
            {Qt::Key_M},
-           {4, Qt::Key_M,
-            "&Muokkaa (korjaa, lisää) jo kirjoitettuja vastauksia. Pikanäppäin = M."}},
+           {4, Qt::Key_M, "&Muokkaa (korjaa, lisää) jo kirjoitettuja vastauksia. Pikanäppäin = M."},
+           [this] { write(&WritingCommands::outgoingList); }},
           {"lainaustyyli", "&Lainaustyyli", {}, {}, [this] { chooseQuoteStyle(); }}}},
         {"sähköposti",
          "&Sähköposti",
@@ -705,16 +720,25 @@ void Readmsg::dateTick() {
     m_datePanel->setText(finnishShortWeekday(today) + QLatin1Char(' ') + finnishShortDate(today));
 }
 
-void Readmsg::findArea() {
-    if (!m_opened || !m_model.isOpen())
-        return;
+AreaPickerDialog& Readmsg::areaPicker() {
     if (!m_areaPicker) {
         m_areaPicker = new AreaPickerDialog(m_desktop, this);
         const AreaListLoad areas =
             loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
         m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
     }
-    m_areaPicker->exec();
+    return *m_areaPicker;
+}
+
+void Readmsg::write(void (WritingCommands::*command)()) {
+    if (m_opened && m_model.isOpen() && !m_finished)
+        ((*m_writing).*command)();
+}
+
+void Readmsg::findArea() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    areaPicker().exec();
     const AreaChoice choice = m_areaPicker->choice();
     if (choice.ChosenAreaName.isEmpty()) {
         m_body->setFocus();
@@ -948,6 +972,9 @@ void Readmsg::finish() {
     m_finished = true;
     m_clockTimer.stop();
     m_dateTimer.stop();
+    // The outgoing-message list closes with the reader, before the palette
+    // stores its place.
+    m_writing.reset();
     m_model.close();
     const bool paletteStored = !m_pakki || m_pakki->readerClosing();
 

@@ -25,6 +25,7 @@ class IniSnapshot;
 class Pakki;
 class SSPanel;
 class AreaPickerDialog;
+class WritingCommands;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -97,6 +98,9 @@ private:
     void nextMessage();
     void startProgram(const QString& name);
     void findArea();
+    AreaPickerDialog& areaPicker();
+    // Runs a writing command while a message is shown.
+    void write(void (WritingCommands::*command)());
     void quickHelp();
     void autoBrowse();
     void rot13();
@@ -159,6 +163,7 @@ private:
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
+    std::unique_ptr<WritingCommands> m_writing;
 };
 
 // Opens the reader on the current session of state, whose files session

@@ -66,10 +66,11 @@ QLabel* statusField(QStatusBar* bar, const char* name, int stretch) {
 }
 
 const QString SaveTitle = QStringLiteral("Viestin talletus");
+constexpr int HelpContext = 200;
 
 } // namespace
 
-EditBox::EditBox(const EditorInput& input, ProgramState& state, Desktop& desktop,
+EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
                  EditorContext context, QWidget* parent)
     : QDialog(parent), m_input(input), m_state(state), m_desktop(desktop),
       m_context(std::move(context)) {
@@ -384,6 +385,14 @@ void EditBox::closeEvent(QCloseEvent* event) {
     m_closing = true;
     writePlacement();
     event->accept();
+}
+
+void EditBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        showHelp(m_desktop, HelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void EditBox::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writer/HandOver.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDialog>
@@ -17,25 +19,6 @@ namespace palvex {
 
 class Desktop;
 struct ProgramState;
-
-// What the writing commands hand to the editor.
-struct EditorInput {
-    QByteArray EditText; // the starting text, in the BBS's set
-    QString WriteTo;
-    QString WriteSubject;
-    QString WriteAreaName;
-    int WriteAreaNumber = 0;
-    quint32 ReplyToNumber = 0;
-    bool WriteIsNew = true;
-    QString AliasName;
-    bool EditExisting = false; // a stored message opened again
-    int EditSlot = 0;
-    QString EditFile;
-    bool ReadOnlyArea = false;
-    bool PrivatePublicArea = false;
-    bool AliasArea = false;
-    bool SysopArea = false;
-};
 
 // What the editor takes from the window and the session it was opened from.
 struct EditorContext {
@@ -56,7 +39,7 @@ struct EditorContext {
 class EditBox : public QDialog {
     Q_OBJECT
 public:
-    EditBox(const EditorInput& input, ProgramState& state, Desktop& desktop, EditorContext context,
+    EditBox(const HandOver& input, ProgramState& state, Desktop& desktop, EditorContext context,
             QWidget* parent = nullptr);
 
     // The text as the text box holds it; after closing, the text it ended with.
@@ -68,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -96,7 +80,7 @@ private:
     QString taglineName() const;
     QByteArray toBbs(const QString& text, bool* ok);
 
-    EditorInput m_input;
+    HandOver m_input;
     ProgramState& m_state;
     Desktop& m_desktop;
     EditorContext m_context;

@@ -118,10 +118,12 @@ Listoper::Listoper(ProgramState& state, Desktop& desktop, AreaList areas, AreaPi
     resize(640, 480);
 }
 
-void Listoper::setEditHandler(std::function<void(const EditRequest&)> handler) {
+void Listoper::setEditHandler(std::function<void(const HandOver&)> handler) {
     m_edit = std::move(handler);
     m_textOperation->setEnabled(bool(m_edit));
-    if (!m_edit && m_textOperation->isChecked())
+    if (m_edit)
+        m_textOperation->setChecked(true);
+    else if (m_textOperation->isChecked())
         m_operations->button(Subject)->setChecked(true);
 }
 
@@ -226,7 +228,7 @@ void Listoper::editText(int record) {
     const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
     const auto records = files.records();
     const ReplyRecord& reply = *records.value[record];
-    EditRequest request;
+    HandOver request;
     request.WriteTo = bbsTextToDisplay(m_state.Charset, reply.addressee);
     request.WriteSubject = bbsTextToDisplay(m_state.Charset, reply.subject);
     request.WriteAreaName = replyAreaText(reply, m_areas);
@@ -242,6 +244,7 @@ void Listoper::editText(int record) {
         return;
     }
     request.EditText = *text.value;
+    request.EditExisting = true;
     m_edit(request);
     // The editor may have rewritten the text.
     showPreview(m_list->currentIndex());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packet/AreaRecord.h"
+#include "writer/HandOver.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -19,17 +20,6 @@ class Desktop;
 class DropDownList;
 struct ProgramState;
 
-// What the editor is handed to open a stored message again.
-struct EditRequest {
-    QString WriteTo;
-    QString WriteSubject;
-    QString WriteAreaName;
-    int EditSlot = 0;
-    QString EditFile;    // MSG<id><nn>.TXT
-    QByteArray EditText; // the stored text, still in the BBS's set
-    bool EditExisting = true;
-};
-
 // The outgoing-message window: the messages written in the session, the
 // text of the chosen one, and the operations that change them before the
 // packing. Shown not modal; every operation reads the reply files anew and
@@ -44,7 +34,7 @@ public:
 
     // Opens the chosen message in the editor, shown modal by the handler.
     // Without a handler "&Teksti" cannot be chosen.
-    void setEditHandler(std::function<void(const EditRequest&)> handler);
+    void setEditHandler(std::function<void(const HandOver&)> handler);
     // The reader's tool palette is hidden while the window is open and
     // shown again, on top, when it closes.
     void setPaletteHooks(std::function<void()> hide, std::function<void()> show);
@@ -80,7 +70,7 @@ private:
     Desktop& m_desktop;
     AreaList m_areas;
     AreaPickerDialog& m_picker;
-    std::function<void(const EditRequest&)> m_edit;
+    std::function<void(const HandOver&)> m_edit;
     std::function<void()> m_hidePalette;
     std::function<void()> m_showPalette;
     DropDownList* m_list = nullptr;

@@ -164,7 +164,16 @@ TEST_F(ReadmsgTest, CommandKeysInReadingMode) {
     EXPECT_EQ(foreground("Panel3D7"), Red); // PostFontCol 255: to the user
     EXPECT_TRUE(pane()->hasFocus());
 
-    key(Qt::Key_V); // replying is not available yet: nothing happens
+    // V starts a reply; Esc in its subject question ends it.
+    QString asked;
+    onNextModal(
+        [&](QWidget* w) {
+            asked = w->windowTitle();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        },
+        "inputpoksi");
+    key(Qt::Key_V);
+    EXPECT_EQ(asked, "Vastaus -> Liisa -> OHJELMAT");
     EXPECT_EQ(current(), 5);
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
@@ -498,17 +507,18 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
     for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
     for (const char* name :
-         {"next",      "edellinen",   "nextboard",  "alkuun",   "loppuun", "posti",
-          "etsialue",  "autoselaus",  "tallenna",   "pakkiact", "poistu",  "lainaustyyli",
-          "käyttäjät", "rot",         "leikepöytä", "apuva",    "Notepad", "wpwrite",
-          "clp",       "aluevalinta", "poistaaihe", "roskis",   "syssi",   "fontcolor",
-          "hälytys",   "kalenteri",   "ansi"}) {
+         {"next",      "edellinen",   "nextboard",  "alkuun",   "loppuun",     "posti",
+          "etsialue",  "autoselaus",  "tallenna",   "pakkiact", "poistu",      "lainaustyyli",
+          "käyttäjät", "rot",         "leikepöytä", "apuva",    "Notepad",     "wpwrite",
+          "clp",       "aluevalinta", "poistaaihe", "roskis",   "syssi",       "fontcolor",
+          "hälytys",   "kalenteri",   "ansi",       "vastaa",   "globalreply", "uusiviesti",
+          "muokkaa"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
-    for (const char* name : {"poimi", "tekstinhaku", "tulostus", "vastaa", "globalreply",
-                             "uusiviesti", "muokkaa", "bulletiini", "uudettiedostot", "info"}) {
+    for (const char* name :
+         {"poimi", "tekstinhaku", "tulostus", "bulletiini", "uudettiedostot", "info"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
@@ -575,8 +585,7 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
         {2, 1},  // D: previous
         {11, 4}, // R: next area
         {7, 5},  // P: next message to the user
-        {5, 5},  // V: replying is not available yet
-        {9, 5},  // O: nor picking
+        {9, 5},  // O: picking is not available yet
     };
     for (const auto& step : steps) {
         clickOn(pakki->button(step.button));
@@ -585,6 +594,18 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
     }
     EXPECT_TRUE(desktop.calls().isEmpty());
     EXPECT_TRUE(desktop.programCalls().isEmpty());
+
+    // Button 5 starts a reply as V does.
+    QString asked;
+    onNextModal(
+        [&](QWidget* w) {
+            asked = w->windowTitle();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        },
+        "inputpoksi");
+    clickOn(pakki->button(5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, "Vastaus -> Liisa -> OHJELMAT");
 
     desktop.answerMessage(MsgAnswer::Ok);
     clickOn(pakki->button(3));

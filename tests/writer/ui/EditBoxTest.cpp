@@ -51,7 +51,7 @@ struct EditorFixture {
                 .toLatin1());
     }
 
-    EditBox* open(EditorInput input, bool omenOnly = false) {
+    EditBox* open(HandOver input, bool omenOnly = false) {
         EditorContext context;
         context.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         context.font.setPointSize(10);
@@ -90,8 +90,8 @@ struct EditorFixture {
     }
 };
 
-EditorInput newMessage() {
-    EditorInput input;
+HandOver newMessage() {
+    HandOver input;
     input.WriteTo = QStringLiteral("Kaikki");
     input.WriteSubject = QStringLiteral("Kokous");
     input.WriteAreaName = QStringLiteral("Yleinen");
@@ -117,7 +117,7 @@ QStringList actionsOf(QMenuBar* bar) {
 
 TEST(EditBox, OpensWithItsCaptionPlacementAndStatusFields) {
     EditorFixture f;
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = QByteArray(29990, 'x') + "\r\nlopp\xe4";
     f.open(input);
     EXPECT_EQ(f.editor->windowTitle(),
@@ -143,7 +143,7 @@ TEST(EditBox, OpensWithItsCaptionPlacementAndStatusFields) {
 TEST(EditBox, ThePcSetTextIsShownInTheDisplaySetAndStoredBack) {
     EditorFixture f;
     f.state.Charset = CharsetFlags{false, true, false};
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = "> \x84\x94 \x8e";
     f.open(input);
     EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("> äö Ä"));
@@ -207,7 +207,7 @@ TEST(EditBox, SoftBreaksAreStoredAsLineEndsAndTheRecordIsWritten) {
 
 TEST(EditBox, SavingAgainRewritesTheSameRecordAndNoIsNotAskedAgain) {
     EditorFixture f;
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.PrivatePublicArea = true;
     input.WriteIsNew = false;
     input.ReplyToNumber = 40000;
@@ -234,7 +234,7 @@ TEST(EditBox, SavingAgainRewritesTheSameRecordAndNoIsNotAskedAgain) {
 TEST(EditBox, APrivateMessageInAnAliasAreaKeepsItsAliasAndIsAskedAtEverySave) {
     EditorFixture f;
     writeFile(f.path("HEADERKPB.BBS"), QByteArray(150, '\0'));
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.PrivatePublicArea = true;
     input.AliasArea = true;
     input.AliasName = QStringLiteral("Yökyöpeli");
@@ -309,7 +309,7 @@ TEST(EditBox, AStoredMessageIsRewrittenWithoutTouchingItsRecord) {
     const QByteArray header = QByteArray(150, '\0') + encodeReplyRecord(record);
     writeFile(f.path("HEADERKPB.BBS"), header);
     writeFile(f.path("MSGKPB01.TXT"), "Vanha\r\n");
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditExisting = true;
     input.EditSlot = 1;
     input.EditFile = QStringLiteral("MSGKPB01.TXT");
@@ -398,7 +398,7 @@ TEST(EditBox, MenusHaveTheirCaptionsShortcutsAndSeparators) {
 
 TEST(EditBox, CutCopyPasteDeleteLineAndRot13WorkOnTheText) {
     EditorFixture f(24000);
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = "eka rivi\r\ntoka rivi\r\nkolmas";
     f.open(input);
     // Select "eka" and copy it, then paste it at the end.
@@ -438,7 +438,7 @@ TEST(EditBox, CutCopyPasteDeleteLineAndRot13WorkOnTheText) {
 
 TEST(EditBox, TheSignatureIsAppendedOrItsAbsenceExplained) {
     EditorFixture f;
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = "Teksti\r\n";
     f.open(input);
     f.desktop.expectMessage(
@@ -474,7 +474,7 @@ void chooseCharset(const char* option) {
 
 TEST(EditBox, FilesAreMergedOpenedAndSavedThroughTheCharsetter) {
     EditorFixture f;
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = "[lainaus] {x}\r\n";
     f.open(input);
     writeFile(f.path("tuonti.txt"), "Hyv[ p{iv{\r\n");
@@ -575,7 +575,7 @@ TEST(EditBox, TheAboutWindowIsShownFromTheCopyrightMenu) {
 TEST(EditBox, ACharacterNoFileSetHoldsIsNamedAndTheFileIsNotWritten) {
     EditorFixture f;
     f.state.Charset = CharsetFlags{false, true, false};
-    EditorInput input = newMessage();
+    HandOver input = newMessage();
     input.EditText = "\xc9\xcd\xbb";
     f.open(input);
     EXPECT_EQ(f.text()->toPlainText(), QStringLiteral("╔═╗"));

@@ -340,9 +340,9 @@ TEST_F(ListoperWindow, OpensAStoredTextInTheEditor) {
     save(message(ReplyRecord::PublicMessage, 3, 0, "All", "Aihe"), "Rivi yksi\r\nRivi kaksi\r\n");
     save(message(ReplyRecord::PublicMessage, 4, 0, "Pekka", "Toinen"), "x\r\n");
     QFile::remove(files().textPath(1));
-    std::optional<EditRequest> asked;
+    std::optional<HandOver> asked;
     open();
-    window->setEditHandler([&](const EditRequest& request) { asked = request; });
+    window->setEditHandler([&](const HandOver& request) { asked = request; });
     auto text = child<QRadioButton>(&*window, "optionText");
     EXPECT_TRUE(text->isEnabled());
 
