@@ -1,5 +1,7 @@
 #include "ReaderModel.h"
 
+#include "AnsiScreen.h"
+
 #include "packet/Charsets.h"
 #include "packet/InfoFile.h"
 #include "packet/IniFile.h"
@@ -150,14 +152,14 @@ std::optional<QByteArray> ReaderModel::messageText(int n) {
     return text;
 }
 
-std::optional<QByteArray> ReaderModel::storedMessageText(int n) {
+std::optional<QByteArray> ReaderModel::quotableText(int n) {
     QByteArray text;
     if (!readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
             text += block;
             return true;
         }))
         return std::nullopt;
-    return text;
+    return withoutAnsi(text);
 }
 
 std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {

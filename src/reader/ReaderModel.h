@@ -81,8 +81,9 @@ public:
     // without one, in front of the file's last byte. No value when the index
     // does not fit the file.
     std::optional<QByteArray> messageText(int n);
-    // The text whole as stored (in the BBS's set), however long: for quoting.
-    std::optional<QByteArray> storedMessageText(int n);
+    // The text whole as stored (in the BBS's set), however long, for quoting:
+    // without its ANSI escape sequences, which would garble the reply.
+    std::optional<QByteArray> quotableText(int n);
     // The text whole in the display set, however long: for the editor.
     std::optional<QByteArray> wholeMessageText(int n);
     // Writes the whole text of message n to out block by block, so that a

@@ -124,7 +124,7 @@ void WritingCommands::reply() {
         return focusBody();
     if (m.Type.AliasArea)
         askAlias();
-    const std::optional<QByteArray> text = m_model.storedMessageText(m_model.CurrentMessage);
+    const std::optional<QByteArray> text = m_model.quotableText(m_model.CurrentMessage);
     if (!text) {
         m_desktop.messageBox(QuoteUnreadable, MsgIcon::Exclamation);
         return focusBody();
@@ -149,7 +149,7 @@ void WritingCommands::generalReply() {
         m_aliasName = properName(m_aliasName);
     }
     const ShownMessage m = m_model.message();
-    const std::optional<QByteArray> text = m_model.storedMessageText(m_model.CurrentMessage);
+    const std::optional<QByteArray> text = m_model.quotableText(m_model.CurrentMessage);
     if (!text) {
         m_desktop.messageBox(QuoteUnreadable, MsgIcon::Exclamation);
         return focusBody();

@@ -41,6 +41,7 @@ OmenPacket writingPacket() {
               "Tervetuloa kokoukseen.\nTerveisin Matti");
     p.message(41, 2, "SYSOP", "Kaikki", "Subj: Tiedote", "Uutinen");
     p.message(42, 3, "PEKKA \"PETE\" PUUPAA", "Kaikki", "Subj: Naamiaiset", "Tule mukaan");
+    p.message(43, 1, "ANSSI", "Kaikki", "Subj: Värit", "\x1b[1;31mPunainen\x1b[0m teksti\x1b[K");
     return p;
 }
 
@@ -437,5 +438,15 @@ TEST_F(ReaderWritingTest, TheQuoteIsTakenFromTheMessageFileNotFromThePane) {
              EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->toPlainText(),
                        ">\n>Tervetuloa kokoukseen.\n>Terveisin Matti\n");
          })});
+    key(Qt::Key_V);
+}
+
+TEST_F(ReaderWritingTest, AQuoteOfAnAnsiMessageQuotesItsPlainText) {
+    open(4);
+    script({input("Vastaus -> Anssi -> YLEINEN", "Kirjoita aihe tai paina Enter", "Värit"),
+            editor([](QWidget* w) {
+                EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->toPlainText(),
+                          ">\n>Punainen teksti\n");
+            })});
     key(Qt::Key_V);
 }
