@@ -46,7 +46,9 @@ ReaderModel::ReaderModel(ProgramState& state, Desktop& desktop, OpenSession& ses
 ReaderModel::~ReaderModel() = default;
 
 QString ReaderModel::caption() const {
-    const QString bbs = m_state.BbsName;
+    // The name is kept as the packet spells it (it names the BBS's section);
+    // the caption shows it in the display set.
+    const QString bbs = bbsTextToDisplay(m_state.Charset, m_state.BbsName.toLatin1());
     const QString& baseDir = m_session.baseDir();
     const QString& id = m_session.sessionId();
     if (!fileExistsIn(baseDir, infoFileName(id)))

@@ -1,12 +1,15 @@
 // Makes the demo working directory: a download directory with two sample
 // OMEN packets (a 7-bit and a PC BBS) and a sample QWK packet (an ISO BBS),
-// and a settings file that points at it.
+// a large QWK packet shaped like a real BBS's (a PC BBS whose door writes
+// the longer fields of QWKE, with ANSI art and CP437 graphics), and a
+// settings file that points at it.
 //
 //   palvex-make-demo DEMODIR
 #include "packet/IniFile.h"
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/RealShapedQwk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +84,34 @@ QwkPacket isoBoard() {
     return p;
 }
 
+// The real-shaped packet, its door's QWKE file and a screen of ANSI art.
+QwkPacket kellari() {
+    QwkPacket p = realShapedQwk().packet;
+    p.extraFiles.append({QStringLiteral("TOREADER.EXT"), "ALIAS Kellari\r\n"});
+    const QByteArray e = "\x1b[";
+    QByteArray art;
+    art += e + "2J" + e + "1;44;33m" + QByteArray("\xC9") + QByteArray(30, '\xCD') + "\xBB" + e +
+           "0m\xE3";
+    art += e + "1;44;33m\xBA" + e + "1;37m   Kellarin " + e + "1;31m\x8E\x8ENILINJA" + e +
+           "1;37m         " + e + "1;33m\xBA" + e + "0m\xE3";
+    art += e + "1;44;33m\xBA" + e + "0;44;36m  " + QByteArray(26, '\xB1') + "  " + e + "1;33m\xBA" +
+           e + "0m\xE3";
+    art += e + "1;44;33m\xC8" + QByteArray(30, '\xCD') + "\xBC" + e + "0m\xE3";
+    art += e + "32mAvoinna " + e + "1mjoka y\x94" + e + "0m \x10 " + e + "5C" + e +
+           "35m300-33600 bps" + e + "0m\xE3";
+    QwkMessage m;
+    m.number = 99999;
+    m.conference = p.conferences.value(1).number;
+    m.date = QStringLiteral("12-22-26");
+    m.time = QStringLiteral("21:00");
+    m.from = QStringLiteral("Sysop");
+    m.to = QStringLiteral("All");
+    m.subject = QStringLiteral("Tervetuloa kellariin");
+    m.rawText = art;
+    p.messages.insert(0, m);
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +134,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (isoBoard().zip(download, &output).isEmpty()) {
+    if (isoBoard().zip(download, &output).isEmpty() || kellari().zip(download, &output).isEmpty()) {
         err << "QWK-paketin teko epäonnistui: " << output << '\n';
         return 1;
     }

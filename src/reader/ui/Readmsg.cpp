@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -797,7 +798,11 @@ void Readmsg::showBody(const QString& body) {
     m_paneText = body;
     m_paneDrawn = drawn;
     if (!drawn) {
+        // Nothing of a drawn message's fonts and colours may stay behind.
         m_body->setPalette(m_bodyPalette);
+        m_body->document()->clear();
+        m_body->document()->setDefaultFont(m_body->font());
+        m_body->setCurrentCharFormat(QTextCharFormat());
         m_body->setPlainText(body);
         return;
     }

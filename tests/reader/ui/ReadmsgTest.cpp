@@ -284,7 +284,10 @@ TEST_F(ReadmsgTest, PcSetGraphicsShowAsDrawn) {
         QString::fromLatin1("\xDA\xC4\xC4\xBF\n\xB3J\x84\xE4\xB3\n\xC0\xC4\xC4\xD9");
     p.messages[0].sender = QString::fromLatin1("\xB1J\x84rjest\x84j\x84\xB1");
     p.messages[0].subject = QString::fromLatin1("Subj: \xCD\xCD Kes\x84 \xCD\xCD");
+    p.bbsName = QString::fromLatin1("Kellarin \x8E\x84nilinja"); // as a PC BBS spells it
     open(p);
+    EXPECT_TRUE(reader->windowTitle().startsWith(QString::fromUtf8("Kellarin Äänilinja")))
+        << reader->windowTitle().toStdString();
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\n┌──┐\n│JäΣ│\n└──┘\n"));
     EXPECT_TRUE(child<QLabel>(reader.get(), "Panel3D7")
                     ->text()
@@ -320,9 +323,14 @@ TEST_F(ReadmsgTest, AnsiMessagesAreDrawnAndGTurnsToTheRawBytes) {
     EXPECT_TRUE(pane()->toPlainText().contains(QLatin1String("\x1b[1;31m")));
     key(Qt::Key_G);
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nPuna █  !\n"));
-    key(Qt::Key_Left); // a plain message is shown in the reader's own colours
+    key(Qt::Key_Left); // a plain message is shown in the reader's own font and colours
     EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8("\nensimmäinen\n"));
     EXPECT_EQ(pane()->palette().color(QPalette::Text), normalText);
+    QTextCursor plain(pane()->document()->findBlockByNumber(1));
+    plain.movePosition(QTextCursor::Right);
+    EXPECT_FALSE(plain.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_FALSE(plain.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(QFontInfo(plain.charFormat().font()).family(), QFontInfo(pane()->font()).family());
 }
 
 // L saves the pane's text; in the PC set a box drawn by the BBS goes back as
