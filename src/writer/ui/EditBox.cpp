@@ -149,8 +149,10 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
 }
 
 void EditBox::showCaption() {
+    // The BBS's name as its packet spells it, shown in the display set.
     setWindowTitle(QStringLiteral("KP-Palvex teksturi | Tiedosto: ") + m_fileName +
-                   QStringLiteral(" -> ") + m_state.BbsName);
+                   QStringLiteral(" -> ") +
+                   bbsTextToDisplay(m_state.Charset, m_state.BbsName.toLatin1()));
 }
 
 QString EditBox::editText() const {

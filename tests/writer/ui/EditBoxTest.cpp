@@ -115,6 +115,16 @@ QStringList actionsOf(QMenuBar* bar) {
 
 } // namespace
 
+TEST(EditBox, TheCaptionShowsAPcBbsNameInTheDisplaySet) {
+    EditorFixture pc;
+    pc.state.Charset = {};
+    pc.state.Charset.set8 = true;
+    pc.state.BbsName = QString::fromLatin1("Kellarin \x8E\x84nilinja"); // as its packet spells it
+    pc.open(newMessage());
+    EXPECT_TRUE(pc.editor->windowTitle().endsWith(QString::fromUtf8("-> Kellarin Äänilinja")))
+        << pc.editor->windowTitle().toStdString();
+}
+
 TEST(EditBox, OpensWithItsCaptionPlacementAndStatusFields) {
     EditorFixture f;
     HandOver input = newMessage();
