@@ -19,22 +19,24 @@ void fillAnsiDocument(QTextDocument& document, const QList<AnsiLine>& lines, con
     document.clear();
     document.setDefaultFont(font);
     QTextCursor cursor(&document);
+    // One edit: the layout is done once, not after every span.
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setBackground(Qt::black);
     cursor.setBlockFormat(block);
     bool first = true;
+    QTextCharFormat format;
     for (const AnsiLine& line : lines) {
         if (!first)
             cursor.insertBlock(block);
         first = false;
         for (const AnsiSpan& span : line) {
-            QTextCharFormat format;
-            format.setFont(font);
             format.setForeground(pcScreenColour(span.look.shownForeground()));
             format.setBackground(pcScreenColour(span.look.background));
             cursor.insertText(span.text, format);
         }
     }
+    cursor.endEditBlock();
 }
 
 } // namespace palvex

@@ -795,24 +795,28 @@ void Readmsg::showBody(const QString& body) {
     const bool drawn = ansiRendered && hasAnsi(body);
     if (body == m_paneText && drawn == m_paneDrawn)
         return;
+    const bool wasDrawn = m_paneDrawn;
     m_paneText = body;
     m_paneDrawn = drawn;
     if (!drawn) {
-        // Nothing of a drawn message's fonts and colours may stay behind.
-        m_body->setPalette(m_bodyPalette);
-        m_body->document()->clear();
-        m_body->document()->setDefaultFont(m_body->font());
-        m_body->setCurrentCharFormat(QTextCharFormat());
+        if (wasDrawn) { // nothing of a drawn message's fonts and colours may stay
+            m_body->setPalette(m_bodyPalette);
+            m_body->document()->clear();
+            m_body->document()->setDefaultFont(m_body->font());
+            m_body->setCurrentCharFormat(QTextCharFormat());
+        }
         m_body->setPlainText(body);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font.
+    if (!wasDrawn) {
+        QPalette black = m_bodyPalette;
+        black.setColor(QPalette::Base, Qt::black);
+        black.setColor(QPalette::Text, pcScreenColour(AnsiLook().foreground));
+        m_body->setPalette(black);
+    }
     QFont screenFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     screenFont.setPointSizeF(m_body->font().pointSizeF());
-    QPalette black = m_bodyPalette;
-    black.setColor(QPalette::Base, Qt::black);
-    black.setColor(QPalette::Text, pcScreenColour(AnsiLook().foreground));
-    m_body->setPalette(black);
     fillAnsiDocument(*m_body->document(), renderAnsi(body), screenFont);
     m_body->moveCursor(QTextCursor::Start);
 }
