@@ -322,23 +322,46 @@ FileValue<MessageIndex> loadIndex(const QString& indexFilePath) {
     return FileValue<MessageIndex>::of(index);
 }
 
+std::optional<quint8> changedStatus(quint8 old, quint8 bit) {
+    if (old & bit)
+        return std::nullopt;
+    return quint8(bit | (old & StatusPersonal));
+}
+
+FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, int last,
+                            bool sync) {
+    if (first < 1 || last > index.MessageCount || first > last)
+        return {};
+    const qsizetype from = qsizetype(first - 1) * IndexRecordSize + 8;
+    const qsizetype to = qsizetype(last - 1) * IndexRecordSize + 9; // one past the last status
+    const qint64 length = to - from;
+    // Seek and write go straight to the file: a buffered write could land
+    // after a later seek, and an error would show only at closing.
+    if (file.size() < to || !file.seek(from) ||
+        file.write(index.IndexText.constData() + from, length) != length || !file.flush() ||
+        (sync && !syncToDisk(file)))
+        return {cannotWrite(file.fileName())};
+    return {};
+}
+
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath) {
     if (r < 1 || r > index.MessageCount)
         return {};
     const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
     const quint8 old = quint8(index.IndexText[at]);
-    if (old & bit)
+    const std::optional<quint8> status = changedStatus(old, bit);
+    if (!status)
         return {};
-    const char status = char(bit | (old & StatusPersonal));
     // ReadWrite keeps the file's bytes; a file that has lost the record is
     // not lengthened.
     QFile file(indexFilePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() <= at ||
-        !file.seek(at) || !file.putChar(status) || !file.flush())
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return {cannotWrite(indexFilePath)};
-    file.close();
-    index.IndexText[at] = status;
-    return {};
+    index.IndexText[at] = char(*status);
+    const FileResult written = writeStatusBytes(file, index, r, r, false);
+    if (!written.ok())
+        index.IndexText[at] = char(old);
+    return written;
 }
 
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace palvex {
 
 QString findPath(const QString& dir, const QString& name) {
@@ -137,6 +143,16 @@ bool clearAttributes(const QString& path) {
         return false;
     return file.setPermissions(file.permissions() | QFileDevice::WriteOwner |
                                QFileDevice::ReadOwner);
+}
+
+bool syncToDisk(QFile& file) {
+    if (!file.isOpen() || !file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fdatasync(file.handle()) == 0;
+#endif
 }
 
 QString fileStamp(const QString& path) {
