@@ -62,14 +62,13 @@ using ProgressCallback = std::function<void(int percent)>;
 // The index is written whole into a new file that replaces the old one:
 // when the message file cannot be read or is larger than
 // MaxMessageFileSize, or the index cannot be written, an error is returned
-// and an existing index stays as it was.
-// The message file is mapped into memory; where that is not possible (or
-// when asked, to check the other way) it is read in blocks of 1 MB.
-enum class MessageFileAccess { Mapped, Blocks };
+// and an existing index stays as it was. The message file is read in blocks
+// of IndexScanBlockSize bytes, so the build takes the same memory whatever
+// the size of the file.
+constexpr qint64 IndexScanBlockSize = 1024 * 1024;
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress = {},
-                      MessageFileAccess access = MessageFileAccess::Mapped);
+                      const ProgressCallback& progress = {});
 
 // Reads the whole index file; bytes after the last whole record are
 // ignored. Fails with "Error reading indexfile." when the file cannot be
