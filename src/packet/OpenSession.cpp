@@ -2,6 +2,7 @@
 
 #include "SessionFileNames.h"
 #include "platform/Files.h"
+#include "platform/Units.h"
 
 #include <QFileInfo>
 
@@ -9,10 +10,27 @@ namespace palvex {
 
 OpenSession::OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas)
     : m_baseDir(std::move(baseDir)), m_sessionId(std::move(sessionId)), m_index(std::move(index)),
-      m_areas(std::move(areas)) {
+      m_areas() {
+    setAreas(std::move(areas));
     // Resolved once: a read mark per message must not search the directory.
     m_messagePath = filePath(messageFileName(m_sessionId));
     m_indexPath = filePath(indexFileName(m_sessionId));
+}
+
+void OpenSession::setAreas(AreaList areas) {
+    m_areas = std::move(areas);
+    m_areaByNumber.clear();
+    m_areaByNumber.reserve(m_areas.size());
+    for (qsizetype i = 0; i < m_areas.size(); ++i) {
+        const int number = int(parseInteger(m_areas[i].number));
+        if (!m_areaByNumber.contains(number))
+            m_areaByNumber.insert(number, i);
+    }
+}
+
+const AreaRecord* OpenSession::area(int number) const {
+    const auto found = m_areaByNumber.constFind(number);
+    return found == m_areaByNumber.constEnd() ? nullptr : &m_areas[found.value()];
 }
 
 QString OpenSession::filePath(const QString& name) const {
@@ -106,7 +124,7 @@ void OpenSession::close() {
     (void)writeMarks();
     m_indexFile.close();
     closeMessageFile();
-    m_areas.clear();
+    setAreas({});
 }
 
 } // namespace palvex

@@ -5,6 +5,7 @@
 #include "platform/FileResult.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 namespace palvex {
@@ -63,7 +64,11 @@ public:
 
     // The areas of SYSTEM<id>.BBS, with their names in the display set.
     const AreaList& areas() const { return m_areas; }
-    void setAreas(AreaList areas) { m_areas = std::move(areas); }
+    void setAreas(AreaList areas);
+    // The first area whose number equals number, found through a table of
+    // the numbers: the reader asks for every message it shows. Null when
+    // there is none.
+    const AreaRecord* area(int number) const;
 
     // Writes the marks not yet written, closes the message and index files
     // and empties the area table: the reader has closed.
@@ -76,6 +81,7 @@ private:
     QString m_indexPath;
     MessageIndex m_index;
     AreaList m_areas;
+    QHash<int, qsizetype> m_areaByNumber; // number -> first row of m_areas with it
     QFile m_messages;
     qint64 m_messageSize = 0;
     // The index file, opened at the first status change and kept open.

@@ -238,7 +238,7 @@ bool ReaderModel::load(int n, bool quiet) {
     shown.AddressText = display(storedHeader.AddressLine, shown.AddressLine);
     shown.SubjectText = display(storedHeader.SubjectLine, shown.SubjectLine);
 
-    if (const auto area = palvex::findArea(m_session.areas(), shown.MessageArea)) {
+    if (const AreaRecord* area = m_session.area(shown.MessageArea)) {
         shown.MessageAreaName = area->name.toLatin1();
         shown.MessageAreaType = area->flags;
     } else {

@@ -121,3 +121,35 @@ TEST_F(OpenSessionFixture, MarksSetInMemoryGoIntoTheFileAtOnceAndARefusedWriteIs
     EXPECT_EQ(onDisk.IndexText.size(), whole.size());
     EXPECT_EQ(onDisk.IndexText.left(8), whole.left(8));
 }
+
+TEST(OpenSessionAreas, AreasAreFoundByNumberInTheThousandsAndTheFirstOfTwinsWins) {
+    QTemporaryDir dir;
+    OmenPacket packet;
+    packet.area(1, "YLEINEN").area(1000, "TUHAT").area(4095, "FFF").area(4096, "TASAN");
+    packet.area(65535, "VIIMEINEN").area(1000, "TOINEN TUHAT").area(256, "KORKEA");
+    packet.message(1, 1, "A", "B", "Subj: s", "t");
+    packet.write(dir.path());
+    const CharsetFlags iso{false, false, true};
+    OpenSession session(dir.path(), "01", {},
+                        loadAreaList(QDir(dir.path()).filePath("SYSTEM01.BBS"), iso).areas);
+    const struct {
+        int number;
+        const char* name; // null: no such area
+    } cases[] = {{1, "YLEINEN"},       {1000, "TUHAT"},  {4095, "FFF"}, {4096, "TASAN"},
+                 {65535, "VIIMEINEN"}, {256, "KORKEA"},  {0, nullptr},  {2, nullptr},
+                 {255, nullptr},       {65534, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        const AreaRecord* area = session.area(c.number);
+        if (!c.name) {
+            EXPECT_EQ(area, nullptr) << c.number;
+            continue;
+        }
+        ASSERT_NE(area, nullptr) << c.number;
+        EXPECT_EQ(area->name, QString::fromLatin1(c.name)) << c.number;
+    }
+    session.setAreas({{QStringLiteral("UUSI"), QStringLiteral(" 7"), 9}});
+    EXPECT_EQ(session.area(1000), nullptr);
+    ASSERT_NE(session.area(7), nullptr);
+    session.close();
+    EXPECT_EQ(session.area(7), nullptr);
+}
