@@ -26,8 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace palvex;
@@ -63,8 +63,8 @@ Session* writeSession(bool areaRun = false) {
         packet.messages.clear();
         for (int i = 0; i < MessageCount; ++i)
             packet.message(i + 1, areaRun ? 1 + (i == MessageCount - 1) : 1 + i % 2,
-                           QStringLiteral("Lähettäjä %1").arg(i % 97),
-                           QStringLiteral("Kaikki"), QStringLiteral("Subj: Aihe %1").arg(i), text);
+                           QStringLiteral("Lähettäjä %1").arg(i % 97), QStringLiteral("Kaikki"),
+                           QStringLiteral("Subj: Aihe %1").arg(i), text);
         const QList<qint64> starts = packet.messageOffsets();
         qint64 widest = 0;
         for (qsizetype i = 0; i + 1 < starts.size(); ++i)

@@ -22,6 +22,11 @@
 #include <cstring>
 #include <memory>
 
+#include <QtCore/qalgorithms.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace palvex {
 
 namespace {
@@ -121,6 +126,20 @@ private:
     qsizetype m_used = 0;
 };
 
+// Puts a header field into the buffer as cleanField gives it, without
+// making a copy of it first: the bytes below 32 become blanks and the
+// blanks around it are left out.
+void putField(OutputBuffer& out, QByteArrayView field) {
+    qsizetype from = 0;
+    qsizetype to = field.size();
+    while (from < to && quint8(field[from]) <= ' ')
+        ++from;
+    while (to > from && quint8(field[to - 1]) <= ' ')
+        --to;
+    for (qsizetype i = from; i < to; ++i)
+        out.put(quint8(field[i]) < 32 ? ' ' : field[i]);
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -209,6 +228,23 @@ private:
     // The first byte from p on that is not copied as it is; end when none.
     // Eight bytes at a time: most texts hold one such byte in some sixty.
     static const char* findSpecial(const char* p, const char* const end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time where the processor has the instructions:
+        // the place of the first such byte comes out of one mask.
+        const __m128i low = _mm_set1_epi8(3);
+        const __m128i eof = _mm_set1_epi8(26);
+        const __m128i separator = _mm_set1_epi8(LineSeparator);
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Bytes 0-3: the unsigned minimum with 3 equals the byte.
+            const __m128i hits = _mm_or_si128(
+                _mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, eof), _mm_cmpeq_epi8(bytes, separator)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return p + qCountTrailingZeroBits(quint32(mask));
+        }
+#endif
         for (;;) {
             while (end - p >= 8 && !mayHoldSpecial(p))
                 p += 8;
@@ -464,7 +500,7 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
 
     out.put('\x01');
     out.put('#');
-    out.put(cleanField(header.number));
+    putField(out, header.number);
     out.put("  ");
     if (known)
         out.put(m_conferences[found.value()].label);
@@ -472,7 +508,7 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
         out.put(areaLabel(conference, "Tuntematon"));
     appendDate(out, cleanField(header.date));
     out.put("  ");
-    out.put(cleanField(header.time));
+    putField(out, header.time);
     out.put("  ");
     const QByteArray reference = cleanField(header.reference);
     if (reference.isEmpty() || reference == "0") {
@@ -484,11 +520,11 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
     }
     out.put(statusMark(status));
     out.put("\r\n");
-    out.put(cleanField(header.sender));
+    putField(out, header.sender);
     out.put(" => ");
-    out.put(cleanField(header.recipient));
+    putField(out, header.recipient);
     out.put("\r\nSubj: ");
-    out.put(cleanField(header.subject));
+    putField(out, header.subject);
     out.put('\x02');
 }
 
