@@ -62,9 +62,17 @@ QString makePacket(const QString& dir, int count) {
 
 // A working directory as a user's: the settings name the unpacker and the
 // download directory, and the BBS's character set is already chosen.
+// extraSections: the sections of that many other BBSes, as a settings file
+// of a user who has read many.
+int extraSections = 0;
+
 void writeSettings(const QString& work, const QString& download) {
     QFile ini(QDir(work).filePath("PALVEX.INI"));
     ini.open(QIODevice::WriteOnly);
+    for (int i = 0; i < extraSections; ++i)
+        ini.write("[Toinen BBS " + QByteArray::number(i) +
+                  "]\r\nCharSet=8\r\nLastRead= 12\r\nInddat=01.02.2024 12:00:00\r\n"
+                  "QWKUsed=-1\r\nLastUsedMode=0\r\nQWK-Door=Jokin ovi 1.0\r\n\r\n");
     ini.write("[USER]\r\nname=Matti Meik\xe4l\xe4inen\r\nDownload=" + download.toLocal8Bit() +
               "\r\nPkUnZip=" + test::unpackerProgram().toLocal8Bit() + "\r\nPkZip=" +
               test::packerProgram().toLocal8Bit() + "\r\n\r\n[Testi-BBS]\r\nCharSet=9\r\n");
@@ -190,13 +198,20 @@ int main(int argc, char** argv) {
 
     QTemporaryDir download;
     QString largest;
-    for (int count : sizes) {
-        const QString dir = QDir(download.path()).filePath(QString::number(count));
+    QList<QPair<int, int>> cases; // messages, other BBS sections
+    for (int count : sizes)
+        cases.append({count, 0});
+    cases.append({sizes.first(), 3000});
+    for (const auto& [count, sections] : cases) {
+        extraSections = sections;
+        const QString dir = QDir(download.path())
+                                .filePath(QString::number(count) + "-" + QString::number(sections));
         QDir().mkpath(dir);
         const QString packet = makePacket(dir, count);
         if (packet.isEmpty())
             return 1;
-        largest = packet;
+        if (sections == 0)
+            largest = packet;
         Figures open, unzip, own;
         for (int run = 0; run < runs; ++run) {
             {
@@ -229,6 +244,8 @@ int main(int argc, char** argv) {
             main.reset();
             QDir::setCurrent(download.path());
         }
+        if (sections)
+            std::printf("(the settings file holds %d other BBS sections:)\n", sections);
         std::printf("%-8d %7.1f (%6.1f-%6.1f)        %6.1f (%6.1f-%6.1f)    %6.1f (%6.1f-%6.1f)    "
                     "%5.2fx     %6.1f\n",
                     count, open.median(), open.min(), open.max(), unzip.median(), unzip.min(),
@@ -237,6 +254,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    extraSections = 0;
     const QString self = QCoreApplication::applicationFilePath();
     Figures idle, open;
     for (int run = 0; run < 3; ++run) {
