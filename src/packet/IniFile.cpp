@@ -33,6 +33,13 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
 
 // The section name of a "[name]" line, or null when the line is none.
 QByteArray sectionOf(const QByteArray& line) {
+    // Most lines are keys: they are told apart without a copy.
+    qsizetype first = 0;
+    while (first < line.size() &&
+           (line[first] == ' ' || (line[first] >= '\t' && line[first] <= '\r')))
+        ++first;
+    if (first == line.size() || line[first] != '[')
+        return QByteArray();
     const QByteArray t = trimmedName(line);
     if (t.size() >= 2 && t.startsWith('[')) {
         // Up to the last "]": a BBS name may hold one itself.
