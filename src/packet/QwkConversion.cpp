@@ -67,6 +67,22 @@ QByteArray cleanField(const QByteArray& field) {
     return hasControl ? blankControls(field).trimmed() : field.trimmed();
 }
 
+// A field without the bytes up to the blank around it: cleanField's result
+// for a field without control bytes inside, without a copy.
+QByteArrayView trimmedView(QByteArrayView field) {
+    qsizetype from = 0;
+    qsizetype to = field.size();
+    while (from < to && quint8(field[from]) <= ' ')
+        ++from;
+    while (to > from && quint8(field[to - 1]) <= ' ')
+        --to;
+    return field.sliced(from, to - from);
+}
+
+bool hasControlByte(QByteArrayView field) {
+    return std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
+}
+
 // The digits at the start of a field; -1 when it does not start with one.
 int leadingNumber(QByteArrayView field) {
     int value = 0;
@@ -146,7 +162,7 @@ bool isDigit(char c) {
 
 // Appends "d-mmm-yy" from the cleaned date field "mm-dd-yy"; the field as
 // it stands when it is no date.
-void appendDate(OutputBuffer& out, const QByteArray& date) {
+void appendDate(OutputBuffer& out, QByteArrayView date) {
     // Bytes from..from+n-1 of the field, as many as it has.
     auto part = [&date](qsizetype from, qsizetype n) {
         const QByteArrayView field(date);
@@ -506,16 +522,20 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
         out.put(m_conferences[found.value()].label);
     else
         out.put(areaLabel(conference, "Tuntematon"));
-    appendDate(out, cleanField(header.date));
+    if (hasControlByte(header.date))
+        appendDate(out, cleanField(header.date));
+    else
+        appendDate(out, trimmedView(header.date));
     out.put("  ");
     putField(out, header.time);
     out.put("  ");
-    const QByteArray reference = cleanField(header.reference);
+    // A control byte inside the field makes a blank there: no "0" then.
+    const QByteArrayView reference = trimmedView(header.reference);
     if (reference.isEmpty() || reference == "0") {
         out.put("(-/-)  ");
     } else {
         out.put('(');
-        out.put(reference);
+        putField(out, header.reference);
         out.put("/-)  ");
     }
     out.put(statusMark(status));
@@ -557,6 +577,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
 
     OutputBuffer chunk;
     TextConverter text;
+    QwkHeaderBlock header; // its fields keep their memory from block to block
     int shownPercent = -1;
     for (;;) {
         const qint64 at = reader.position();
@@ -566,12 +587,12 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                 m_result.note = cutInHeaderNote(at / BlockSize);
             break;
         }
-        const QwkHeaderBlock header = decodeQwkHeaderBlock(QByteArrayView(block, BlockSize));
+        decodeQwkHeaderBlock(QByteArrayView(block, BlockSize), header);
         // A block count of 0 or one that is no number ends the messages. It
         // is tested before the header is written, so that the file never
         // ends in a message without its text and Chr$(3), and a private mark
         // in such a block changes no area.
-        const int blocks = leadingNumber(cleanField(header.blockCount));
+        const int blocks = leadingNumber(trimmedView(header.blockCount));
         if (blocks <= 0)
             break;
         const qint64 textSize = qint64(blocks - 1) * BlockSize;
