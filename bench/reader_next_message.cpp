@@ -1,7 +1,10 @@
 // Time from a next-message key press in the reader's body pane to the
 // refreshed display, in a session of 2978 messages of 31000 characters each.
 // Every step shows a message for the first time, so it also marks the message
-// read in the index file.
+// read in the index file. Then the next-area key (R) across an area of 2977
+// such messages, all unread, against a plain read of the message file.
+// Run it with QT_QPA_PLATFORM=xcb on an X server too: the painted figures
+// then include the real drawing.
 #include "packet/IniFile.h"
 #include "reader/ui/Readmsg.h"
 #include "support/PacketBuilder.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace palvex;
@@ -44,8 +48,10 @@ Session* session = nullptr;
 std::vector<double> stepMicros;    // key press handled, display fields set
 std::vector<double> paintedMicros; // and the window painted
 
-void writeSession() {
-    session = new Session;
+// areaRun: every message in area 1 but the last, which is in area 2;
+// otherwise the areas alternate.
+Session* writeSession(bool areaRun = false) {
+    Session* session = new Session;
     test::OmenPacket packet;
     packet.area(1, "YLEINEN").area(2, "OHJELMAT");
     // Every message as long as the pane holds at most: the widest one is
@@ -56,8 +62,9 @@ void writeSession() {
     for (;;) {
         packet.messages.clear();
         for (int i = 0; i < MessageCount; ++i)
-            packet.message(i + 1, 1 + i % 2, QStringLiteral("Lähettäjä %1").arg(i % 97),
-                           QStringLiteral("Kaikki"), QStringLiteral("Subj: Aihe %1").arg(i), text);
+            packet.message(i + 1, areaRun ? 1 + (i == MessageCount - 1) : 1 + i % 2,
+                           QStringLiteral("Lähettäjä %1").arg(i % 97), QStringLiteral("Kaikki"),
+                           QStringLiteral("Subj: Aihe %1").arg(i), text);
         const QList<qint64> starts = packet.messageOffsets();
         qint64 widest = 0;
         for (qsizetype i = 0; i + 1 < starts.size(); ++i)
@@ -78,8 +85,9 @@ void writeSession() {
     if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name).ok())
         session->index = loadIndex(indexPath).value;
     session->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
-    settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
-                                  QStringLiteral("0"));
+    (void)settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
+                                        QStringLiteral("0"));
+    return session;
 }
 
 // painted: the window is also repainted at once, as the screen would show it.
@@ -135,18 +143,82 @@ void printMedian(const char* what, std::vector<double> micros) {
                 micros[micros.size() * 9 / 10] / 1000.0, micros.back() / 1000.0);
 }
 
+double plainReadMs(const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray block(1 << 20, '\0');
+    qint64 total = 0;
+    for (qint64 got; (got = file.read(block.data(), block.size())) > 0;)
+        total += got;
+    benchmark::DoNotOptimize(total);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// R from the first message of an area of 2977 unread messages to the
+// refreshed and painted window on the last message.
+void nextAreaFigures() {
+    std::unique_ptr<Session> s(writeSession(true));
+    const QString indexPath = indexFilePath(s->state.BaseDir, s->state.SessionId);
+    const QString messagePath = messageFilePath(s->state.BaseDir, s->state.SessionId);
+    std::vector<double> press, floor;
+    for (int run = 0; run < 7; ++run) {
+        // Every run starts with all messages unread, on disk as in memory.
+        QFile index(indexPath);
+        index.open(QIODevice::WriteOnly);
+        index.write(s->index.IndexText);
+        index.close();
+        (void)settingsFile(s->state.BaseDir)
+            .write(s->state.BbsName, QStringLiteral("LastRead"), QStringLiteral(" 1"));
+        test::ScriptedDesktop desktop;
+        desktop.setRunPrograms(false);
+        ProgramState state = s->state;
+        OpenSession files(state.BaseDir, state.SessionId, s->index, s->areas);
+        Readmsg reader(state, desktop, files);
+        reader.show();
+        if (!reader.open())
+            return;
+        QPlainTextEdit* pane = reader.bodyPane();
+        pane->setFocus();
+        QCoreApplication::processEvents();
+        floor.push_back(plainReadMs(messagePath));
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(pane, Qt::Key_R);
+        reader.repaint();
+        press.push_back(timer.nsecsElapsed() / 1e6);
+        if (reader.model().CurrentMessage != MessageCount ||
+            loadIndex(indexPath).value.status(MessageCount - 1) != StatusRead) {
+            std::printf("next area did not reach the last message\n");
+            return;
+        }
+        reader.close();
+    }
+    std::sort(press.begin(), press.end());
+    std::sort(floor.begin(), floor.end());
+    const double median = press[press.size() / 2];
+    const double floorMedian = floor[floor.size() / 2];
+    std::printf("next area (R) across %d unread 31000-character messages, %zu runs: median "
+                "%.1f ms (%.1f-%.1f), goal <= 50 ms; plain read of the message file %.1f ms "
+                "(%.1f-%.1f); ratio %.2fx\n",
+                MessageCount - 1, press.size(), median, press.front(), press.back(), floorMedian,
+                floor.front(), floor.back(), median / floorMedian);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    writeSession();
+    session = writeSession();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printMedian("next-message key to refreshed display", stepMicros);
     printMedian("next-message key to refreshed and painted window", paintedMicros);
     delete session;
+    nextAreaFigures();
     return 0;
 }

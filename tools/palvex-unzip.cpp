@@ -6,6 +6,11 @@
 // bytes (entryPath), when it holds more than MaxEntries entries, or when
 // its files would leave less than FreeSpaceMargin bytes free on the
 // target's disk. An entry that unpacks to more than it declares is damaged.
+// Each file is written under a temporary name beside its target and renamed
+// over it only when it is whole, so a failure leaves an older file as it
+// was. The files are not forced onto the disk: the archive they come from
+// stays where it is and can be unpacked again, and its files are at once
+// moved into the session or converted and deleted.
 
 #include "ArchiveTool.h"
 #include "platform/Files.h"
@@ -15,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <zip.h>
+
+#include <filesystem>
+#include <system_error>
 
 using namespace palvex;
 using namespace palvex::tools;
@@ -109,6 +116,27 @@ QString makeDirectories(const QString& dest, const QStringList& parts, TargetNam
     return dir;
 }
 
+// A new file beside target for its contents, under a name that no file
+// has, opened for writing.
+bool openBeside(const QString& target, QFile& out) {
+    for (int i = 0; i < 1000; ++i) {
+        out.setFileName(target + QStringLiteral(".~purku") + (i ? QString::number(i) : QString()));
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!out.exists())
+            return false; // not a clash of names: the directory takes no file
+    }
+    return false;
+}
+
+// Puts the whole file in the target's place, over an older one.
+bool replaceWith(const QString& temp, const QString& target) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
+    return !error;
+}
+
 int extractEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
                  const QString& target) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
@@ -118,8 +146,12 @@ int extractEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
     // A link in the target's place is replaced, never followed.
     if (QFileInfo(target).isSymLink())
         QFile::remove(target);
-    QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
+    QFile out;
+    bool ok = openBeside(target, out);
+    const auto cancel = [&out] {
+        if (out.isOpen() || out.exists())
+            out.remove();
+    };
     char buffer[65536];
     zip_int64_t got = 0;
     quint64 written = 0;
@@ -139,19 +171,25 @@ int extractEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
                                        : QString::fromLocal8Bit(zip_file_strerror(entry));
     zip_fclose(entry);
     if (!readOk) {
-        out.cancelWriting();
+        cancel();
         return fail(Program, QStringLiteral("arkisto on vahingoittunut (%1): %2")
                                  .arg(QFileInfo(target).fileName(), readError));
     }
-    if (!ok || !out.commit())
-        return fail(
-            Program,
-            QStringLiteral("tiedostoa %1 ei voi kirjoittaa: %2").arg(target, out.errorString()));
-    if (stat.valid & ZIP_STAT_MTIME) {
-        QFile file(target);
-        if (file.open(QIODevice::ReadWrite))
-            file.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime),
-                             QFileDevice::FileModificationTime);
+    // What is buffered goes out first (a full disk shows here too), so that
+    // the time set afterwards stays.
+    ok = ok && out.flush();
+    const QString writeError = out.errorString();
+    if (ok && stat.valid & ZIP_STAT_MTIME)
+        out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime),
+                        QFileDevice::FileModificationTime);
+    if (ok) {
+        out.close();
+        ok = out.error() == QFileDevice::NoError;
+    }
+    if (!ok || !replaceWith(out.fileName(), target)) {
+        const QString why = ok ? QStringLiteral("tiedostoa ei voi siirtää paikalleen") : writeError;
+        cancel();
+        return fail(Program, QStringLiteral("tiedostoa %1 ei voi kirjoittaa: %2").arg(target, why));
     }
     return 0;
 }

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -31,6 +33,13 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
 
 // The section name of a "[name]" line, or null when the line is none.
 QByteArray sectionOf(const QByteArray& line) {
+    // Most lines are keys: they are told apart without a copy.
+    qsizetype first = 0;
+    while (first < line.size() &&
+           (line[first] == ' ' || (line[first] >= '\t' && line[first] <= '\r')))
+        ++first;
+    if (first == line.size() || line[first] != '[')
+        return QByteArray();
     const QByteArray t = trimmedName(line);
     if (t.size() >= 2 && t.startsWith('[')) {
         // Up to the last "]": a BBS name may hold one itself.
@@ -134,6 +143,25 @@ QString IniSnapshot::value(const QString& section, const QString& key,
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+namespace {
+
+// The last parse of each settings file with the bytes it was made from. A
+// command reads the file many times (each window and each step reads what
+// it needs); a file of thousands of BBS sections is then parsed once, and
+// every later read costs a read and a comparison of its bytes. The bytes
+// decide, not the file's time, so a change by anyone is always seen.
+struct ParsedFile {
+    QByteArray content;
+    IniSnapshot snapshot;
+};
+QMutex parsedMutex;
+QHash<QString, ParsedFile>& parsedFiles() {
+    static QHash<QString, ParsedFile> files;
+    return files;
+}
+
+} // namespace
+
 IniSnapshot IniFile::load() const {
     IniSnapshot snapshot;
     QFile file(m_path);
@@ -148,6 +176,23 @@ IniSnapshot IniFile::load() const {
         snapshot.m_readFailed = true;
         return snapshot;
     }
+    {
+        const QMutexLocker lock(&parsedMutex);
+        const auto found = parsedFiles().constFind(m_path);
+        if (found != parsedFiles().constEnd() && found->content == content)
+            return found->snapshot;
+    }
+    snapshot = parse(content);
+    const QMutexLocker lock(&parsedMutex);
+    // One file per working directory in use: the table stays small.
+    if (parsedFiles().size() > 16)
+        parsedFiles().clear();
+    parsedFiles().insert(m_path, {content, snapshot});
+    return snapshot;
+}
+
+IniSnapshot IniFile::parse(const QByteArray& content) {
+    IniSnapshot snapshot;
     IniSnapshot::Section* current = nullptr; // lines before the first section belong to none
     for (const QByteArray& line : splitLines(content)) {
         const QByteArray name = sectionOf(line);

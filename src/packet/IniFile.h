@@ -88,6 +88,8 @@ public:
                                 const QString& key, const QString& value);
 
 private:
+    static IniSnapshot parse(const QByteArray& content);
+
     QString m_path;
     mutable bool m_readFailed = false;
 };

@@ -11,12 +11,13 @@
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 
-#include <QByteArrayMatcher>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace palvex {
 
@@ -106,23 +107,21 @@ public:
             m_table[i] = quint8(latin1Upper(fromSet[i]));
         for (char c : userName.toLatin1())
             m_name += latin1Upper(c);
-        m_matcher.setPattern(m_name);
     }
 
     bool foundIn(const char* line, qsizetype length) {
-        if (m_name.isEmpty() || length < m_name.size())
+        if (m_name.empty() || length < qsizetype(m_name.size()))
             return false;
-        m_line.resize(length);
+        m_line.resize(size_t(length));
         for (qsizetype i = 0; i < length; ++i)
-            m_line[i] = char(m_table[quint8(line[i])]);
-        return m_matcher.indexIn(m_line) >= 0;
+            m_line[size_t(i)] = char(m_table[quint8(line[i])]);
+        return std::string_view(m_line).find(m_name) != std::string_view::npos;
     }
 
 private:
     quint8 m_table[256];
-    QByteArray m_name;
-    QByteArrayMatcher m_matcher;
-    QByteArray m_line;
+    std::string m_name;
+    std::string m_line;
 };
 
 void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {
@@ -131,14 +130,14 @@ void appendRecord(QByteArray& records, qint64 position, quint8 status, int area)
     for (int i = 7; i >= 0; --i, position >>= 4)
         record[i] = hex[position & 0xF];
     record[8] = char(status);
-    const QByteArray field = area >= 0 && area <= 255 ? QByteArray() : indexAreaField(area);
-    if (field.isEmpty()) {
-        record[9] = hex[(area >> 4) & 0xF];
-        record[10] = hex[area & 0xF];
-    } else {
-        record[9] = field[0];
-        record[10] = field[1];
-    }
+    // indexAreaField without its allocation: two digits for 0-255, else the
+    // first and the last digit of the hexadecimal form.
+    const unsigned number = unsigned(qMax(0, area));
+    unsigned first = number >> 4;
+    while (first > 0xF)
+        first >>= 4;
+    record[9] = hex[first];
+    record[10] = hex[number & 0xF];
     records.append(record, IndexRecordSize);
 }
 
@@ -162,37 +161,21 @@ private:
     int m_next = 0;
 };
 
-// Finds the messages' Chr$(1) bytes with memchr in the file mapped into
-// memory, or, where the file cannot be mapped, read in large blocks, so that
-// the build runs at the speed of a plain read. The message file is ours for
-// the duration: nothing else of the program writes it while it is indexed.
+// Finds the messages' Chr$(1) bytes with memchr in the message file read in
+// blocks, so that the build runs near the speed of a plain read and takes
+// the same small memory whatever the size of the file. The message file is
+// ours for the duration: nothing else of the program writes it while it is
+// indexed.
 class MessageScanner {
 public:
-    MessageScanner(QFile& file, MessageFileAccess access) : m_file(file) {
-        const qint64 size = file.size();
-        if (access == MessageFileAccess::Mapped && size > 0 &&
-            size < std::numeric_limits<qsizetype>::max())
-            m_mapped = reinterpret_cast<const char*>(file.map(0, size));
-        if (m_mapped) {
-            m_size = qsizetype(size);
-            m_eof = true;
-        } else {
-            m_storage.resize(2 * BlockSize);
-        }
-    }
-    ~MessageScanner() {
-        if (m_mapped)
-            m_file.unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_mapped)));
-    }
-    MessageScanner(const MessageScanner&) = delete;
-    MessageScanner& operator=(const MessageScanner&) = delete;
+    explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(IndexScanBlockSize); }
 
     // Finds the next Chr$(1) at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
     // headerAt is the buffer offset of the byte after Chr$(1).
     bool nextMessage(qsizetype& headerAt, qsizetype& headerEnd, qsizetype& addressEnd) {
         for (;;) {
-            const char* data = base();
+            const char* data = m_storage.constData();
             const void* found = std::memchr(data + m_scan, '\x01', size_t(m_size - m_scan));
             if (!found) {
                 if (m_eof)
@@ -206,6 +189,7 @@ public:
             const qsizetype lineEnd = indexOf('\n', at + 1);
             const qsizetype nextEnd = lineEnd < 0 ? -1 : indexOf('\n', lineEnd + 1);
             if (nextEnd < 0 && !m_eof) {
+                // The header or the address line goes on in the next block.
                 m_scan = at;
                 if (!refill())
                     return false;
@@ -221,51 +205,49 @@ public:
         }
     }
 
-    const char* data() const { return base(); }
+    const char* data() const { return m_storage.constData(); }
     // The file offset (0-based) of a buffer offset.
     qint64 fileOffset(qsizetype at) const { return m_bufferStart + at; }
     qint64 consumed() const { return m_bufferStart + m_scan; }
     bool failed() const { return m_failed; }
 
 private:
-    static constexpr qint64 BlockSize = 1 << 20;
-
-    const char* base() const { return m_mapped ? m_mapped : m_storage.constData(); }
-
     qsizetype indexOf(char c, qsizetype from) const {
         if (from >= m_size)
             return -1;
-        const char* data = base();
+        const char* data = m_storage.constData();
         const void* found = std::memchr(data + from, c, size_t(m_size - from));
         return found ? static_cast<const char*>(found) - data : -1;
     }
 
-    // Drops the bytes before the scan point and appends the next block. The
-    // buffer keeps its memory, so the reads land in memory that is warm.
+    // Keeps the bytes from the scan point on (the start of a message whose
+    // lines go on) and appends the next block. The buffer grows only for
+    // lines longer than a block, and keeps its memory, so the reads land in
+    // memory that is warm.
     bool refill() {
         const qsizetype kept = m_size - m_scan;
         if (kept > 0 && m_scan > 0)
             std::memmove(m_storage.data(), m_storage.constData() + m_scan, size_t(kept));
         m_bufferStart += m_scan;
         m_scan = 0;
-        if (m_storage.size() < kept + BlockSize)
-            m_storage.resize(kept + BlockSize);
-        const qint64 got = m_file.read(m_storage.data() + kept, BlockSize);
+        if (m_storage.size() < kept + IndexScanBlockSize)
+            m_storage.resize(kept + IndexScanBlockSize);
+        const qint64 wanted = m_storage.size() - kept;
+        const qint64 got = m_file.read(m_storage.data() + kept, wanted);
         if (got < 0) {
             m_failed = true;
             return false;
         }
         m_size = kept + got;
-        if (got < BlockSize)
+        if (got < wanted)
             m_eof = true;
         return true;
     }
 
     QFile& m_file;
-    const char* m_mapped = nullptr; // the whole file, when it could be mapped
-    QByteArray m_storage;           // m_size bytes of it are in use
+    QByteArray m_storage; // m_size bytes of it are in use
     qsizetype m_size = 0;
-    qint64 m_bufferStart = 0; // file offset of m_buffer[0]
+    qint64 m_bufferStart = 0; // file offset of m_storage[0]
     qsizetype m_scan = 0;
     bool m_eof = false;
     bool m_failed = false;
@@ -275,24 +257,25 @@ private:
 
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress, MessageFileAccess access) {
+                      const ProgressCallback& progress) {
     QFile messages(messageFilePath);
-    if (!messages.open(QIODevice::ReadOnly))
+    if (!messages.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {cannotRead(messageFilePath)};
-    if (messages.size() > MaxMessageFileSize)
+    const qint64 fileSize = messages.size();
+    if (fileSize > MaxMessageFileSize)
         return {tooLarge(messageFilePath)};
-    Milestones milestones(progress, messages.size());
+    Milestones milestones(progress, fileSize);
     milestones.reached(0);
 
     QByteArray records;
-    MessageScanner scanner(messages, access);
+    MessageScanner scanner(messages);
     NameMatcher matcher(charset, userName);
     qsizetype headerAt = 0, headerEnd = 0, addressEnd = 0;
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {
         const char* data = scanner.data();
         const qint64 position = scanner.fileOffset(headerAt) + 1; // 1-based
         // A Chr$(1) as the last byte opens no message.
-        if (position > messages.size())
+        if (position > fileSize)
             break;
         const int area = headerArea(data + headerAt, headerEnd - headerAt);
         quint8 status = 0;
@@ -305,9 +288,13 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     if (scanner.failed())
         return {cannotRead(messageFilePath)};
 
-    if (!writeWholeFile(indexFilePath, records).ok())
+    // The index can always be built again from the message file: it is
+    // written under a temporary name and put in place by a rename, so that
+    // it is whole or not there, but is not forced onto the disk.
+    FileTransaction file;
+    if (!file.write(indexFilePath, records).ok() || !file.commit().ok())
         return {cannotWrite(indexFilePath)};
-    milestones.reached(messages.size());
+    milestones.reached(fileSize);
     return {};
 }
 
@@ -322,23 +309,46 @@ FileValue<MessageIndex> loadIndex(const QString& indexFilePath) {
     return FileValue<MessageIndex>::of(index);
 }
 
+std::optional<quint8> changedStatus(quint8 old, quint8 bit) {
+    if (old & bit)
+        return std::nullopt;
+    return quint8(bit | (old & StatusPersonal));
+}
+
+FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, int last,
+                            bool sync) {
+    if (first < 1 || last > index.MessageCount || first > last)
+        return {};
+    const qsizetype from = qsizetype(first - 1) * IndexRecordSize + 8;
+    const qsizetype to = qsizetype(last - 1) * IndexRecordSize + 9; // one past the last status
+    const qint64 length = to - from;
+    // Seek and write go straight to the file: a buffered write could land
+    // after a later seek, and an error would show only at closing.
+    if (file.size() < to || !file.seek(from) ||
+        file.write(index.IndexText.constData() + from, length) != length || !file.flush() ||
+        (sync && !syncToDisk(file)))
+        return {cannotWrite(file.fileName())};
+    return {};
+}
+
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath) {
     if (r < 1 || r > index.MessageCount)
         return {};
     const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
     const quint8 old = quint8(index.IndexText[at]);
-    if (old & bit)
+    const std::optional<quint8> status = changedStatus(old, bit);
+    if (!status)
         return {};
-    const char status = char(bit | (old & StatusPersonal));
     // ReadWrite keeps the file's bytes; a file that has lost the record is
     // not lengthened.
     QFile file(indexFilePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() <= at ||
-        !file.seek(at) || !file.putChar(status) || !file.flush())
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return {cannotWrite(indexFilePath)};
-    file.close();
-    index.IndexText[at] = status;
-    return {};
+    index.IndexText[at] = char(*status);
+    const FileResult written = writeStatusBytes(file, index, r, r, false);
+    if (!written.ok())
+        index.IndexText[at] = char(old);
+    return written;
 }
 
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,

@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+class QFile;
 
 namespace palvex {
 
@@ -59,22 +62,25 @@ using ProgressCallback = std::function<void(int percent)>;
 // The index is written whole into a new file that replaces the old one:
 // when the message file cannot be read or is larger than
 // MaxMessageFileSize, or the index cannot be written, an error is returned
-// and an existing index stays as it was.
-// The message file is mapped into memory; where that is not possible (or
-// when asked, to check the other way) it is read in blocks of 1 MB.
-enum class MessageFileAccess { Mapped, Blocks };
+// and an existing index stays as it was. The message file is read in blocks
+// of IndexScanBlockSize bytes, so the build takes the same memory whatever
+// the size of the file.
+constexpr qint64 IndexScanBlockSize = 1024 * 1024;
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress = {},
-                      MessageFileAccess access = MessageFileAccess::Mapped);
+                      const ProgressCallback& progress = {});
 
 // Reads the whole index file; bytes after the last whole record are
 // ignored. Fails with "Error reading indexfile." when the file cannot be
 // read.
 FileValue<MessageIndex> loadIndex(const QString& indexFilePath);
 
-// Sets one of the status bits 1, 2, 4, 8 of record r. The four are
-// exclusive: the new status is the bit, plus 16 when the record had it.
+// The status byte that setting one of the bits 1, 2, 4, 8 gives a record
+// whose status is old: the four are exclusive, so it is the bit, plus 16
+// when the record had it. Nothing when the record already has the bit.
+std::optional<quint8> changedStatus(quint8 old, quint8 bit);
+
+// Sets one of the status bits 1, 2, 4, 8 of record r (changedStatus).
 // Nothing happens when the record already has the bit. The one status byte
 // is written in place into the index file, which is closed at once, so the
 // rest of the file never changes; when the file is missing, shorter than the
@@ -82,6 +88,15 @@ FileValue<MessageIndex> loadIndex(const QString& indexFilePath);
 // is returned. The reader and the writing windows set bits through the
 // session's one index (OpenSession::setStatus), never through a copy.
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
+
+// Writes the status bytes of records first ... last as index holds them
+// into indexFile (open for writing), in place and in one write; the bytes
+// between them are written as index holds them too, which is what the file
+// holds. The file is never lengthened nor cut: when it is shorter than the
+// last record nothing is written and the error is returned. sync: the bytes
+// are also forced onto the disk before this returns.
+FileResult writeStatusBytes(QFile& indexFile, const MessageIndex& index, int first, int last,
+                            bool sync);
 
 // What the reader's start needs from the session files.
 struct SessionIndexLoad {

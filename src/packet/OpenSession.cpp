@@ -2,6 +2,7 @@
 
 #include "SessionFileNames.h"
 #include "platform/Files.h"
+#include "platform/Units.h"
 
 #include <QFileInfo>
 
@@ -9,21 +10,95 @@ namespace palvex {
 
 OpenSession::OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas)
     : m_baseDir(std::move(baseDir)), m_sessionId(std::move(sessionId)), m_index(std::move(index)),
-      m_areas(std::move(areas)) {
+      m_areas() {
+    setAreas(std::move(areas));
     // Resolved once: a read mark per message must not search the directory.
     m_messagePath = filePath(messageFileName(m_sessionId));
     m_indexPath = filePath(indexFileName(m_sessionId));
+}
+
+void OpenSession::setAreas(AreaList areas) {
+    m_areas = std::move(areas);
+    m_areaByNumber.clear();
+    m_areaByNumber.reserve(m_areas.size());
+    for (qsizetype i = 0; i < m_areas.size(); ++i) {
+        const int number = int(parseInteger(m_areas[i].number));
+        if (!m_areaByNumber.contains(number))
+            m_areaByNumber.insert(number, i);
+    }
+}
+
+const AreaRecord* OpenSession::area(int number) const {
+    const auto found = m_areaByNumber.constFind(number);
+    return found == m_areaByNumber.constEnd() ? nullptr : &m_areas[found.value()];
 }
 
 QString OpenSession::filePath(const QString& name) const {
     return resolvePath(m_baseDir, name);
 }
 
+OpenSession::~OpenSession() {
+    // Nobody is left to be told of a failure here.
+    (void)writeMarks();
+}
+
+FileResult OpenSession::openIndexFile() {
+    if (m_indexFile.isOpen())
+        return {};
+    m_indexFile.setFileName(m_indexPath);
+    // ReadWrite keeps the file's bytes; ExistingOnly: a missing index is not
+    // made anew with one byte in it.
+    if (!m_indexFile.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return {QStringLiteral("Hakemistotiedostoa %1 ei voi kirjoittaa.")
+                    .arg(QFileInfo(m_indexPath).fileName())};
+    return {};
+}
+
 FileResult OpenSession::setStatus(int r, quint8 bit) {
-    return palvex::setStatus(m_index, r, bit, m_indexPath);
+    if (r < 1 || r > m_index.MessageCount)
+        return {};
+    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+    const quint8 old = quint8(m_index.IndexText[at]);
+    const std::optional<quint8> status = changedStatus(old, bit);
+    if (!status)
+        return {};
+    if (const FileResult opened = openIndexFile(); !opened.ok())
+        return opened;
+    m_index.IndexText[at] = char(*status);
+    const FileResult written = writeStatusBytes(m_indexFile, m_index, r, r, bit != StatusRead);
+    if (!written.ok())
+        m_index.IndexText[at] = char(old);
+    return written;
+}
+
+void OpenSession::markStatus(int r, quint8 bit) {
+    if (r < 1 || r > m_index.MessageCount)
+        return;
+    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+    const std::optional<quint8> status = changedStatus(quint8(m_index.IndexText[at]), bit);
+    if (!status)
+        return;
+    m_index.IndexText[at] = char(*status);
+    m_firstMark = m_firstMark ? qMin(m_firstMark, r) : r;
+    m_lastMark = qMax(m_lastMark, r);
+}
+
+FileResult OpenSession::writeMarks() {
+    if (!m_firstMark)
+        return {};
+    if (const FileResult opened = openIndexFile(); !opened.ok())
+        return opened;
+    const FileResult written =
+        writeStatusBytes(m_indexFile, m_index, m_firstMark, m_lastMark, false);
+    if (written.ok())
+        m_firstMark = m_lastMark = 0;
+    return written;
 }
 
 void OpenSession::removeIndexFiles() {
+    // The index goes: its marks with it.
+    m_firstMark = m_lastMark = 0;
+    m_indexFile.close();
     for (const QString& name : {statFileName(m_sessionId), indexFileName(m_sessionId)}) {
         const QString path = findPath(m_baseDir, name);
         if (!path.isEmpty())
@@ -46,8 +121,10 @@ void OpenSession::closeMessageFile() {
 }
 
 void OpenSession::close() {
+    (void)writeMarks();
+    m_indexFile.close();
     closeMessageFile();
-    m_areas.clear();
+    setAreas({});
 }
 
 } // namespace palvex

@@ -5,6 +5,7 @@
 #include "platform/FileResult.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 namespace palvex {
@@ -23,6 +24,7 @@ public:
     OpenSession(QString baseDir, QString sessionId, MessageIndex index = {}, AreaList areas = {});
     OpenSession(const OpenSession&) = delete;
     OpenSession& operator=(const OpenSession&) = delete;
+    ~OpenSession();
 
     const QString& baseDir() const { return m_baseDir; }
     const QString& sessionId() const { return m_sessionId; }
@@ -35,8 +37,19 @@ public:
     const MessageIndex& index() const { return m_index; }
     int messageCount() const { return m_index.MessageCount; }
     // Sets status bit 1, 2, 4 or 8 of record r, in memory and as the one
-    // byte of the index file (see palvex::setStatus).
+    // byte of the index file, written in place into the file, which stays
+    // open while the session is read. A read mark is left to the system to
+    // put on the disk: the index can be built again, and a read mark lost
+    // in a crash is no loss. The replied, moved and deleted bits are forced
+    // onto the disk before this returns: a second reply is refused by the
+    // replied bit. On a failure the record keeps its status.
     FileResult setStatus(int r, quint8 bit);
+    // A command that passes over many messages sets their bits in memory
+    // with markStatus and writes them with writeMarks, in one write. Marks
+    // not yet written are written when the session closes.
+    void markStatus(int r, quint8 bit);
+    // On a failure the marks stay in memory and are tried again next time.
+    FileResult writeMarks();
     // Removes the index file, and the STAT file that older versions left,
     // so that the index is built anew when the session is next read.
     void removeIndexFiles();
@@ -51,10 +64,14 @@ public:
 
     // The areas of SYSTEM<id>.BBS, with their names in the display set.
     const AreaList& areas() const { return m_areas; }
-    void setAreas(AreaList areas) { m_areas = std::move(areas); }
+    void setAreas(AreaList areas);
+    // The first area whose number equals number, found through a table of
+    // the numbers: the reader asks for every message it shows. Null when
+    // there is none.
+    const AreaRecord* area(int number) const;
 
-    // Closes the message file and empties the area table: the reader has
-    // closed.
+    // Writes the marks not yet written, closes the message and index files
+    // and empties the area table: the reader has closed.
     void close();
 
 private:
@@ -64,8 +81,15 @@ private:
     QString m_indexPath;
     MessageIndex m_index;
     AreaList m_areas;
+    QHash<int, qsizetype> m_areaByNumber; // number -> first row of m_areas with it
     QFile m_messages;
     qint64 m_messageSize = 0;
+    // The index file, opened at the first status change and kept open.
+    QFile m_indexFile;
+    FileResult openIndexFile();
+    // Records with marks not yet written; 0 when none.
+    int m_firstMark = 0;
+    int m_lastMark = 0;
 };
 
 } // namespace palvex

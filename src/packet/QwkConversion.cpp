@@ -23,6 +23,11 @@
 #include <cstring>
 #include <memory>
 
+#include <QtCore/qalgorithms.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace palvex {
 
 namespace {
@@ -61,6 +66,22 @@ QByteArray cleanField(const QByteArray& field) {
     const bool hasControl =
         std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
     return hasControl ? blankControls(field).trimmed() : field.trimmed();
+}
+
+// A field without the bytes up to the blank around it: cleanField's result
+// for a field without control bytes inside, without a copy.
+QByteArrayView trimmedView(QByteArrayView field) {
+    qsizetype from = 0;
+    qsizetype to = field.size();
+    while (from < to && quint8(field[from]) <= ' ')
+        ++from;
+    while (to > from && quint8(field[to - 1]) <= ' ')
+        --to;
+    return field.sliced(from, to - from);
+}
+
+bool hasControlByte(QByteArrayView field) {
+    return std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
 }
 
 // The digits at the start of a field; -1 when it does not start with one.
@@ -122,13 +143,27 @@ private:
     qsizetype m_used = 0;
 };
 
+// Puts a header field into the buffer as cleanField gives it, without
+// making a copy of it first: the bytes below 32 become blanks and the
+// blanks around it are left out.
+void putField(OutputBuffer& out, QByteArrayView field) {
+    qsizetype from = 0;
+    qsizetype to = field.size();
+    while (from < to && quint8(field[from]) <= ' ')
+        ++from;
+    while (to > from && quint8(field[to - 1]) <= ' ')
+        --to;
+    for (qsizetype i = from; i < to; ++i)
+        out.put(quint8(field[i]) < 32 ? ' ' : field[i]);
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // Appends "d-mmm-yy" from the cleaned date field "mm-dd-yy"; the field as
 // it stands when it is no date.
-void appendDate(OutputBuffer& out, const QByteArray& date) {
+void appendDate(OutputBuffer& out, QByteArrayView date) {
     // Bytes from..from+n-1 of the field, as many as it has.
     auto part = [&date](qsizetype from, qsizetype n) {
         const QByteArrayView field(date);
@@ -210,6 +245,23 @@ private:
     // The first byte from p on that is not copied as it is; end when none.
     // Eight bytes at a time: most texts hold one such byte in some sixty.
     static const char* findSpecial(const char* p, const char* const end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time where the processor has the instructions:
+        // the place of the first such byte comes out of one mask.
+        const __m128i low = _mm_set1_epi8(3);
+        const __m128i eof = _mm_set1_epi8(26);
+        const __m128i separator = _mm_set1_epi8(LineSeparator);
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Bytes 0-3: the unsigned minimum with 3 equals the byte.
+            const __m128i hits = _mm_or_si128(
+                _mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, eof), _mm_cmpeq_epi8(bytes, separator)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return p + qCountTrailingZeroBits(quint32(mask));
+        }
+#endif
         for (;;) {
             while (end - p >= 8 && !mayHoldSpecial(p))
                 p += 8;
@@ -465,31 +517,35 @@ void Converter::appendHeader(OutputBuffer& out, const QwkHeaderBlock& header) {
 
     out.put('\x01');
     out.put('#');
-    out.put(cleanField(header.number));
+    putField(out, header.number);
     out.put("  ");
     if (known)
         out.put(m_conferences[found.value()].label);
     else
         out.put(areaLabel(conference, "Tuntematon"));
-    appendDate(out, cleanField(header.date));
+    if (hasControlByte(header.date))
+        appendDate(out, cleanField(header.date));
+    else
+        appendDate(out, trimmedView(header.date));
     out.put("  ");
-    out.put(cleanField(header.time));
+    putField(out, header.time);
     out.put("  ");
-    const QByteArray reference = cleanField(header.reference);
+    // A control byte inside the field makes a blank there: no "0" then.
+    const QByteArrayView reference = trimmedView(header.reference);
     if (reference.isEmpty() || reference == "0") {
         out.put("(-/-)  ");
     } else {
         out.put('(');
-        out.put(reference);
+        putField(out, header.reference);
         out.put("/-)  ");
     }
     out.put(statusMark(status));
     out.put("\r\n");
-    out.put(cleanField(header.sender));
+    putField(out, header.sender);
     out.put(" => ");
-    out.put(cleanField(header.recipient));
+    putField(out, header.recipient);
     out.put("\r\nSubj: ");
-    out.put(cleanField(header.subject));
+    putField(out, header.subject);
     out.put('\x02');
 }
 
@@ -522,6 +578,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
 
     OutputBuffer chunk;
     TextConverter text;
+    QwkHeaderBlock header; // its fields keep their memory from block to block
     int shownPercent = -1;
     for (;;) {
         const qint64 at = reader.position();
@@ -531,12 +588,12 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                 m_result.note = cutInHeaderNote(at / BlockSize);
             break;
         }
-        const QwkHeaderBlock header = decodeQwkHeaderBlock(QByteArrayView(block, BlockSize));
+        decodeQwkHeaderBlock(QByteArrayView(block, BlockSize), header);
         // A block count of 0 or one that is no number ends the messages. It
         // is tested before the header is written, so that the file never
         // ends in a message without its text and Chr$(3), and a private mark
         // in such a block changes no area.
-        const int blocks = leadingNumber(cleanField(header.blockCount));
+        const int blocks = leadingNumber(trimmedView(header.blockCount));
         if (blocks <= 0)
             break;
         const qint64 textSize = qint64(blocks - 1) * BlockSize;

@@ -59,21 +59,28 @@ QByteArray encodeQwkHeaderBlock(const QwkHeaderBlock& header) {
 }
 
 QwkHeaderBlock decodeQwkHeaderBlock(QByteArrayView block) {
+    QwkHeaderBlock header;
+    decodeQwkHeaderBlock(block, header);
+    return header;
+}
+
+void decodeQwkHeaderBlock(QByteArrayView block, QwkHeaderBlock& header) {
     Q_ASSERT(block.size() >= QwkBlockSize);
     const char* data = block.data();
-    QwkHeaderBlock header;
     header.status = data[StatusOffset];
     for (const TextField& field : TextFields) {
         int size = field.width;
         while (size > 0 && data[field.offset + size - 1] == ' ')
             --size;
-        header.*field.member = QByteArray(data + field.offset, size);
+        QByteArray& value = header.*field.member;
+        value.resize(size);
+        if (size > 0)
+            std::memcpy(value.data(), data + field.offset, size_t(size));
     }
     header.active = data[ActiveOffset];
     header.conference = word(data + ConferenceOffset);
     header.logicalNumber = word(data + LogicalNumberOffset);
     header.networkTag = data[NetworkTagOffset];
-    return header;
 }
 
 } // namespace palvex

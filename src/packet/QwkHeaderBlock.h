@@ -68,5 +68,8 @@ QByteArray encodeQwkHeaderBlock(const QwkHeaderBlock& header);
 // fields lose their filling blanks on the right and nothing else, so that
 // encoding the result gives the same 128 bytes again.
 QwkHeaderBlock decodeQwkHeaderBlock(QByteArrayView block);
+// The same into header, whose fields keep their memory: a loop over many
+// blocks allocates nothing after the first.
+void decodeQwkHeaderBlock(QByteArrayView block, QwkHeaderBlock& header);
 
 } // namespace palvex

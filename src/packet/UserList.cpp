@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace palvex {
 
@@ -109,7 +110,17 @@ FileValue<QByteArray> updateUsers(const QString& baseDir, const QString& session
     const Update damaged = Update::failed(QStringLiteral("Viestitiedosto %1 ei vastaa hakemistoa.")
                                               .arg(QFileInfo(messagePath).fileName()));
 
+    // The names already listed, in capitals: each sender is looked up in
+    // the set instead of along the list, which grows as senders are added.
     QByteArray users = list.value;
+    QSet<QByteArray> listed;
+    for (qsizetype at = 0; at < users.size();) {
+        const int length = quint8(users[at]);
+        if (at + 1 + length > users.size())
+            break;
+        listed.insert(latin1Upper(users.mid(at + 1, length)));
+        at += 1 + length;
+    }
     for (int r = 1; r <= index.value.MessageCount; ++r) {
         const qint64 position = index.value.position(r);
         if (position < 1 || position > messages.size() || !messages.seek(position - 1))
@@ -120,7 +131,15 @@ FileValue<QByteArray> updateUsers(const QString& baseDir, const QString& session
             address.chop(1);
         const qsizetype arrow = address.indexOf(" =");
         const QByteArray sender = arrow >= 0 ? address.left(arrow) : address;
-        users = addUser(users, fromBbsCharset(charset, sender));
+        const QByteArray name = fromBbsCharset(charset, sender);
+        // The rules of addUser.
+        if (name.isEmpty() || name.size() > 255 || name.contains('"'))
+            continue;
+        const QByteArray upper = latin1Upper(name);
+        if (listed.contains(upper))
+            continue;
+        listed.insert(upper);
+        users += char(quint8(name.size())) + name;
     }
     if (messages.error() != QFileDevice::NoError)
         return damaged;

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace palvex {
 
 QString findPath(const QString& dir, const QString& name) {
@@ -20,13 +26,18 @@ QString findPath(const QString& dir, const QString& name) {
     const QString direct = d.filePath(name);
     if (QFileInfo::exists(direct))
         return direct;
-    const QStringList entries = d.entryList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Of several spellings the first in name order wins. The directory is
+    // read unsorted: sorting a directory of thousands of files for one
+    // look-up would cost more than the look-up.
+    const QStringList entries =
+        d.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDir::Unsorted);
+    const QString* first = nullptr;
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return d.filePath(entry);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (!first || entry < *first))
+            first = &entry;
     }
-    return QString();
+    return first ? d.filePath(*first) : QString();
 }
 
 QString resolvePath(const QString& dir, const QString& name) {
@@ -66,14 +77,14 @@ bool matchesDosPattern(const QString& fileName, const QString& pattern) {
 
 QStringList findFiles(const QString& dir, const QString& pattern) {
     QStringList result;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                    QDir::Name | QDir::IgnoreCase);
+    // Unsorted: only the names that match are put in order below.
+    const QStringList entries =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& entry : entries) {
         if (matchesDosPattern(entry, pattern))
             result << entry;
     }
-    // QDir's order with IgnoreCase is locale-aware; fix a plain case-folded
-    // order so that every platform lists the same way.
+    // A plain case-folded order, the same on every platform.
     std::stable_sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -137,6 +148,16 @@ bool clearAttributes(const QString& path) {
         return false;
     return file.setPermissions(file.permissions() | QFileDevice::WriteOwner |
                                QFileDevice::ReadOwner);
+}
+
+bool syncToDisk(QFile& file) {
+    if (!file.isOpen() || !file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fdatasync(file.handle()) == 0;
+#endif
 }
 
 QString fileStamp(const QString& path) {

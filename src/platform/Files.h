@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace palvex {
 
 // The system's file names are matched without regard to letter case.
@@ -37,6 +39,10 @@ bool makeDirectory(const QString& path);
 // Makes the file writable by its owner: the counterpart of clearing the
 // read-only, hidden and system attributes.
 bool clearAttributes(const QString& path);
+
+// Forces what was written to an open file onto the disk (its data, not
+// necessarily its times), for a change that must survive a crash.
+bool syncToDisk(QFile& file);
 
 // The modification date and time of a file as one stable display text
 // ("dd.MM.yyyy hh:mm:ss"); empty when the file does not exist.

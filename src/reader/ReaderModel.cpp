@@ -252,7 +252,7 @@ bool ReaderModel::load(int n, bool quiet) {
     shown.AddressText = display(storedHeader.AddressLine, shown.AddressLine);
     shown.SubjectText = display(storedHeader.SubjectLine, shown.SubjectLine);
 
-    if (const auto area = palvex::findArea(m_session.areas(), shown.MessageArea)) {
+    if (const AreaRecord* area = m_session.area(shown.MessageArea)) {
         shown.MessageAreaName = area->name.toLatin1();
         shown.MessageAreaType = area->flags;
     } else {
@@ -322,18 +322,54 @@ void ReaderModel::last() {
     loadMessage(messageCount());
 }
 
+// The area of a message that the next-area command passes over, and its
+// read mark, set in memory only. The area is taken from the start of the
+// message where its Chr$(2) is found there (the character-set conversions
+// and the MIME decoding change neither the header line's number nor where
+// the header ends); any other message is loaded whole, quietly.
+std::optional<int> ReaderModel::passArea(int n) {
+    constexpr qint64 HeaderPart = 1024;
+    QByteArray start;
+    const auto append = [&](const QByteArray& block) {
+        start += block;
+        return true;
+    };
+    if (!readMessage(n, HeaderPart, append)) {
+        indexDamaged();
+        return std::nullopt;
+    }
+    int area = 0;
+    if (start.contains(HeaderEnd)) {
+        CurrentMessage = n;
+        area = parseHeader(messageHeader(start)).MessageArea;
+    } else {
+        if (!load(n, true))
+            return std::nullopt;
+        area = m_message.MessageArea;
+    }
+    if ((index().status(n) & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0)
+        m_session.markStatus(n, StatusRead);
+    return area;
+}
+
 void ReaderModel::nextArea() {
     if (!isOpen())
         return;
     BusyPointer busy(m_desktop);
     const int area = m_message.MessageArea;
+    // Every message passed over, the one it ends on included, is marked read
+    // in memory, and the marks go into the index file in one write.
     for (;;) {
-        if (!load(CurrentMessage, true))
+        const std::optional<int> passed = passArea(CurrentMessage);
+        if (!passed)
             return;
-        if (m_message.MessageArea != area || CurrentMessage == messageCount())
+        if (*passed != area || CurrentMessage == messageCount())
             break;
         ++CurrentMessage;
     }
+    const FileResult marked = m_session.writeMarks();
+    if (!marked.ok())
+        m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
     loadMessage(CurrentMessage);
 }
 

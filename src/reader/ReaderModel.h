@@ -134,6 +134,7 @@ private:
     // The area number on the header line of message n, without loading it.
     std::optional<int> headerArea(int n);
     bool load(int n, bool quiet);
+    std::optional<int> passArea(int n);
     void indexDamaged();
 
     ProgramState& m_state;

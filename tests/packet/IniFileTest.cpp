@@ -63,6 +63,27 @@ TEST(IniFile, ASnapshotAnswersEveryKeyAsAReadDoesFromOneReadOfTheFile) {
     EXPECT_EQ(ini.load().value("USER", "name"), "Maija");
 }
 
+TEST(IniFile, AReadAfterAChangeOfTheSameSizeAtTheSameMomentSeesTheChange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PALVEX.INI");
+    writeFile(path, "[Boksi]\r\nLastRead= 4\r\n");
+    const QFileInfo first(path);
+    IniFile ini(path);
+    EXPECT_EQ(ini.read("Boksi", "lastread"), "4");
+    // Another program writes the file within the same tick of the clock:
+    // same length, same time, other bytes.
+    writeFile(path, "[Boksi]\r\nLastRead= 7\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(first.lastModified(), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(ini.read("Boksi", "lastread"), "7");
+    EXPECT_EQ(IniFile(path).load().value("BOKSI", "LastRead"), "7");
+    // And back, to a text read before.
+    writeFile(path, "[Boksi]\r\nLastRead= 4\r\n");
+    EXPECT_EQ(ini.read("Boksi", "lastread"), "4");
+}
+
 TEST(IniFile, AFileThatCannotBeReadGivesDefaultsAndSaysSo) {
     QTemporaryDir dir;
     // A directory in the file's place exists but cannot be read as a file.

@@ -141,7 +141,7 @@ TEST_F(IndexFixture, ProgressReachesEachQuarterOnce) {
 }
 
 TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
-    // Long texts put message starts on either side of the 1 MB read blocks.
+    // Long texts put message starts on either side of the read blocks.
     OmenPacket packet;
     packet.area(2, "B");
     const QString longText = QString(70, QLatin1Char('x')) + QStringLiteral("\n");
@@ -149,13 +149,46 @@ TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
         packet.message(i + 1, 2, "L", "V", "A", longText.repeated(300 + i));
     packet.write(dir.path());
     const QList<qint64> offsets = packet.messageOffsets();
-    for (MessageFileAccess access : {MessageFileAccess::Mapped, MessageFileAccess::Blocks}) {
-        ASSERT_TRUE(buildIndex(messages(), index(), iso, "x", {}, access).ok());
+    ASSERT_GT(offsets.last(), IndexScanBlockSize);
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "x").ok());
+    const MessageIndex mi = loadIndex(index()).value;
+    ASSERT_EQ(mi.MessageCount, 60);
+    for (int r = 1; r <= 60; ++r)
+        EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
+}
+
+TEST_F(IndexFixture, AHeaderSplitBetweenTwoReadBlocksGivesTheSameRecord) {
+    // The first message's Chr$(1) lands d bytes before the end of the first
+    // block: the block ends on the Chr$(1) itself, inside the header line,
+    // inside the address line, inside the user's name, or just after it.
+    // Last: an address line longer than a whole block.
+    const int cuts[] = {1, 2, 3, 12, 30, 45, 52, 60, 64, 90};
+    for (int cut : cuts) {
+        OmenPacket packet = threeMessages();
+        packet.messages[0].recipient = QStringLiteral("Åke Testaaja");
+        packet.preamble = QByteArray(IndexScanBlockSize - cut, 'p');
+        packet.write(dir.path());
+        const QList<qint64> offsets = packet.messageOffsets();
+        ASSERT_EQ(offsets[0], IndexScanBlockSize - cut);
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok()) << cut;
         const MessageIndex mi = loadIndex(index()).value;
-        ASSERT_EQ(mi.MessageCount, 60);
-        for (int r = 1; r <= 60; ++r)
-            EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << r;
+        ASSERT_EQ(mi.MessageCount, 3) << cut;
+        const QByteArray areas[] = {"01", "15", "10"};
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(mi.position(r), offsets[r - 1] + 2) << cut << " " << r;
+            EXPECT_EQ(mi.status(r), StatusPersonal) << cut << " " << r;
+            EXPECT_EQ(mi.record(r).mid(9), areas[r - 1]) << cut << " " << r;
+        }
     }
+    OmenPacket packet = threeMessages();
+    packet.messages[0].recipient =
+        QString(IndexScanBlockSize + 500, QLatin1Char('x')) + QStringLiteral(" Åke Testaaja");
+    packet.write(dir.path());
+    ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
+    const MessageIndex mi = loadIndex(index()).value;
+    ASSERT_EQ(mi.MessageCount, 3);
+    EXPECT_EQ(mi.status(1), StatusPersonal);
+    EXPECT_EQ(mi.position(2), packet.messageOffsets()[1] + 2);
 }
 
 TEST_F(IndexFixture, UnreadableMessageFileLeavesTheIndexAsItWas) {

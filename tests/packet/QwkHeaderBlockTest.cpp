@@ -93,3 +93,28 @@ TEST(QwkHeaderBlock, ConferenceAndLogicalNumberAreUnsignedLittleEndian) {
     EXPECT_EQ(h.logicalNumber, 0x1234);
     EXPECT_EQ(h.networkTag, ' ');
 }
+
+TEST(QwkHeaderBlock, DecodingIntoAUsedRecordLeavesNothingOfTheBlockBefore) {
+    QwkHeaderBlock full;
+    full.status = '*';
+    full.number = "1234567";
+    full.recipient = "Vastaanottaja Pitkänimi";
+    full.sender = "Lähettäjä Pitkänimi";
+    full.subject = "Aihe joka täyttää kentän";
+    full.reference = "7654321";
+    full.blockCount = "99";
+    full.conference = 65535;
+    QwkHeaderBlock brief;
+    brief.number = "5";
+    brief.sender = "A";
+    brief.blockCount = "1";
+    brief.conference = 3;
+
+    QwkHeaderBlock reused;
+    decodeQwkHeaderBlock(encodeQwkHeaderBlock(full), reused);
+    EXPECT_EQ(reused, decodeQwkHeaderBlock(encodeQwkHeaderBlock(full)));
+    decodeQwkHeaderBlock(encodeQwkHeaderBlock(brief), reused);
+    EXPECT_EQ(reused, decodeQwkHeaderBlock(encodeQwkHeaderBlock(brief)));
+    EXPECT_EQ(reused.recipient, QByteArray());
+    EXPECT_EQ(reused.sender, QByteArray("A"));
+}

@@ -91,6 +91,11 @@ TEST(UserList, UpdateAddsTheSendersOfThePacket) {
     packet.message(2, 1, "LIISA", "Åke", "b", "t");
     packet.message(3, 1, "Åke Testaaja", "Liisa", "c", "t");
     packet.message(4, 1, "\"Lainattu\"", "Liisa", "d", "t");
+    // A sender new to the list is known at once in any letter case, and a
+    // name inside a listed one is a writer of its own.
+    packet.message(5, 1, "Pekka", "Liisa", "e", "t");
+    packet.message(6, 1, "pEKKA", "Liisa", "f", "t");
+    packet.message(7, 1, "Lii", "Liisa", "g", "t");
     packet.write(dir.path());
     const CharsetFlags pc{false, true, false};
     ASSERT_TRUE(
@@ -100,7 +105,8 @@ TEST(UserList, UpdateAddsTheSendersOfThePacket) {
 
     const FileValue<QByteArray> update = updateUsers(dir.path(), "01", pc);
     ASSERT_TRUE(update.ok()) << update.error.toStdString();
-    const QByteArray expected = entry("Liisa") + entry(latin1("Åke Testaaja"));
+    const QByteArray expected =
+        entry("Liisa") + entry(latin1("Åke Testaaja")) + entry("Pekka") + entry("Lii");
     EXPECT_EQ(update.value, expected);
     EXPECT_EQ(readFile(usersFilePath(dir.path(), "01")), expected);
 }

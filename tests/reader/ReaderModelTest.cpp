@@ -178,6 +178,37 @@ TEST_F(ReaderModelTest, NextAreaMarksThePassedMessagesRead) {
     EXPECT_TRUE(session.statusOnDisk(6) & StatusRead);
 }
 
+TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
+    OmenPacket p;
+    p.area(1, "YLEINEN").area(2, "OHJELMAT");
+    p.message(1, 1, "A", "B", "Subj: eka", "teksti");
+    // The header part ends far from the message's start.
+    p.message(2, 1, "A", "B", "Subj: " + QString(2000, QLatin1Char('x')), "teksti");
+    p.message(3, 1, "A", "B", "Subj: kolmas", "ei otsikon loppua");
+    p.message(4, 1, "A", "B", "Subj: neljäs", "teksti");
+    p.message(5, 2, "A", "B", "Subj: viides", "teksti");
+    session.write(p);
+    // Message 3 loses its Chr$(2): it has no header, so no area either.
+    const QString path = messageFilePath(session.dir.path(), "01");
+    QByteArray bytes = readFile(path);
+    const qsizetype third = bytes.indexOf("#3 ");
+    bytes[bytes.indexOf('', third)] = ' ';
+    writeFile(path, bytes);
+    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+    ASSERT_TRUE(model->open());
+
+    model->nextArea();
+    EXPECT_EQ(model->CurrentMessage, 3);
+    EXPECT_EQ(model->message().MessageArea, 0);
+    model->nextArea();
+    EXPECT_EQ(model->CurrentMessage, 4);
+    EXPECT_EQ(model->message().StatusText, "Luettu");
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(session.statusOnDisk(r), StatusRead) << r;
+    EXPECT_EQ(session.statusOnDisk(5), 0);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+}
+
 TEST_F(ReaderModelTest, NextToTheUserLeavesPassedMessagesUnread) {
     open();
     model->nextToUser();

@@ -328,3 +328,22 @@ TEST_F(Archivers, FirstRunSettingsNameArchiversThatWorkThroughTheDesktop) {
     EXPECT_EQ(files("Palvex work/QWK dir"), (QStringList{"HEADER01.BBS", "MSG0101.TXT"}));
     EXPECT_EQ(desktop.programCommandLines(), (QStringList{packLine, unpackLine}));
 }
+
+TEST_F(Archivers, AnEntryThatFailsLeavesTheOlderFileAndNoTemporaryOne) {
+    write("out/NEWMSG01.TXT", "vanha");
+    // A file of the name the unpacker would first take for its work is the
+    // user's: it stays as it is.
+    write("out/NEWMSG01.TXT.~purku", "oma");
+    RawZipEntry lying = deflatedEntry("NEWMSG01.TXT", QByteArray(1 << 20, 'a'));
+    lying.declaredSize = 100;
+    write("lying.zip", rawZip({lying}));
+    expectOneLineFailure(unzip({path("lying.zip"), path("out")}));
+    EXPECT_EQ(files("out"), (QStringList{"NEWMSG01.TXT", "NEWMSG01.TXT.~purku"}));
+    EXPECT_EQ(read("out/NEWMSG01.TXT"), QByteArray("vanha"));
+
+    write("honest.zip", storedZip({{"newmsg01.txt", "uusi"}}));
+    ASSERT_EQ(unzip({path("honest.zip"), path("out")}).exitCode, 0);
+    EXPECT_EQ(files("out"), (QStringList{"NEWMSG01.TXT", "NEWMSG01.TXT.~purku"}));
+    EXPECT_EQ(read("out/NEWMSG01.TXT"), QByteArray("uusi"));
+    EXPECT_EQ(read("out/NEWMSG01.TXT.~purku"), QByteArray("oma"));
+}

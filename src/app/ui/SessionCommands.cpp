@@ -21,6 +21,7 @@
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ProgressPacing.h"
 #include "platform/Units.h"
 #include "reader/ui/Readmsg.h"
 #include "writer/ui/Skandit.h"
@@ -225,11 +226,16 @@ void SessionCommands::startReading(bool fromPacket) {
     SessionIndexLoad session;
     {
         BusyPointer busy(m_desktop);
+        // The progress window appears only for a build that takes a while.
         PctBar progress(&m_main);
-        progress.show();
+        ProgressPacing pacing;
         session = openSessionIndex(base, m_state.SessionId, m_state.BbsName, m_state.Charset,
-                                   m_state.User.name,
-                                   [&progress](int percent) { progress.setPercent(percent); });
+                                   m_state.User.name, [&](int percent) {
+                                       if (!pacing.due(progress.isVisible()))
+                                           return;
+                                       progress.show();
+                                       progress.setPercent(percent);
+                                   });
     }
     for (const QString& message : session.messages)
         m_desktop.messageBox(message, MsgIcon::Exclamation);

@@ -2,10 +2,10 @@
 
 #include "packet/ProgramState.h"
 #include "platform/Desktop.h"
+#include "platform/ProgressPacing.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace palvex {
@@ -25,23 +25,32 @@ QWK2Omen::QWK2Omen(ProgramState& state, Desktop& desktop, QWidget* parent)
         move(parent->frameGeometry().topLeft());
 }
 
-void QWK2Omen::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        QTimer::singleShot(0, this, &QWK2Omen::convert);
-    }
+int QWK2Omen::exec() {
+    setResult(QDialog::Rejected);
+    convert();
+    hide();
+    return result();
 }
 
 void QWK2Omen::convert() {
+    ProgressPacing pacing;
+    const auto paced = [this, &pacing] {
+        if (!pacing.due(isVisible()))
+            return;
+        if (!isVisible()) {
+            setWindowModality(Qt::ApplicationModal);
+            show();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     QwkConversionProgress progress;
     progress.producerFound = [this](const QByteArray& producer) {
         setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(producer) +
                        QStringLiteral(")"));
     };
-    progress.percentDone = [this](int percent) {
+    progress.percentDone = [this, &paced](int percent) {
         m_panel->setValue(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        paced();
     };
     {
         BusyPointer busy(m_desktop);
@@ -49,14 +58,14 @@ void QWK2Omen::convert() {
     }
     if (!m_outcome.ok()) {
         m_desktop.messageBox(m_outcome.error, MsgIcon::Stop, MsgButtons::Ok);
-        reject();
+        setResult(QDialog::Rejected);
         return;
     }
     // A packet cut short was read as far as it goes; the user learns what is missing.
     if (!m_outcome.note.isEmpty())
         m_desktop.messageBox(m_outcome.note, MsgIcon::Exclamation, MsgButtons::Ok);
     m_state.BbsName = QString::fromLatin1(m_outcome.bbsName);
-    accept();
+    setResult(QDialog::Accepted);
 }
 
 } // namespace palvex

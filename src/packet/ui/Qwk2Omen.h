@@ -11,12 +11,13 @@ namespace palvex {
 class Desktop;
 struct ProgramState;
 
-// The conversion window "QWK -> Omen. Odota...": shown modal, it converts
-// the packet unpacked in the QWK directory into the session files of
-// state.SessionId, shows its progress, and closes itself at the end. On
-// success state.BbsName is the BBS's name and exec() returns Accepted (the
-// note of a packet cut short is shown first); an error is shown through the
-// desktop and exec() returns Rejected.
+// The conversion window "QWK -> Omen. Odota...": exec() converts the packet
+// unpacked in the QWK directory into the session files of state.SessionId
+// and closes the window at the end. The window appears, modal, only when the
+// conversion lasts longer than a moment (ProgressPacing), and its progress
+// is redrawn at most every 50 ms. On success state.BbsName is the BBS's name
+// and exec() returns Accepted (the note of a packet cut short is shown
+// first); an error is shown through the desktop and exec() returns Rejected.
 class QWK2Omen : public QDialog {
     Q_OBJECT
 public:
@@ -24,8 +25,7 @@ public:
 
     const QwkConversionResult& outcome() const { return m_outcome; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    int exec() override;
 
 private:
     void convert();
@@ -34,7 +34,6 @@ private:
     Desktop& m_desktop;
     QProgressBar* m_panel;
     QwkConversionResult m_outcome;
-    bool m_started = false;
 };
 
 } // namespace palvex

@@ -5,6 +5,7 @@
 #include "support/ScriptedDesktop.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -33,6 +34,15 @@ struct WindowFixture {
     QwkPacket packet;
 };
 
+struct ShowCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(QwkConversionWindow, ConvertsClosesItselfAndSetsTheBbsName) {
@@ -40,7 +50,12 @@ TEST(QwkConversionWindow, ConvertsClosesItselfAndSetsTheBbsName) {
     f.packet.write(f.qwk());
     QWK2Omen window(f.state, f.desktop);
     EXPECT_EQ(window.objectName(), "QWK2Omen");
+    // A packet that converts in a moment does not flash its window.
+    ShowCounter shows;
+    window.installEventFilter(&shows);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_EQ(shows.count, 0);
+    EXPECT_FALSE(window.isVisible());
 
     EXPECT_EQ(window.windowTitle(), "QWK -> Omen. Odota... (Palvex-testipaketti)");
     const auto* panel = window.findChild<QProgressBar*>("Panel3D1");
