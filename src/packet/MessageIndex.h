@@ -82,6 +82,12 @@ FileValue<MessageIndex> loadIndex(const QString& indexFilePath);
 // is returned. The reader and the writing windows set bits through the
 // session's one index (OpenSession::setStatus), never through a copy.
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
+// Marks read, as showing a message does, every record from first to last
+// (either may be the larger) that has none of the bits 1, 2, 4 and 8. The
+// changed status bytes go into the index file in place with one write of
+// the records between the first and the last of them, so that a search over
+// thousands of messages does not open the file once per message.
+FileResult markRead(MessageIndex& index, int first, int last, const QString& indexFilePath);
 
 // What the reader's start needs from the session files.
 struct SessionIndexLoad {

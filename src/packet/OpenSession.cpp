@@ -23,6 +23,10 @@ FileResult OpenSession::setStatus(int r, quint8 bit) {
     return palvex::setStatus(m_index, r, bit, m_indexPath);
 }
 
+FileResult OpenSession::markRead(int first, int last) {
+    return palvex::markRead(m_index, first, last, m_indexPath);
+}
+
 void OpenSession::removeIndexFiles() {
     for (const QString& name : {statFileName(m_sessionId), indexFileName(m_sessionId)}) {
         const QString path = findPath(m_baseDir, name);

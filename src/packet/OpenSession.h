@@ -37,6 +37,8 @@ public:
     // Sets status bit 1, 2, 4 or 8 of record r, in memory and as the one
     // byte of the index file (see palvex::setStatus).
     FileResult setStatus(int r, quint8 bit);
+    // Marks records first ... last read as showing them does (palvex::markRead).
+    FileResult markRead(int first, int last);
     // Removes the index file, and the STAT file that older versions left,
     // so that the index is built anew when the session is next read.
     void removeIndexFiles();

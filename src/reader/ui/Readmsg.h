@@ -25,6 +25,7 @@ class IniSnapshot;
 class Pakki;
 class SSPanel;
 class AreaPickerDialog;
+class PickSubject;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -93,6 +94,10 @@ private:
     void showUsers();
     void chooseQuoteStyle();
     void saveMessage();
+    void pickSubject();
+    void textSearch();
+    void printMessage();
+    void aroundPalette(const std::function<void()>& command);
     void showInfo(const QString& text);
     void hideInfo();
     void finish();
@@ -137,6 +142,7 @@ private:
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
+    PickSubject* m_subjectPicker = nullptr;
 };
 
 // Opens the reader on the current session of state, whose files session

@@ -466,17 +466,18 @@ TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
     for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
     for (const char* name :
-         {"next", "edellinen", "nextboard", "alkuun", "loppuun", "posti", "etsialue", "autoselaus",
-          "tallenna", "pakkiact", "poistu", "lainaustyyli", "käyttäjät", "rot", "leikepöytä",
-          "apuva", "Notepad", "wpwrite", "clp"}) {
+         {"next",      "edellinen",  "nextboard",   "alkuun",   "loppuun",    "posti",
+          "etsialue",  "autoselaus", "tallenna",    "pakkiact", "poistu",     "lainaustyyli",
+          "käyttäjät", "rot",        "leikepöytä",  "apuva",    "Notepad",    "wpwrite",
+          "clp",       "poimi",      "tekstinhaku", "tulostus", "bulletiini", "uudettiedostot",
+          "info"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
     for (const char* name :
-         {"poimi", "tekstinhaku", "tulostus", "fontcolor", "vastaa", "globalreply", "uusiviesti",
-          "muokkaa", "bulletiini", "aluevalinta", "uudettiedostot", "poistaaihe", "roskis", "info",
-          "syssi", "hälytys", "kalenteri"}) {
+         {"fontcolor", "vastaa", "globalreply", "uusiviesti", "muokkaa", "aluevalinta",
+          "poistaaihe", "roskis", "syssi", "hälytys", "kalenteri"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
