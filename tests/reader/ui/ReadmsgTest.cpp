@@ -545,7 +545,6 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
         {11, 4}, // R: next area
         {7, 5},  // P: next message to the user
         {5, 5},  // V: replying is not available yet
-        {9, 5},  // O: nor picking
     };
     for (const auto& step : steps) {
         clickOn(pakki->button(step.button));
@@ -564,6 +563,16 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(desktop.programCommandLines(), QStringList{helpCommandLine(100)});
     EXPECT_EQ(current(), 5);
+
+    onNextModal(
+        [](QWidget* w) {
+            child<QComboBox>(w, "Combo1")->setCurrentIndex(1);
+            child<QPushButton>(w, "Command2")->click();
+        },
+        "PickSubject");
+    clickOn(pakki->button(9)); // O: the subject picker
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 2);
 }
 
 TEST_F(ReadmsgTest, PaletteInfoMode) {
