@@ -26,8 +26,10 @@ Nfiles::Nfiles(const QString& title, const QString& text, QWidget* parent) : QDi
     QFont terminal(QStringLiteral("Terminal"));
     terminal.setStyleHint(QFont::TypeWriter);
     terminal.setFixedPitch(true);
-    if (!QFontInfo(terminal).fixedPitch())
+    if (!QFontInfo(terminal).fixedPitch()) {
         terminal = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        terminal.setFixedPitch(true);
+    }
     m_text->setFont(terminal);
     m_text->setPlainText(text);
 
