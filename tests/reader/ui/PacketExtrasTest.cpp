@@ -7,6 +7,7 @@
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,12 @@ using namespace palvex;
 using namespace palvex::test;
 
 namespace {
+
+// The menu that chose a command may still be closing when its window
+// comes; keys then go to the window only after it has gone.
+void waitForMenusClosed() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+}
 
 struct PacketExtrasTest : ::testing::Test {
     ReaderSession session;
@@ -70,8 +77,10 @@ TEST_F(PacketExtrasTest, BulletinsInTheTextWindowWithThePaletteHidden) {
             QCoreApplication::processEvents();
             EXPECT_EQ(text->width(), w->width());
             EXPECT_EQ(text->geometry().bottom(), w->height() - 1);
+            waitForMenusClosed();
             typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
             typeKey(Qt::Key_X);
+            EXPECT_FALSE(w->isVisible());
         },
         "nfiles");
     choose(Qt::Key_S, Qt::Key_B); // "&Sähköposti", "&Bulletiini"
@@ -107,7 +116,9 @@ TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
                 [](QWidget* w) {
                     EXPECT_EQ(w->windowTitle(), "Uusia tiedostoja saatavilla Testi-BBS:sta");
                     EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->document()->blockCount(), 3001);
+                    waitForMenusClosed();
                     typeKey(Qt::Key_Escape);
+                    EXPECT_FALSE(w->isVisible());
                 },
                 "nfiles");
         }
