@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,9 +25,12 @@ using namespace palvex::test;
 namespace {
 
 // The menu that chose a command may still be closing when its window
-// comes; keys then go to the window only after it has gone.
-void waitForMenusClosed() {
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+// comes; keys go to the window once it has the keyboard.
+void waitForKeyboard(QWidget* w) {
+    EXPECT_TRUE(QTest::qWaitFor([w] {
+        return !QApplication::activePopupWidget() &&
+               QGuiApplication::focusWindow() == w->windowHandle();
+    }));
 }
 
 struct PacketExtrasTest : ::testing::Test {
@@ -77,7 +81,7 @@ TEST_F(PacketExtrasTest, BulletinsInTheTextWindowWithThePaletteHidden) {
             QCoreApplication::processEvents();
             EXPECT_EQ(text->width(), w->width());
             EXPECT_EQ(text->geometry().bottom(), w->height() - 1);
-            waitForMenusClosed();
+            waitForKeyboard(w);
             typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
             typeKey(Qt::Key_X);
             EXPECT_FALSE(w->isVisible());
@@ -116,8 +120,9 @@ TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
                 [](QWidget* w) {
                     EXPECT_EQ(w->windowTitle(), "Uusia tiedostoja saatavilla Testi-BBS:sta");
                     EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->document()->blockCount(), 3001);
-                    waitForMenusClosed();
-                    typeKey(Qt::Key_Escape);
+                    waitForKeyboard(w);
+                    typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
+                    typeKey(Qt::Key_X);
                     EXPECT_FALSE(w->isVisible());
                 },
                 "nfiles");
