@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace palvex {
@@ -13,6 +14,25 @@ namespace {
 
 bool containsFolded(const QString& field, const QString& foldedText) {
     return field.toCaseFolded().contains(foldedText);
+}
+
+// Whether the MIME decoding of the reader would change the text: it holds
+// one of the eight sequences the decoding turns into letters.
+bool hasMimeLetter(const QByteArray& text) {
+    const char* at = text.constData();
+    const char* end = at + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '=', size_t(end - at)))) &&
+           end - at >= 3) {
+        const char high = at[1];
+        const char low = at[2];
+        if ((high == 'C' && (low == '4' || low == '5')) ||
+            (high == 'D' && (low == '6' || low == 'C')) ||
+            (high == 'E' && (low == '4' || low == '5')) ||
+            (high == 'F' && (low == '6' || low == 'C')))
+            return true;
+        ++at;
+    }
+    return false;
 }
 
 // The read marks of the messages passed over, written together.
@@ -73,36 +93,71 @@ StoredTextMatcher::StoredTextMatcher(const CharsetFlags& charset, const QString&
     for (int b = 0; b < 256; ++b)
         bytes[b] = char(b);
     const QString shown = bbsTextToDisplay(charset, bytes).toCaseFolded();
-    for (int b = 0; b < 256; ++b)
-        m_folded[size_t(b)] = shown[b].unicode();
     const QString folded = text.toCaseFolded();
-    m_text.assign(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
-    for (char16_t c : m_text)
-        m_possible = m_possible && std::find(m_folded.begin(), m_folded.end(), c) != m_folded.end();
-    // Horspool's table: a window whose last byte stands for the character at
-    // place i of the text (not the last place) moves on so far that the two
-    // meet; any other byte moves it on by the whole length.
+    // A text longer than a message can be is never found; 255 places
+    // keep a class in a byte.
+    if (folded.size() > 255) {
+        m_possible = false;
+        return;
+    }
+    QString characters; // the text's own characters, each once
+    for (const QChar c : folded) {
+        if (!characters.contains(c))
+            characters += c;
+        m_text.push_back(quint8(characters.indexOf(c) + 1));
+    }
+    for (int b = 0; b < 256; ++b)
+        m_class[size_t(b)] = quint8(characters.indexOf(shown[b]) + 1);
+    for (const quint8 c : m_text)
+        m_possible = m_possible && std::find(m_class.begin(), m_class.end(), c) != m_class.end();
+
     const qsizetype m = qsizetype(m_text.size());
-    m_shift.fill(m);
+    if (m < 2)
+        return;
+    // The bytes of each class, to fill the table by pairs of classes.
+    std::vector<std::vector<quint8>> members(size_t(characters.size()) + 1);
+    for (int b = 0; b < 256; ++b)
+        members[m_class[size_t(b)]].push_back(quint8(b));
+    m_shift.assign(65536, quint8(m - 1));
     for (qsizetype i = 0; i + 1 < m; ++i) {
-        for (int b = 0; b < 256; ++b) {
-            if (m_folded[size_t(b)] == m_text[size_t(i)])
-                m_shift[size_t(b)] = m - 1 - i;
-        }
+        for (const quint8 first : members[m_text[size_t(i)]])
+            for (const quint8 second : members[m_text[size_t(i + 1)]])
+                m_shift[size_t(first) << 8 | second] = quint8(m - 2 - i);
     }
 }
 
 bool StoredTextMatcher::matches(const char* data, qsizetype size) const {
     const qsizetype m = qsizetype(m_text.size());
-    if (!m_possible || m == 0 || size < m)
-        return m == 0;
+    if (m == 0)
+        return true;
+    if (!m_possible || size < m)
+        return false;
     const auto* bytes = reinterpret_cast<const uchar*>(data);
-    for (qsizetype at = 0; at + m <= size; at += m_shift[bytes[at + m - 1]]) {
-        qsizetype j = m - 1;
-        while (j >= 0 && m_folded[bytes[at + j]] == m_text[size_t(j)])
-            --j;
-        if (j < 0)
-            return true;
+    const auto placeMatches = [&](qsizetype at) {
+        for (qsizetype j = 0; j < m; ++j) {
+            if (m_class[bytes[at + j]] != m_text[size_t(j)])
+                return false;
+        }
+        return true;
+    };
+    if (m == 1) {
+        for (qsizetype at = 0; at < size; ++at) {
+            if (m_class[bytes[at]] == m_text[0])
+                return true;
+        }
+        return false;
+    }
+    // The window [at, at + m) moves on by the pair of bytes at its end; a
+    // pair that ends the text puts the window on a possible place.
+    for (qsizetype at = 0; at + m <= size;) {
+        const quint8 shift = m_shift[size_t(bytes[at + m - 2]) << 8 | bytes[at + m - 1]];
+        if (shift == 0) {
+            if (placeMatches(at))
+                return true;
+            ++at;
+        } else {
+            at += shift;
+        }
     }
     return false;
 }
@@ -121,18 +176,18 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, Desktop& desktop,
     const MessageFileView file(session.messageFilePath());
     const StoredTextMatcher matcher(charset, text);
     PendingMarks marks(session, desktop);
-
-    // A message whose fields could not show the text without MIME decoding
-    // or the questions of a long message is settled from its stored bytes.
+    // A message whose text neither the MIME decoding nor the questions of
+    // a long message would change is settled from its stored bytes.
     const auto passedOver = [&](int n) {
         if (!file.ok())
             return false;
         const qint64 start = index.position(n);
         const qint64 end = n == count ? file.size() + 1 : index.position(n + 1);
         const QByteArray stored = file.span(start, end);
-        if (stored.isEmpty() || stored.size() > MaxBodyChars)
+        // A text of this length or more raises the questions of loading.
+        if (stored.isEmpty() || stored.size() >= MaxBodyChars)
             return false;
-        if (stored.contains("Mime-Version"))
+        if (hasMimeLetter(stored))
             return false;
         return !matcher.matches(stored.constData(), stored.size());
     };

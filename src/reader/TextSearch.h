@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace palvex {
 
@@ -26,10 +27,15 @@ public:
     bool matches(const char* data, qsizetype size) const;
 
 private:
-    std::array<char16_t, 256> m_folded{}; // each byte's shown character, case folded
-    std::array<qsizetype, 256> m_shift{}; // how far a window ending in the byte moves on
-    std::u16string m_text;                // the search text, case folded
-    bool m_possible = true;               // some byte is shown as each character of it
+    // Each byte's class: 0 when it shows no character of the text, else
+    // the place (from 1) of the character it shows among the text's own.
+    std::array<quint8, 256> m_class{};
+    std::vector<quint8> m_text; // the text as classes
+    // How far a window moves on by the two bytes at its end (m - 1 when
+    // the pair is nowhere in the text), so that ordinary text is passed
+    // over many bytes at a time.
+    std::vector<quint8> m_shift;
+    bool m_possible = true; // some byte shows each character of the text
 };
 
 // The text search of the reader, from the current message forwards or

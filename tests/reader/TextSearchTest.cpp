@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace palvex;
 using namespace palvex::test;
 
@@ -64,6 +66,29 @@ TEST(StoredTextMatcherTest, MatchesAsShownWithLetterCaseIgnored) {
                                         QString::fromUtf8(c.text));
         EXPECT_EQ(matcher.matches(c.stored.constData(), c.stored.size()), c.matches)
             << c.charset << " " << c.stored.toStdString() << " / " << c.text;
+    }
+}
+
+// Against a plain search of the shown text, letter case folded, over many
+// short texts of few letters, where a jump too far would miss a place.
+TEST(StoredTextMatcherTest, AgreesWithAPlainSearchOfTheShownText) {
+    const QByteArray letters = "aAbB[{ \x84\x8E";
+    std::mt19937 random(7);
+    for (int charset : {7, 8, 9}) {
+        const CharsetFlags flags = charsetFlagsFromCode(QString::number(charset));
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray stored, needle;
+            for (int i = int(random() % 40); i > 0; --i)
+                stored += letters[random() % letters.size()];
+            for (int i = 1 + int(random() % 5); i > 0; --i)
+                needle += letters[random() % letters.size()];
+            const QString text = bbsTextToDisplay(flags, needle);
+            const bool expected =
+                bbsTextToDisplay(flags, stored).toCaseFolded().contains(text.toCaseFolded());
+            ASSERT_EQ(StoredTextMatcher(flags, text).matches(stored.constData(), stored.size()),
+                      expected)
+                << charset << " " << stored.toStdString() << " / " << needle.toStdString();
+        }
     }
 }
 
