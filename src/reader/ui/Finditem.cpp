@@ -55,6 +55,8 @@ Finditem::Finditem(const QString& searchText, Desktop& desktop, QWidget* parent)
     layout->addWidget(m_text);
     layout->addWidget(frame);
     layout->addLayout(buttons);
+    // Wide enough for its title and a search text of a few words.
+    setMinimumWidth(360);
     m_text->setFocus();
 }
 
