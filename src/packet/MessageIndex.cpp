@@ -1,5 +1,7 @@
 #include "MessageIndex.h"
 
+#include <QByteArrayView>
+
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
@@ -27,7 +29,11 @@ QByteArray MessageIndex::record(int r) const {
 }
 
 qint64 MessageIndex::position(int r) const {
-    return record(r).left(8).toLongLong(nullptr, 16);
+    // Read in place: passes over every message ask for each position.
+    if (r < 1 || r > MessageCount)
+        return 0;
+    const QByteArrayView field(IndexText.constData() + qsizetype(r - 1) * IndexRecordSize, 8);
+    return field.toLongLong(nullptr, 16);
 }
 
 quint8 MessageIndex::status(int r) const {
