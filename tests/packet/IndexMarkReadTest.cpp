@@ -49,7 +49,8 @@ TEST(IndexMarkReadTest, AFileThatCannotTakeTheMarksChangesNothing) {
     MessageIndex index = indexOf({0, 0, 0});
     const QByteArray before = index.IndexText;
     // Missing, and shorter than the last record to mark.
-    EXPECT_EQ(markRead(index, 1, 3, path).error, "Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa.");
+    EXPECT_EQ(markRead(index, 1, 3, path).error,
+              "Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa.");
     writeFile(path, before.left(2 * IndexRecordSize));
     EXPECT_FALSE(markRead(index, 1, 3, path).ok());
     EXPECT_EQ(index.IndexText, before);
