@@ -94,10 +94,10 @@ StoredTextMatcher::StoredTextMatcher(const CharsetFlags& charset, const QString&
         bytes[b] = char(b);
     const QString shown = bbsTextToDisplay(charset, bytes).toCaseFolded();
     const QString folded = text.toCaseFolded();
-    // A text longer than a message can be is never found; 255 places
-    // keep a class in a byte.
+    // Classes and shifts are bytes: a longer text is looked for in the
+    // loaded fields of every message.
     if (folded.size() > 255) {
-        m_possible = false;
+        m_everywhere = true;
         return;
     }
     QString characters; // the text's own characters, each once
@@ -128,7 +128,7 @@ StoredTextMatcher::StoredTextMatcher(const CharsetFlags& charset, const QString&
 
 bool StoredTextMatcher::matches(const char* data, qsizetype size) const {
     const qsizetype m = qsizetype(m_text.size());
-    if (m == 0)
+    if (m == 0 || m_everywhere)
         return true;
     if (!m_possible || size < m)
         return false;

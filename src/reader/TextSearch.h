@@ -35,7 +35,8 @@ private:
     // the pair is nowhere in the text), so that ordinary text is passed
     // over many bytes at a time.
     std::vector<quint8> m_shift;
-    bool m_possible = true; // some byte shows each character of the text
+    bool m_possible = true;    // some byte shows each character of the text
+    bool m_everywhere = false; // too long to match here: every message may hold it
 };
 
 // The text search of the reader, from the current message forwards or

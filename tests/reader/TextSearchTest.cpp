@@ -166,6 +166,14 @@ TEST_F(TextSearchTest, ALetterIsFoundInEverySet) {
     }
 }
 
+TEST_F(TextSearchTest, AVeryLongTextIsFoundToo) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Pitkä", QString("ab").repeated(200) + " loppu");
+    open(p, 1);
+    EXPECT_EQ(search(QString("AB").repeated(150), true), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 7);
+}
+
 TEST_F(TextSearchTest, MimeCodedLettersAreSearchedDecoded) {
     OmenPacket p = sixMessages();
     p.message(17, 1, "Olli", "Kaikki", "Subj: Mime", "Mime-Version: 1.0\nK=E4vin s=F6rss=E4.");
