@@ -1,5 +1,7 @@
 #include "MessageIndex.h"
 
+#include <QByteArrayView>
+
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
@@ -28,7 +30,11 @@ QByteArray MessageIndex::record(int r) const {
 }
 
 qint64 MessageIndex::position(int r) const {
-    return record(r).left(8).toLongLong(nullptr, 16);
+    // Read in place: passes over every message ask for each position.
+    if (r < 1 || r > MessageCount)
+        return 0;
+    const QByteArrayView field(IndexText.constData() + qsizetype(r - 1) * IndexRecordSize, 8);
+    return field.toLongLong(nullptr, 16);
 }
 
 quint8 MessageIndex::status(int r) const {
@@ -349,6 +355,37 @@ FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& inde
     if (!written.ok())
         index.IndexText[at] = char(old);
     return written;
+}
+
+FileResult markRead(MessageIndex& index, int first, int last, const QString& indexFilePath) {
+    if (first > last)
+        std::swap(first, last);
+    first = qMax(first, 1);
+    last = qMin(last, index.MessageCount);
+    constexpr quint8 Shown = StatusRead | StatusReplied | StatusMoved | StatusDeleted;
+    QByteArray text = index.IndexText;
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (int r = first; r <= last; ++r) {
+        const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+        const quint8 old = quint8(text[at]);
+        if (old & Shown)
+            continue;
+        text[at] = char(StatusRead | (old & StatusPersonal));
+        if (from < 0)
+            from = at;
+        to = at;
+    }
+    if (from < 0)
+        return {};
+    const QByteArray span = text.mid(from, to - from + 1);
+    QFile file(indexFilePath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() <= to ||
+        !file.seek(from) || file.write(span) != span.size() || !file.flush())
+        return {cannotWrite(indexFilePath)};
+    file.close();
+    index.IndexText = text;
+    return {};
 }
 
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,

@@ -88,6 +88,12 @@ std::optional<quint8> changedStatus(quint8 old, quint8 bit);
 // is returned. The reader and the writing windows set bits through the
 // session's one index (OpenSession::setStatus), never through a copy.
 FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
+// Marks read, as showing a message does, every record from first to last
+// (either may be the larger) that has none of the bits 1, 2, 4 and 8. The
+// changed status bytes go into the index file in place with one write of
+// the records between the first and the last of them, so that a search over
+// thousands of messages does not open the file once per message.
+FileResult markRead(MessageIndex& index, int first, int last, const QString& indexFilePath);
 
 // Writes the status bytes of records first ... last as index holds them
 // into indexFile (open for writing), in place and in one write; the bytes

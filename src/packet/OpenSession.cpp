@@ -95,6 +95,10 @@ FileResult OpenSession::writeMarks() {
     return written;
 }
 
+FileResult OpenSession::markRead(int first, int last) {
+    return palvex::markRead(m_index, first, last, m_indexPath);
+}
+
 void OpenSession::removeIndexFiles() {
     // The index goes: its marks with it.
     m_firstMark = m_lastMark = 0;

@@ -50,6 +50,8 @@ public:
     void markStatus(int r, quint8 bit);
     // On a failure the marks stay in memory and are tried again next time.
     FileResult writeMarks();
+    // Marks records first ... last read as showing them does (palvex::markRead).
+    FileResult markRead(int first, int last);
     // Removes the index file, and the STAT file that older versions left,
     // so that the index is built anew when the session is next read.
     void removeIndexFiles();

@@ -35,6 +35,8 @@ struct ProgramState {
     // The set of imported and exported files (7, 8 or 9; 0 before the
     // first choice, converting nothing).
     int FileCharset = 0;
+    // The reader's last search text, offered again at the next search.
+    QString SearchText;
 
     // The one place where the current session ends.
     void clearSession() {

@@ -1,8 +1,13 @@
 #include "Readmsg.h"
 
 #include "ConfigDialog.h"
+#include "Finditem.h"
+#include "PickSubject.h"
 #include "reader/AnsiScreen.h"
+#include "reader/PrintedMessage.h"
 #include "reader/SavedMessage.h"
+#include "reader/SubjectList.h"
+#include "reader/TextSearch.h"
 #include "reader/ui/AnsiDocument.h"
 #include "reader/ui/SkipForm.h"
 #include "reader/ui/TrashForm.h"
@@ -15,6 +20,7 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "packet/ui/Offlinebrd.h"
+#include "packet/ui/PacketExtras.h"
 #include "platform/Desktop.h"
 #include "platform/FinnishDates.h"
 #include "platform/ProcessRunner.h"
@@ -204,13 +210,15 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {Qt::Key_O},
            {9, Qt::Key_O,
             "P&oimi haluttu viesti luettelosta lähettäjän, vastaanottajan tai aiheen "
-            "perusteella. Pikanäppäin = O."}},
+            "perusteella. Pikanäppäin = O."},
+           [this] { pickSubject(); }},
           {"väli3", "-"},
           {"tekstinhaku",
            "Te&kstinhaku viesteistä ( K )",
            {Qt::Key_K},
            {14, Qt::Key_K,
-            "Te&kstinhaku. Etsi haluttu merkkijono viestipaketista. Pikanäppäin = K."}},
+            "Te&kstinhaku. Etsi haluttu merkkijono viestipaketista. Pikanäppäin = K."},
+           [this] { textSearch(); }},
           {"väli4", "-"},
           {"autoselaus", "Viestien &automaattiselaus", {}, {}, [this] { autoBrowse(); }},
           {"väli11", "-"},
@@ -219,7 +227,7 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {Qt::Key_L},
            {10, Qt::Key_L, "Ta&llenna viesti kiintolevylle haluamaasi paikkaan. Pikanäppäin = L."},
            [this] { saveMessage(); }},
-          {"tulostus", "&Tulosta viesti"},
+          {"tulostus", "&Tulosta viesti", {}, {}, [this] { printMessage(); }},
           {"väli5", "-"},
           {"pakkiact", "Pakki (Aktivoi/Passivoi)", {}, {}, [this] { m_pakki->toggleActive(); }},
           {"väli6", "-"},
@@ -258,13 +266,25 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
           {"lainaustyyli", "&Lainaustyyli", {}, {}, [this] { chooseQuoteStyle(); }}}},
         {"sähköposti",
          "&Sähköposti",
-         {{"bulletiini", "&Bulletiini"},
+         {{"bulletiini",
+           "&Bulletiini",
+           {},
+           {},
+           [this] { aroundPalette([this] { showBulletins(m_state, m_desktop, this); }); }},
           {"aluevalinta", "Viestialu&eiden etävalinta", {}, {}, [this] { startRemoteSelection(); }},
-          {"uudettiedostot", "&Uudet tiedostot"},
+          {"uudettiedostot",
+           "&Uudet tiedostot",
+           {},
+           {},
+           [this] { aroundPalette([this] { showNewFiles(m_state, m_desktop, this); }); }},
           {"poistaaihe", "&Poista aihe", {}, {}, [this] { showSkipForm(); }},
           {"käyttäjät", "&Käyttäjäluettelo", {}, {}, [this] { showUsers(); }},
           {"roskis", "Poista käyttäjä &roskakoriin", {}, {}, [this] { showTrashForm(); }},
-          {"info", "&Infoa sähköpostijärjestelmästä"},
+          {"info",
+           "&Infoa sähköpostijärjestelmästä",
+           {},
+           {},
+           [this] { aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this); }); }},
           {"väli9", "-"},
           {"syssi", "S&ysOp -toiminnot", {}, {}, [this] { sysopFunctions(); }}}},
         {"more",
@@ -966,6 +986,114 @@ void Readmsg::saveMessage() {
     m_body->setFocus();
 }
 
+// The list is built at the first opening and kept while the reader is
+// open; the picker comes at the reader's top-left corner.
+void Readmsg::pickSubject() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    if (!m_subjectPicker) {
+        FileValue<QStringList> entries;
+        {
+            BusyPointer busy(m_desktop);
+            entries = subjectListEntries(m_model.session(), m_state.Charset);
+        }
+        if (!entries.ok()) {
+            m_desktop.messageBox(entries.error, MsgIcon::Exclamation);
+            m_body->setFocus();
+            return;
+        }
+        m_subjectPicker = new PickSubject(this);
+        m_subjectPicker->setEntries(entries.value);
+    }
+    m_subjectPicker->move(frameGeometry().topLeft());
+    m_subjectPicker->exec();
+    const int chosen = m_subjectPicker->chosenMessage();
+    // Even an unchanged choice reloads the shown message.
+    runCommand([this, chosen] {
+        m_model.loadMessage(
+            chosen >= 1 && chosen <= m_model.messageCount() ? chosen : m_model.CurrentMessage);
+    });
+}
+
+void Readmsg::textSearch() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    Finditem dialog(m_state.SearchText, m_desktop, this);
+    // At the last message backwards, at the first forwards (so forwards in
+    // a packet of one message).
+    if (m_model.CurrentMessage == m_model.messageCount())
+        dialog.setForward(false);
+    if (m_model.CurrentMessage == 1)
+        dialog.setForward(true);
+    dialog.exec();
+    m_state.SearchText = dialog.searchText();
+    const QString text = m_state.SearchText;
+    if (text.isEmpty()) {
+        m_body->setFocus();
+        return;
+    }
+    const SearchOutcome outcome =
+        searchMessages(m_model, m_desktop, m_state.Charset, text, dialog.forward());
+    if (outcome == SearchOutcome::ReaderEnded || !m_model.isOpen() || m_finished)
+        return;
+    updatePositionPanel();
+    refreshDisplay();
+    m_body->setFocus();
+    if (outcome == SearchOutcome::NotFound) {
+        m_desktop.messageBox(notFoundText(text), MsgIcon::Exclamation);
+        m_body->setFocus();
+        return;
+    }
+    // The first place in the pane that shows the text is selected; the
+    // pane stays in reading mode. Found only in another field: nothing.
+    const qsizetype at = m_paneText.toCaseFolded().indexOf(text.toCaseFolded());
+    if (at < 0)
+        return;
+    QTextCursor cursor(m_body->document());
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + text.size()), QTextCursor::KeepAnchor);
+    m_body->setTextCursor(cursor);
+    m_body->ensureCursorVisible();
+}
+
+// The shown message through the word processor: written into Viesti.txt,
+// with the header block in front when the user wants it.
+void Readmsg::printMessage() {
+    aroundPalette([this] {
+        const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
+        const MsgAnswer withHeader = m_desktop.messageBox(
+            QStringLiteral("Kirjoitetaanko tämä otsikko\r\nviestin etuosaan ?\r\n\r\n") + header,
+            MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Viestin tulostus"));
+        if (withHeader == MsgAnswer::Cancel)
+            return;
+        const QString text = printedMessageText(header, m_paneText, withHeader == MsgAnswer::Yes);
+        m_desktop.messageBox(QStringLiteral(
+            "Viesti siirretään WordPad/Write -ohjelmaan. Valitse tarvittavat fontit ja käytä "
+            "ohjelman tulostusta. Kun olet tulostanut viestin, lopeta tekstinkäsittelyohjelman "
+            "käyttö ja palaat Palvex:iin takaisin."));
+        const QString path = m_model.session().filePath(PrintFileName);
+        if (const FileResult written = writeWholeFile(path, printFileBytes(text)); !written.ok()) {
+            m_desktop.messageBox(written.error, MsgIcon::Exclamation);
+            return;
+        }
+        const ProgramStart run = m_desktop.runAndWait(
+            QStringLiteral("write.exe ") + QFileInfo(path).fileName(), WindowState::DefaultSize);
+        if (!run.started)
+            m_desktop.messageBox(run.error, MsgIcon::Exclamation);
+    });
+}
+
+// The palette is hidden while a command shows the packet's texts, and
+// comes back on top afterwards when it is active.
+void Readmsg::aroundPalette(const std::function<void()>& command) {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    m_pakki->hideForModal();
+    command();
+    m_pakki->showAfterModal();
+    m_body->setFocus();
+}
+
 void Readmsg::chooseQuoteStyle() {
     const IniFile ini = settingsFile(m_state.BaseDir);
     m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, Names::QuoteInitials)) != 0;
@@ -1005,6 +1133,12 @@ void Readmsg::finish() {
             MsgIcon::Exclamation);
     if (m_areaPicker)
         m_areaPicker->close();
+    // The picker's list belongs to this reading.
+    if (m_subjectPicker) {
+        m_subjectPicker->close();
+        m_subjectPicker->deleteLater();
+        m_subjectPicker = nullptr;
+    }
 }
 
 void Readmsg::closeEvent(QCloseEvent* event) {

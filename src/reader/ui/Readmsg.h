@@ -26,6 +26,7 @@ class Pakki;
 class SSPanel;
 class AreaPickerDialog;
 class WritingCommands;
+class PickSubject;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -117,6 +118,10 @@ private:
     void fontsAndColours();
     void chooseQuoteStyle();
     void saveMessage();
+    void pickSubject();
+    void textSearch();
+    void printMessage();
+    void aroundPalette(const std::function<void()>& command);
     void showInfo(const QString& text);
     void hideInfo();
     void finish();
@@ -164,6 +169,7 @@ private:
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
     std::unique_ptr<WritingCommands> m_writing;
+    PickSubject* m_subjectPicker = nullptr;
 };
 
 // Opens the reader on the current session of state, whose files session

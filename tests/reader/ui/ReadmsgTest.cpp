@@ -510,26 +510,27 @@ TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
     EXPECT_FALSE(reader->model().autoBrowse());
 }
 
-TEST_F(ReadmsgTest, MenuBarNamesAndLaterCommandsDisabled) {
+TEST_F(ReadmsgTest, MenuBarNamesAndEveryCommandEnabled) {
     open();
     for (const char* name : {"lue", "kirjoitus", "sähköposti", "more", "apua", "wteksturi"})
         EXPECT_NE(reader->findChild<QMenu*>(QString::fromUtf8(name)), nullptr) << name;
     for (const char* name :
-         {"next",      "edellinen",   "nextboard",  "alkuun",   "loppuun",     "posti",
-          "etsialue",  "autoselaus",  "tallenna",   "pakkiact", "poistu",      "lainaustyyli",
-          "käyttäjät", "rot",         "leikepöytä", "apuva",    "Notepad",     "wpwrite",
-          "clp",       "aluevalinta", "poistaaihe", "roskis",   "syssi",       "fontcolor",
-          "hälytys",   "kalenteri",   "ansi",       "vastaa",   "globalreply", "uusiviesti",
-          "muokkaa"}) {
+         {"next",      "edellinen",   "nextboard",   "alkuun",   "loppuun",     "posti",
+          "etsialue",  "autoselaus",  "tallenna",    "pakkiact", "poistu",      "lainaustyyli",
+          "käyttäjät", "rot",         "leikepöytä",  "apuva",    "Notepad",     "wpwrite",
+          "clp",       "aluevalinta", "poistaaihe",  "roskis",   "syssi",       "fontcolor",
+          "hälytys",   "kalenteri",   "ansi",        "vastaa",   "globalreply", "uusiviesti",
+          "muokkaa",   "poimi",       "tekstinhaku", "tulostus", "bulletiini",  "uudettiedostot",
+          "info"}) {
         QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
     }
-    for (const char* name :
-         {"poimi", "tekstinhaku", "tulostus", "bulletiini", "uudettiedostot", "info"}) {
-        QAction* a = reader->findChild<QAction*>(QString::fromUtf8(name));
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_FALSE(a->isEnabled()) << name;
+    // Every command of the menus is built: none is left disabled.
+    for (const QAction* a : reader->menuBar()->findChildren<QAction*>()) {
+        if (!a->isSeparator()) {
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        }
     }
     EXPECT_EQ(reader->findChild<QAction*>("next")->text(), "&Seuraava viesti ( S, ->)");
     EXPECT_EQ(reader->findChild<QAction*>("wpwrite")->text(), "&Wor&dPad/Write");
@@ -593,7 +594,6 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
         {2, 1},  // D: previous
         {11, 4}, // R: next area
         {7, 5},  // P: next message to the user
-        {9, 5},  // O: picking is not available yet
     };
     for (const auto& step : steps) {
         clickOn(pakki->button(step.button));
@@ -624,6 +624,16 @@ TEST_F(ReadmsgTest, PaletteButtonsDoWhatTheirKeysDo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(desktop.programCommandLines(), QStringList{helpCommandLine(100)});
     EXPECT_EQ(current(), 5);
+
+    onNextModal(
+        [](QWidget* w) {
+            child<QComboBox>(w, "Combo1")->setCurrentIndex(1);
+            child<QPushButton>(w, "Command2")->click();
+        },
+        "PickSubject");
+    clickOn(pakki->button(9)); // O: the subject picker
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 2);
 }
 
 TEST_F(ReadmsgTest, PaletteInfoMode) {

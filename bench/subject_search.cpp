@@ -1,0 +1,228 @@
+// The subject picker's list and a text search that finds nothing, each
+// against a plain read of the message file they work on: sessions of 2978
+// and 50000 messages of real length (a few hundred to a few thousand
+// characters, Finnish text, quotes). The goal is at most three times the
+// plain read.
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/IniFile.h"
+#include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionFiles.h"
+#include "reader/ReaderModel.h"
+#include "reader/SubjectList.h"
+#include "reader/TextSearch.h"
+#include "reader/ui/PickSubject.h"
+#include "support/PacketBuilder.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace palvex;
+
+namespace {
+
+struct Session {
+    QTemporaryDir dir;
+    ProgramState state;
+    MessageIndex index;
+    AreaList areas;
+    QByteArray indexBytes; // as built: every message unread
+    qint64 fileSize = 0;
+};
+
+std::map<int, Session*> sessions;
+std::map<std::string, double> medians; // ms, by benchmark name
+
+Session& session(int count) {
+    Session*& s = sessions[count];
+    if (s)
+        return *s;
+    s = new Session;
+    test::OmenPacket packet;
+    packet.area(1, "YLEINEN").area(2, "OHJELMOINTI").area(1017, "MYYDÄÄN");
+    const QString line =
+        QStringLiteral("Hei, tässä vähän pohdintaa äänikorteista ja öljynvaihdosta. ");
+    const QString quote = QStringLiteral("> Kirjoitit aiemmin jotain aivan muuta.\n");
+    for (int i = 0; i < count; ++i) {
+        const int lines = 5 + (i * 7919) % 45; // 300 ... 2900 characters
+        QString text = quote.repeated(i % 4);
+        for (int l = 0; l < lines; ++l)
+            text += line + QString::number(l) + QLatin1Char('\n');
+        packet.message(100000 + i, i % 3 == 2 ? 1017 : 1 + i % 2,
+                       QStringLiteral("Lähettäjä %1").arg(i % 211),
+                       i % 5 ? QStringLiteral("Kaikki") : QStringLiteral("Åke Testaaja"),
+                       QStringLiteral("Subj: Aihe numero %1").arg(i), text);
+    }
+    packet.write(s->dir.path());
+    ProgramState& st = s->state;
+    st.BaseDir = s->dir.path();
+    st.SessionId = packet.sessionId;
+    st.BbsName = packet.bbsName;
+    st.User.name = QStringLiteral("Åke Testaaja");
+    st.Charset = charsetFlagsFromCode(QStringLiteral("9"));
+    const QString indexPath = indexFilePath(st.BaseDir, st.SessionId);
+    if (buildIndex(messageFilePath(st.BaseDir, st.SessionId), indexPath, st.Charset, st.User.name)
+            .ok())
+        s->index = loadIndex(indexPath).value;
+    s->indexBytes = test::readFile(indexPath);
+    s->areas = loadAreaList(systemFilePath(st.BaseDir, st.SessionId), st.Charset).areas;
+    s->fileSize = QFileInfo(messageFilePath(st.BaseDir, st.SessionId)).size();
+    return *s;
+}
+
+void report(benchmark::State& bench, const Session& s) {
+    bench.counters["messages"] = double(s.index.MessageCount);
+    bench.counters["MB"] = double(s.fileSize) / 1e6;
+}
+
+void BM_PlainRead(benchmark::State& bench) {
+    Session& s = session(int(bench.range(0)));
+    const QString path = messageFilePath(s.state.BaseDir, s.state.SessionId);
+    for (auto _ : bench) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            bench.SkipWithError("the message file cannot be read");
+        benchmark::DoNotOptimize(file.readAll().size());
+    }
+    report(bench, s);
+}
+
+void BM_SubjectList(benchmark::State& bench) {
+    Session& s = session(int(bench.range(0)));
+    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    for (auto _ : bench) {
+        const FileValue<QStringList> entries = subjectListEntries(files, s.state.Charset);
+        if (entries.value.size() != s.index.MessageCount)
+            bench.SkipWithError("entries missing");
+        benchmark::DoNotOptimize(entries.value.size());
+    }
+    report(bench, s);
+}
+
+// The list as the reader makes it at the first opening: built and put
+// into the picker's drop-down list.
+void BM_SubjectPickerFilled(benchmark::State& bench) {
+    Session& s = session(int(bench.range(0)));
+    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    for (auto _ : bench) {
+        PickSubject picker;
+        picker.setEntries(subjectListEntries(files, s.state.Charset).value);
+        benchmark::DoNotOptimize(&picker);
+    }
+    report(bench, s);
+}
+
+// From the first message forwards through every message; unread: each
+// search starts on the index as built, so it marks every message read.
+void searchNothing(benchmark::State& bench, bool unread) {
+    Session& s = session(int(bench.range(0)));
+    const QString indexPath = indexFilePath(s.state.BaseDir, s.state.SessionId);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        test::writeFile(indexPath, s.indexBytes);
+        ProgramState state = s.state;
+        test::ScriptedDesktop desktop;
+        MessageIndex index = unread ? s.index : loadIndex(indexPath).value;
+        OpenSession files(state.BaseDir, state.SessionId, index, s.areas);
+        if (!unread)
+            (void)files.markRead(1, index.MessageCount);
+        ReaderModel model(state, desktop, files);
+        if (!model.open())
+            bench.SkipWithError("the reader did not open");
+        bench.ResumeTiming();
+        const SearchOutcome outcome =
+            searchMessages(model, desktop, state.Charset, QStringLiteral("ei löydy mistään"), true);
+        if (outcome != SearchOutcome::NotFound || model.CurrentMessage != index.MessageCount)
+            bench.SkipWithError("the search did not go through every message");
+    }
+    report(bench, s);
+}
+void BM_SearchNothingUnread(benchmark::State& bench) {
+    searchNothing(bench, true);
+}
+void BM_SearchNothingRead(benchmark::State& bench) {
+    searchNothing(bench, false);
+}
+
+BENCHMARK(BM_PlainRead)
+    ->Arg(2978)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_SubjectList)
+    ->Arg(2978)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_SubjectPickerFilled)
+    ->Arg(2978)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_SearchNothingUnread)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_SearchNothingRead)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Collects the medians for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printRatio(const char* what, const std::string& name, int count) {
+    const std::string arg = "/" + std::to_string(count);
+    const auto read = medians.find("BM_PlainRead" + arg + "/repeats:5");
+    const auto work = medians.find(name + arg + "/repeats:5");
+    if (read == medians.end() || work == medians.end())
+        return;
+    std::printf("%-46s %6d messages: %8.2f ms, plain read %7.2f ms, %.2f x the read\n", what, count,
+                work->second, read->second, work->second / read->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    for (int count : {2978, 50000}) {
+        printRatio("subject picker list", "BM_SubjectList", count);
+        printRatio("subject picker list in the window", "BM_SubjectPickerFilled", count);
+    }
+    printRatio("search finding nothing, every message unread", "BM_SearchNothingUnread", 50000);
+    printRatio("search finding nothing, every message read", "BM_SearchNothingRead", 50000);
+    for (auto& s : sessions)
+        delete s.second;
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "PacketTexts.h"
+
+#include "Charsets.h"
+#include "SessionFileNames.h"
+#include "platform/Files.h"
+#include "platform/FinnishDates.h"
+#include "platform/Units.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace palvex {
+
+namespace {
+
+QString cannotReadText(const QString& name) {
+    return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(name);
+}
+
+// The file found in any letter case; its bytes when read is true.
+PacketText readPacketFile(const QString& baseDir, const QString& name, bool read,
+                          QByteArray* bytes) {
+    PacketText result;
+    const QString path = findPath(baseDir, name);
+    if (path.isEmpty()) {
+        result.missing = true;
+        return result;
+    }
+    QFile file(path);
+    result.fileName = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = cannotReadText(result.fileName);
+        return result;
+    }
+    result.size = file.size();
+    if (read) {
+        *bytes = file.readAll();
+        if (bytes->size() != result.size)
+            result.error = cannotReadText(result.fileName);
+    }
+    return result;
+}
+
+QString windowLines(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+PacketText bulletinText(const QString& baseDir, const QString& sessionId,
+                        const CharsetFlags& charset) {
+    QByteArray bytes;
+    PacketText result = readPacketFile(baseDir, bulletinFileName(sessionId), true, &bytes);
+    if (result.missing || !result.error.isEmpty())
+        return result;
+    result.text = windowLines(bbsTextToDisplay(charset, bytes));
+    return result;
+}
+
+PacketText newFilesText(const QString& baseDir, const QString& sessionId) {
+    const QString name = newFilesFileName(sessionId);
+    PacketText result = readPacketFile(baseDir, name, false, nullptr);
+    if (result.missing || !result.error.isEmpty() || result.size > NewFilesWindowLimit)
+        return result;
+    QByteArray bytes;
+    result = readPacketFile(baseDir, name, true, &bytes);
+    if (result.error.isEmpty())
+        result.text = windowLines(QString::fromLatin1(bytes));
+    return result;
+}
+
+InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
+                              const QString& bbsName, const CharsetFlags& charset,
+                              const QDateTime& now) {
+    const QString crLf = QStringLiteral("\r\n");
+    const QFileInfo messages(resolvePath(baseDir, messageFileName(sessionId)));
+    const QDateTime fetched = messages.lastModified();
+    const QString name = messageFileName(sessionId).toUpper();
+    const QString days = numberText(qint64(fetched.daysTo(now)));
+    const QString when = finnishLongWeekday(fetched.date()) + QLatin1Char(' ') +
+                         finnishShortDate(fetched.date()) + QStringLiteral("  ") +
+                         fetched.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('.');
+    const QString size = QStringLiteral("Tiedoston koko = ") + numberText(messages.size()) +
+                         QStringLiteral(" tavua.");
+
+    InfoWindowText result;
+    result.title = bbsName;
+    QByteArray info;
+    const PacketText infoFile = readPacketFile(baseDir, infoFileName(sessionId), true, &info);
+    if (infoFile.missing) {
+        result.text = name + QStringLiteral(" haettiin") + crLf + when + crLf + days +
+                      QStringLiteral(" päivää sitten.") + crLf + size + crLf + crLf +
+                      QStringLiteral("Info-tiedostoa ei löydy.");
+        return result;
+    }
+    result.text = name + QStringLiteral(" haettiin") + crLf + days +
+                  QStringLiteral(" päivää sitten") + crLf + QStringLiteral("on ") + when + crLf +
+                  size + crLf + crLf +
+                  (infoFile.error.isEmpty() ? bbsTextToDisplay(charset, info) : infoFile.error);
+    return result;
+}
+
+} // namespace palvex

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ProgramState.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace palvex {
+
+// The plain-text extras of a packet as the reader shows them: the
+// bulletins, the new-files list and the information window's text.
+
+// A new-files list longer than this many bytes is opened in the word
+// processor instead of the text window.
+constexpr qint64 NewFilesWindowLimit = 30000;
+
+struct PacketText {
+    bool missing = false; // the file is not there
+    QString error;        // it is there but could not be read
+    QString fileName;     // its name as on disk
+    qint64 size = 0;
+    QString text; // as the text window shows it, lines ending LF
+};
+
+// BULLET<id>.BBS converted from the BBS's set, whole, however long.
+PacketText bulletinText(const QString& baseDir, const QString& sessionId,
+                        const CharsetFlags& charset);
+// NFILE<id>.BBS as it is, without conversion; its text is read only when
+// the list fits the text window (NewFilesWindowLimit).
+PacketText newFilesText(const QString& baseDir, const QString& sessionId);
+
+// The information window: the BBS name as its title, and lines (ending CR
+// LF) telling when the message file was fetched, how many days ago and its
+// size, then the information file converted from the BBS's set, or
+// "Info-tiedostoa ei löydy." without one.
+struct InfoWindowText {
+    QString title;
+    QString text;
+};
+InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
+                              const QString& bbsName, const CharsetFlags& charset,
+                              const QDateTime& now);
+
+} // namespace palvex

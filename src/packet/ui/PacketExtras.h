@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+
+class QWidget;
+
+namespace palvex {
+
+class Desktop;
+struct ProgramState;
+
+// The reader's commands that show the packet's text extras of the current
+// session, each in its own modal window over parent.
+
+// BULLET<id>.BBS in the text window, titled with the BBS name.
+void showBulletins(const ProgramState& state, Desktop& desktop, QWidget* parent);
+// NFILE<id>.BBS in the text window; a list longer than the window takes
+// goes to the word processor, which is waited for.
+void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent);
+// The information window.
+void showInfo(const ProgramState& state, Desktop& desktop, QWidget* parent,
+              const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace palvex

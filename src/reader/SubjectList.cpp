@@ -1,0 +1,69 @@
+#include "SubjectList.h"
+
+#include "MessageFileView.h"
+#include "MessageText.h"
+#include "packet/Charsets.h"
+
+#include <QByteArrayView>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace palvex {
+
+QByteArray subjectEntry(const QByteArray& header) {
+    const qsizetype firstLineEnd = header.indexOf("\r\n");
+    if (firstLineEnd < 0)
+        return QByteArray();
+    QByteArray entry = header.mid(firstLineEnd + 2);
+    const qsizetype addressEnd = entry.indexOf("\r\n");
+    if (addressEnd >= 0)
+        entry.replace(addressEnd, 2, "  ");
+    return entry;
+}
+
+FileValue<QStringList> subjectListEntries(const OpenSession& session, const CharsetFlags& charset) {
+    const MessageFileView file(session.messageFilePath());
+    if (!file.opened() || !file.ok())
+        return FileValue<QStringList>::failed(
+            QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
+                .arg(QFileInfo(session.messageFilePath()).fileName()));
+    // Each byte's character as shown, so that an entry is made in one step
+    // into its own string.
+    QByteArray allBytes(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        allBytes[b] = char(b);
+    const QString shown = bbsTextToDisplay(charset, allBytes);
+
+    const MessageIndex& index = session.index();
+    QStringList entries;
+    entries.reserve(index.MessageCount);
+    for (int n = 1; n <= index.MessageCount; ++n) {
+        const qint64 start = index.position(n);
+        const qint64 end = n == index.MessageCount ? file.size() + 1 : index.position(n + 1);
+        const QByteArray message = file.span(start, end);
+        const char* text = message.constData();
+        const auto* headerEnd =
+            static_cast<const char*>(std::memchr(text, HeaderEnd, size_t(message.size())));
+        const QByteArrayView header(text, headerEnd ? headerEnd - text : 0);
+        // The header part without its first line; the line end after the
+        // address line becomes two blanks.
+        const qsizetype firstLineEnd = header.indexOf("\r\n");
+        if (firstLineEnd < 0) {
+            entries.append(QString());
+            continue;
+        }
+        const QByteArrayView rest = header.sliced(firstLineEnd + 2);
+        const qsizetype addressEnd = rest.indexOf("\r\n");
+        QString entry(rest.size(), Qt::Uninitialized);
+        QChar* out = entry.data();
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            out[i] = shown[quint8(rest[i])];
+        if (addressEnd >= 0)
+            out[addressEnd] = out[addressEnd + 1] = QLatin1Char(' ');
+        entries.append(std::move(entry));
+    }
+    return FileValue<QStringList>::of(std::move(entries));
+}
+
+} // namespace palvex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace palvex {
+
+class Desktop;
+
+// The search dialog: the text to look for and the direction. "&OK" keeps
+// the text, "&Ulos" (and Esc) empties it; either way the dialog closes.
+class Finditem : public QDialog {
+    Q_OBJECT
+public:
+    Finditem(const QString& searchText, Desktop& desktop, QWidget* parent = nullptr);
+
+    // Selects "&Eteenpäin" (true) or "&Taakse".
+    void setForward(bool forward);
+    // The option selected: forwards.
+    bool forward() const;
+    // What the search looks for; empty after "&Ulos".
+    const QString& searchText() const { return m_searchText; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Desktop& m_desktop;
+    QString m_searchText;
+    QLineEdit* m_text = nullptr;
+    QRadioButton* m_forward = nullptr;
+    QRadioButton* m_backward = nullptr;
+};
+
+} // namespace palvex

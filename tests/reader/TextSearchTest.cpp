@@ -1,0 +1,196 @@
+#include "reader/TextSearch.h"
+#include "ReaderSession.h"
+#include "support/ScriptedDesktop.h"
+
+#include "packet/Charsets.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+struct TextSearchTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<ReaderModel> model;
+
+    void open(const OmenPacket& packet = sixMessages(), int at = 1) {
+        session.write(packet);
+        EXPECT_TRUE(session.ini().write(packet.bbsName, "lastread", QString::number(at)));
+        model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+        ASSERT_TRUE(model->open());
+        desktop.clear();
+    }
+    SearchOutcome search(const QString& text, bool forward) {
+        return searchMessages(*model, desktop, session.state.Charset, text, forward);
+    }
+    // Status bytes of all records on disk.
+    std::vector<int> statuses() const {
+        std::vector<int> all;
+        for (int r = 1; r <= session.index.MessageCount; ++r)
+            all.push_back(session.statusOnDisk(r));
+        return all;
+    }
+};
+
+} // namespace
+
+TEST(StoredTextMatcherTest, MatchesAsShownWithLetterCaseIgnored) {
+    const struct {
+        int charset;
+        QByteArray stored;
+        const char* text; // UTF-8
+        bool matches;
+    } cases[] = {
+        {9, "Hello World", "world", true},
+        {9, "Hello World", "WORLD", true},
+        {9, "Hello World", "Hello", true},           // at the start
+        {9, "Hello World", "d", true},               // one character, at the end
+        {9, "aaab", "aab", true},                    // a shift must not jump over it
+        {9, "abcab", "cabd", false},                 // runs off the end
+        {9, "ab", "abc", false},                     // longer than the text
+        {9, "Hinta 5 \x80", "€", false},             // no byte shows it
+        {9, "P\xC4\xC4SI\xC4\xC4", "pääsiää", true}, // Latin-1 letters, upper case stored
+        {7, "P[[SI[[ {iti}", "PÄÄSIÄÄ ÄITIÅ", true},
+        {7, "x[y", "xäy", true},
+        {8, "\x8E\x84ni", "ääni", true},
+        {8, "\xC4\xC4\xC4", "ä", false}, // box drawing in the PC set, not a letter
+        {8, "\xC4\xC4\xC4", "───", true},
+    };
+    for (const auto& c : cases) {
+        const StoredTextMatcher matcher(charsetFlagsFromCode(QString::number(c.charset)),
+                                        QString::fromUtf8(c.text));
+        EXPECT_EQ(matcher.matches(c.stored.constData(), c.stored.size()), c.matches)
+            << c.charset << " " << c.stored.toStdString() << " / " << c.text;
+    }
+}
+
+// Against a plain search of the shown text, letter case folded, over many
+// short texts of few letters, where a jump too far would miss a place.
+TEST(StoredTextMatcherTest, AgreesWithAPlainSearchOfTheShownText) {
+    const QByteArray letters = "aAbB[{ \x84\x8E";
+    std::mt19937 random(7);
+    for (int charset : {7, 8, 9}) {
+        const CharsetFlags flags = charsetFlagsFromCode(QString::number(charset));
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray stored, needle;
+            for (int i = int(random() % 40); i > 0; --i)
+                stored += letters[random() % letters.size()];
+            for (int i = 1 + int(random() % 5); i > 0; --i)
+                needle += letters[random() % letters.size()];
+            const QString text = bbsTextToDisplay(flags, needle);
+            const bool expected =
+                bbsTextToDisplay(flags, stored).toCaseFolded().contains(text.toCaseFolded());
+            ASSERT_EQ(StoredTextMatcher(flags, text).matches(stored.constData(), stored.size()),
+                      expected)
+                << charset << " " << stored.toStdString() << " / " << needle.toStdString();
+        }
+    }
+}
+
+TEST_F(TextSearchTest, SearchingAgainFindsTheCurrentMessage) {
+    for (bool forward : {true, false}) {
+        open(sixMessages(), 2);
+        EXPECT_EQ(search("Liisa", forward), SearchOutcome::Found);
+        EXPECT_EQ(model->CurrentMessage, 2);
+        EXPECT_EQ(search("liisa", forward), SearchOutcome::Found);
+        EXPECT_EQ(model->CurrentMessage, 2);
+        EXPECT_TRUE(desktop.messages().isEmpty());
+    }
+}
+
+TEST_F(TextSearchTest, EachFieldIsSearchedButNotAcrossTwoOfThem) {
+    const struct {
+        const char* text;
+        SearchOutcome outcome;
+        int message;
+    } cases[] = {
+        {"#14 2:", SearchOutcome::Found, 4},             // header line
+        {"NELJÄS", SearchOutcome::Found, 4},             // body, letter case ignored
+        {"kaikki", SearchOutcome::Found, 4},             // recipient
+        {"pekka", SearchOutcome::Found, 4},              // sender
+        {"subj: viisi", SearchOutcome::Found, 5},        // subject line
+        {"Pekka => Kaikki", SearchOutcome::NotFound, 6}, // sender and recipient together
+        {"Neljä\r\nneljäs", SearchOutcome::NotFound, 6},
+    };
+    for (const auto& c : cases) {
+        open(sixMessages(), 4);
+        EXPECT_EQ(search(QString::fromUtf8(c.text), true), c.outcome) << c.text;
+        EXPECT_EQ(model->CurrentMessage, c.message) << c.text;
+    }
+}
+
+TEST_F(TextSearchTest, NothingFoundEndsOnTheLastOrFirstWithEveryExaminedMessageRead) {
+    open(sixMessages(), 3);
+    EXPECT_EQ(search("ei missään", true), SearchOutcome::NotFound);
+    EXPECT_EQ(model->CurrentMessage, 6);
+    EXPECT_EQ(model->message().SubjectLine, "Subj: Kuusi");
+    // 3 and 5 are the user's (16); 1 and 2 were not examined.
+    EXPECT_EQ(statuses(), (std::vector<int>{0, 0, 17, 1, 17, 1}));
+    EXPECT_EQ(session.shared().index().status(4), 1);
+
+    open(sixMessages(), 4);
+    EXPECT_EQ(search("ei missään", false), SearchOutcome::NotFound);
+    EXPECT_EQ(model->CurrentMessage, 1);
+    EXPECT_EQ(statuses(), (std::vector<int>{1, 1, 17, 1, 16, 0}));
+    EXPECT_TRUE(desktop.messages().isEmpty()); // the window tells
+    EXPECT_EQ(notFoundText("ei missään"), QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
+}
+
+TEST_F(TextSearchTest, RepliedAndDeletedMessagesKeepTheirStatus) {
+    open(sixMessages(), 1);
+    ASSERT_TRUE(session.shared().setStatus(2, StatusReplied).ok());
+    ASSERT_TRUE(session.shared().setStatus(4, StatusDeleted).ok());
+    EXPECT_EQ(search("ei missään", true), SearchOutcome::NotFound);
+    EXPECT_EQ(statuses(), (std::vector<int>{1, 2, 17, 8, 17, 1}));
+}
+
+TEST_F(TextSearchTest, ALetterIsFoundInEverySet) {
+    for (int charset : {7, 8, 9}) {
+        OmenPacket p = sixMessages(charset);
+        p.message(17, 1, "Olli", "Kaikki", "Subj: Kysymys", "Mikä on {paras} äänikortti?");
+        open(p, 1);
+        EXPECT_EQ(search(QString::fromUtf8("ÄÄNI"), true), SearchOutcome::Found) << charset;
+        EXPECT_EQ(model->CurrentMessage, 7) << charset;
+        // Braces are letters in a 7-bit packet.
+        EXPECT_EQ(search(QString::fromUtf8("{paras}"), false),
+                  charset == 7 ? SearchOutcome::NotFound : SearchOutcome::Found)
+            << charset;
+        EXPECT_EQ(search(QString::fromUtf8("äparaså"), true),
+                  charset == 7 ? SearchOutcome::Found : SearchOutcome::NotFound)
+            << charset;
+    }
+}
+
+TEST_F(TextSearchTest, AVeryLongTextIsFoundToo) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Pitkä", QString("ab").repeated(200) + " loppu");
+    open(p, 1);
+    EXPECT_EQ(search(QString("AB").repeated(150), true), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 7);
+}
+
+TEST_F(TextSearchTest, MimeCodedLettersAreSearchedDecoded) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Mime", "Mime-Version: 1.0\nK=E4vin s=F6rss=E4.");
+    open(p, 1);
+    EXPECT_EQ(search(QString::fromUtf8("kävin sörssä"), true), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 7);
+}
+
+TEST_F(TextSearchTest, AMessageLongerThanThePaneAsksAsLoadingDoes) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Pitkä", QString(40000, 'x') + "loppu");
+    p.message(18, 1, "Olli", "Kaikki", "Subj: Lyhyt", "loppu");
+    open(p, 1);
+    desktop.answerMessage(MsgAnswer::No); // not to Write
+    // The end of the long message is past what the pane holds.
+    EXPECT_EQ(search("loppu", true), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 8);
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(desktop.messages()[0].startsWith("Viesti on liian suuri"));
+}

@@ -1,0 +1,200 @@
+#include "packet/SessionFileNames.h"
+#include "reader/ReaderSession.h"
+#include "reader/ui/Pakki.h"
+#include "reader/ui/Readmsg.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/ui/ModalDriver.h"
+#include "support/ui/UserInput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+// The menu that chose a command may still be closing when its window
+// comes; keys go to the window once it has the keyboard.
+void waitForKeyboard(QWidget* w) {
+    EXPECT_TRUE(QTest::qWaitFor([w] {
+        return !QApplication::activePopupWidget() &&
+               QGuiApplication::focusWindow() == w->windowHandle();
+    }));
+}
+
+struct PacketExtrasTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Readmsg> reader;
+
+    void open(const OmenPacket& packet = sixMessages()) {
+        reader.reset(); // it holds the session's files
+        session.write(packet);
+        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+        reader->show();
+        ASSERT_TRUE(reader->open());
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        reader->bodyPane()->setFocus();
+        desktop.clear();
+    }
+    QString path(const QString& name) { return session.dir.filePath(name); }
+    // A menu command chosen with its access letters, as the user types them.
+    void choose(Qt::Key menu, Qt::Key letter) {
+        typeKey(menu, Qt::AltModifier);
+        typeKey(letter);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(PacketExtrasTest, BulletinsInTheTextWindowWithThePaletteHidden) {
+    OmenPacket p = sixMessages(8);
+    p.bulletin = QString::fromUtf8("Tervetuloa Pörssiin!\n") +
+                 QStringLiteral("Rivi\n").repeated(9000); // far past 32767 bytes
+    open(p);
+    Pakki* pakki = reader->palette();
+    ASSERT_TRUE(pakki->isVisible());
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_FALSE(pakki->isVisible());
+            EXPECT_EQ(w->windowTitle(), "Testi-BBS");
+            auto* text = child<QPlainTextEdit>(w, "Text1");
+            EXPECT_TRUE(
+                text->toPlainText().startsWith(QString::fromUtf8("Tervetuloa Pörssiin!\n")));
+            EXPECT_EQ(text->document()->blockCount(), 9002);
+            EXPECT_TRUE(text->font().fixedPitch());
+            // The text box fills the window at any size.
+            w->resize(500, 300);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(text->width(), w->width());
+            EXPECT_EQ(text->geometry().bottom(), w->height() - 1);
+            waitForKeyboard(w);
+            typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
+            typeKey(Qt::Key_X);
+            EXPECT_FALSE(w->isVisible());
+        },
+        "nfiles");
+    choose(Qt::Key_S, Qt::Key_B); // "&Sähköposti", "&Bulletiini"
+    EXPECT_TRUE(pakki->isVisible());
+    EXPECT_EQ(reader->focusWidget(), reader->bodyPane());
+    EXPECT_TRUE(desktop.messages().isEmpty());
+}
+
+TEST_F(PacketExtrasTest, MissingFilesAreTold) {
+    open();
+    QFile::remove(path("BULLET01.BBS"));
+    QFile::remove(path("NFILE01.BBS"));
+    desktop.expectMessage("Bulletiinia ei ole saatavilla.");
+    choose(Qt::Key_S, Qt::Key_B);
+    desktop.expectMessage("Tiedostoluetteloa ei ole.");
+    choose(Qt::Key_S, Qt::Key_U);
+    ASSERT_EQ(desktop.calls().size(), 2);
+    for (const auto& call : desktop.calls())
+        EXPECT_EQ(call.icon, MsgIcon::Exclamation);
+}
+
+TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
+    open();
+    for (qint64 size : {30000, 30001}) {
+        writeFile(path("NFILE01.BBS"), QByteArray("UUSI.ZIP\r\n").repeated(3001).left(size));
+        desktop.clear();
+        if (size > 30000) {
+            desktop.expectMessage("Tiedosto liian pitkä sopiakseen Palvex:in muistiin. "
+                                  "Tiedostoluettelo ladataan Write/WordPad -ohjelmaan");
+            desktop.answerProgram({.started = true});
+        } else {
+            onNextModal(
+                [](QWidget* w) {
+                    EXPECT_EQ(w->windowTitle(), "Uusia tiedostoja saatavilla Testi-BBS:sta");
+                    EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->document()->blockCount(), 3001);
+                    waitForKeyboard(w);
+                    typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
+                    typeKey(Qt::Key_X);
+                    EXPECT_FALSE(w->isVisible());
+                },
+                "nfiles");
+        }
+        choose(Qt::Key_S, Qt::Key_U); // "&Uudet tiedostot"
+        if (size > 30000) {
+            ASSERT_EQ(desktop.programCalls().size(), 1);
+            EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe NFILE01.BBS");
+            EXPECT_TRUE(desktop.programCalls()[0].waited);
+            EXPECT_EQ(desktop.programCalls()[0].state, WindowState::DefaultSize);
+            EXPECT_EQ(desktop.busyDepth(), 0);
+        } else {
+            EXPECT_TRUE(desktop.programCalls().isEmpty());
+        }
+    }
+}
+
+TEST_F(PacketExtrasTest, InformationWindowWithoutTheInformationFile) {
+    open();
+    QFile::remove(path("INFO01.BBS"));
+    onNextModal(
+        [](QWidget* w) {
+            EXPECT_EQ(child<QLabel>(w, "Label1")->text(), "Testi-BBS");
+            const QString text = child<QLabel>(w, "Label2")->text();
+            EXPECT_TRUE(text.startsWith("NEWMSG01.TXT haettiin\n")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(" 0 päivää sitten.\n")));
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8("tavua.\n\nInfo-tiedostoa ei löydy.")));
+            clickOn(child<QPushButton>(w, "Command1"));
+        },
+        "infotable");
+    choose(Qt::Key_S, Qt::Key_I); // "&Infoa sähköpostijärjestelmästä"
+    EXPECT_TRUE(reader->palette()->isVisible());
+}
+
+TEST_F(PacketExtrasTest, PrintingWithAndWithoutTheHeader) {
+    open();
+    const QString header = QString::fromUtf8(
+        "BBS:  Testi-BBS\r\n#11 1:YLEINEN  1-Feb-24  12:00  (-/-)  ()\r\nKeneltä: Matti\r\n"
+        "Kenelle: Kaikki\r\nSubj: Yksi");
+    const struct {
+        MsgAnswer answer;
+        QByteArray printed; // UTF-8
+    } cases[] = {
+        {MsgAnswer::No, "\r\nensimmäinen\r\n\r\n"},
+        {MsgAnswer::Yes, header.toUtf8() + "\r\n\r\n\r\nensimmäinen\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("Viesti.txt"));
+        desktop.clear();
+        const qsizetype started = desktop.programCalls().size();
+        desktop.expectMessage(
+            QString::fromUtf8("Kirjoitetaanko tämä otsikko\r\nviestin etuosaan ?\r\n\r\n") + header,
+            c.answer);
+        desktop.expectMessage(QString::fromUtf8(
+            "Viesti siirretään WordPad/Write -ohjelmaan. Valitse tarvittavat fontit ja käytä "
+            "ohjelman tulostusta. Kun olet tulostanut viestin, lopeta tekstinkäsittelyohjelman "
+            "käyttö ja palaat Palvex:iin takaisin."));
+        desktop.answerProgram({.started = true});
+        choose(Qt::Key_V, Qt::Key_T); // "&Viestien luku", "&Tulosta viesti"
+        EXPECT_EQ(desktop.calls()[0].title, "Viestin tulostus");
+        EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(readFile(path("Viesti.txt")), c.printed);
+        ASSERT_EQ(desktop.programCalls().size(), started + 1);
+        EXPECT_EQ(desktop.programCalls().last().commandLine, "write.exe Viesti.txt");
+        EXPECT_TRUE(desktop.programCalls().last().waited);
+    }
+    // Cancel: nothing written, nothing started.
+    QFile::remove(path("Viesti.txt"));
+    desktop.clear();
+    desktop.answerMessage(MsgAnswer::Cancel);
+    choose(Qt::Key_V, Qt::Key_T);
+    EXPECT_FALSE(QFile::exists(path("Viesti.txt")));
+    EXPECT_EQ(desktop.programCalls().size(), 2); // the earlier ones only
+    EXPECT_TRUE(reader->palette()->isVisible());
+}

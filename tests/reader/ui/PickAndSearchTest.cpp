@@ -1,0 +1,235 @@
+#include "reader/ReaderSession.h"
+#include "reader/ui/Pakki.h"
+#include "reader/ui/Readmsg.h"
+#include "support/ScriptedDesktop.h"
+#include "support/ui/ModalDriver.h"
+#include "support/ui/UserInput.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+using namespace palvex::test;
+
+namespace {
+
+// Types text into a widget key by key; letters outside ASCII come as the
+// keyboard gives them, a key press that carries the letter.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+struct PickAndSearchTest : ::testing::Test {
+    ReaderSession session;
+    ScriptedDesktop desktop;
+    std::unique_ptr<Readmsg> reader;
+
+    void open(const OmenPacket& packet = sixMessages(), int at = 1) {
+        reader.reset(); // it holds the session's files
+        session.write(packet);
+        ASSERT_TRUE(session.ini().write(packet.bbsName, "lastread", QString::number(at)));
+        desktop.setRunPrograms(false);
+        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+        reader->show();
+        ASSERT_TRUE(reader->open());
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        pane()->setFocus();
+        desktop.clear();
+    }
+    QPlainTextEdit* pane() { return reader->bodyPane(); }
+    int current() { return reader->model().CurrentMessage; }
+    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
+    void key(Qt::Key k) { QTest::keyClick(pane(), k); }
+
+    // Types the text into the search dialog, picks the direction when one
+    // is given and presses the button.
+    void searchWith(const QString& text, std::optional<bool> forward = std::nullopt,
+                    const char* button = "Command2") {
+        onNextModal(
+            [=](QWidget* w) {
+                auto* box = child<QLineEdit>(w, "Text1");
+                box->setFocus();
+                box->selectAll();
+                typeText(box, text);
+                if (forward)
+                    clickOn(child<QRadioButton>(w, *forward ? "Option3D1" : "Option3D2"),
+                            QPoint(4, 8));
+                clickOn(child<QPushButton>(w, button));
+            },
+            "finditem");
+        key(Qt::Key_K);
+    }
+};
+
+} // namespace
+
+TEST_F(PickAndSearchTest, ThePickerListsEveryMessageAndJumpsToTheChosenOne) {
+    open();
+    QWidget* first = nullptr;
+    onNextModal(
+        [&](QWidget* w) {
+            first = w;
+            EXPECT_EQ(w->windowTitle(), ProgramTitle);
+            EXPECT_EQ(w->frameGeometry().topLeft(), reader->frameGeometry().topLeft());
+            EXPECT_EQ(child<QLabel>(w, "Panel3D1")->text(),
+                      "  Hae viesti nimen tai aiheen perusteella");
+            auto* list = child<QComboBox>(w, "Combo1");
+            EXPECT_EQ(list->count(), 6);
+            EXPECT_EQ(list->itemText(4), "Liisa => ÅKE TESTAAJA  Subj: Viisi");
+            EXPECT_EQ(list->currentText(), QString::fromUtf8("Hiiri tai nuolinäppäimet."));
+            // Down the list with the arrow keys, as the edit line says.
+            clickArrow(list);
+            for (int i = 0; i < 4; ++i)
+                typeKey(Qt::Key_Down);
+            typeKey(Qt::Key_Return);
+            EXPECT_EQ(list->currentIndex(), 4);
+            clickOn(child<QPushButton>(w, "Command2"));
+        },
+        "PickSubject");
+    key(Qt::Key_O);
+    EXPECT_EQ(current(), 5);
+    EXPECT_EQ(panel("Panel3D4"), " 5/ 6");
+    EXPECT_EQ(panel("Panel3D8"), "Subj: Viisi");
+    EXPECT_EQ(reader->focusWidget(), pane());
+
+    // Opened again: the same list, its last selection; "&Ulos" changes nothing.
+    key(Qt::Key_Home);
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w, first);
+            EXPECT_EQ(child<QComboBox>(w, "Combo1")->currentIndex(), 4);
+            clickOn(child<QPushButton>(w, "Command1"));
+        },
+        "PickSubject");
+    key(Qt::Key_O);
+    EXPECT_EQ(current(), 1);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+
+    // Closing the reader closes the picker and drops the list.
+    QPointer<QWidget> picker(first);
+    reader->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(picker.isNull());
+}
+
+TEST_F(PickAndSearchTest, PickerEntriesOfASevenBitPacketShowLetters) {
+    OmenPacket p = sixMessages(7);
+    p.message(17, 1, "Väinö", "Kaikki", "Subj: Äänikortti", "x");
+    open(p);
+    onNextModal(
+        [](QWidget* w) {
+            auto* list = child<QComboBox>(w, "Combo1");
+            EXPECT_EQ(list->itemText(6), QString::fromUtf8("Väinö => Kaikki  Subj: Äänikortti"));
+            list->setCurrentIndex(6);
+            typeKey(Qt::Key_Return); // Enter is "&OK"
+        },
+        "PickSubject");
+    key(Qt::Key_O);
+    EXPECT_EQ(current(), 7);
+}
+
+TEST_F(PickAndSearchTest, FoundTextIsSelectedAndTheSquareStaysGreen) {
+    open();
+    searchWith(QString::fromUtf8("NELJÄ"));
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(panel("Panel3D4"), " 4/ 6");
+    EXPECT_EQ(session.state.SearchText, QString::fromUtf8("NELJÄ"));
+    EXPECT_EQ(pane()->textCursor().selectedText(), QString::fromUtf8("neljä"));
+    EXPECT_TRUE(reader->readingMode());
+    EXPECT_EQ(reader->focusWidget(), pane());
+
+    // Again without moving: the text is offered, the current message found.
+    onNextModal(
+        [](QWidget* w) {
+            EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), QString::fromUtf8("NELJÄ"));
+            EXPECT_TRUE(child<QRadioButton>(w, "Option3D1")->isChecked());
+            EXPECT_EQ(child<QGroupBox>(w, "Frame3D1")->title(), "Valitse suunta");
+            clickOn(child<QPushButton>(w, "Command2"));
+        },
+        "finditem");
+    key(Qt::Key_K);
+    EXPECT_EQ(current(), 4);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+}
+
+TEST_F(PickAndSearchTest, ASubjectOnlyHitSelectsNothing) {
+    open();
+    searchWith("viisi");
+    EXPECT_EQ(current(), 5);
+    EXPECT_FALSE(pane()->textCursor().hasSelection());
+    EXPECT_TRUE(reader->readingMode());
+}
+
+TEST_F(PickAndSearchTest, DirectionDefaultsAndNothingFound) {
+    const struct {
+        int at;
+        bool forwardChecked;
+        int endsOn;
+    } cases[] = {{6, false, 1}, {1, true, 6}, {3, true, 6}};
+    for (const auto& c : cases) {
+        open(sixMessages(), c.at);
+        onNextModal(
+            [&](QWidget* w) {
+                EXPECT_EQ(child<QRadioButton>(w, "Option3D1")->isChecked(), c.forwardChecked)
+                    << c.at;
+                typeText(child<QLineEdit>(w, "Text1"), QString::fromUtf8("ei missään"));
+                typeKey(Qt::Key_Return);
+            },
+            "finditem");
+        desktop.expectMessage(QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
+        key(Qt::Key_K);
+        EXPECT_EQ(current(), c.endsOn) << c.at;
+        EXPECT_EQ(desktop.calls().last().icon, MsgIcon::Exclamation);
+        EXPECT_EQ(panel("Panel3D4"), QStringLiteral(" %1/ 6").arg(c.endsOn));
+        EXPECT_EQ(session.statusOnDisk(c.endsOn) & StatusRead, StatusRead) << c.at;
+    }
+    // A one-message packet searches forwards.
+    OmenPacket one = sixMessages();
+    one.messages.resize(1);
+    open(one);
+    onNextModal(
+        [](QWidget* w) {
+            EXPECT_TRUE(child<QRadioButton>(w, "Option3D1")->isChecked());
+            clickOn(child<QPushButton>(w, "Command1"));
+        },
+        "finditem");
+    key(Qt::Key_K);
+}
+
+TEST_F(PickAndSearchTest, BackwardsByTheOptionAndUlosForgetsTheText) {
+    open(sixMessages(), 6);
+    // Forwards from the last: only the last itself, without "Matti".
+    desktop.expectMessage(QString::fromUtf8("matti\n\r- tekstiä ei löydy."));
+    searchWith("matti", true);
+    EXPECT_EQ(current(), 6);
+    searchWith("matti", false);
+    EXPECT_EQ(current(), 3);
+
+    searchWith("kaikki", std::nullopt, "Command1");
+    EXPECT_EQ(current(), 3);
+    EXPECT_TRUE(session.state.SearchText.isEmpty());
+    onNextModal(
+        [](QWidget* w) {
+            EXPECT_TRUE(child<QLineEdit>(w, "Text1")->text().isEmpty());
+            typeKey(Qt::Key_Escape);
+        },
+        "finditem");
+    key(Qt::Key_K);
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(desktop.messages().size(), 1);
+}
