@@ -114,7 +114,7 @@ TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
         if (size > 30000) {
             desktop.expectMessage("Tiedosto liian pitkä sopiakseen Palvex:in muistiin. "
                                   "Tiedostoluettelo ladataan Write/WordPad -ohjelmaan");
-            desktop.answerProgram({.started = true});
+            desktop.answerProgram({true, false, {}, 0, {}});
         } else {
             onNextModal(
                 [](QWidget* w) {
@@ -180,7 +180,7 @@ TEST_F(PacketExtrasTest, PrintingWithAndWithoutTheHeader) {
             "Viesti siirretään WordPad/Write -ohjelmaan. Valitse tarvittavat fontit ja käytä "
             "ohjelman tulostusta. Kun olet tulostanut viestin, lopeta tekstinkäsittelyohjelman "
             "käyttö ja palaat Palvex:iin takaisin."));
-        desktop.answerProgram({.started = true});
+        desktop.answerProgram({true, false, {}, 0, {}});
         choose(Qt::Key_V, Qt::Key_T); // "&Viestien luku", "&Tulosta viesti"
         EXPECT_EQ(desktop.calls()[0].title, "Viestin tulostus");
         EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNoCancel);
