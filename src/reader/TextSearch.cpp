@@ -1,5 +1,7 @@
 #include "TextSearch.h"
 
+#include "AnsiScreen.h"
+
 #include "MessageFileView.h"
 #include "packet/Charsets.h"
 #include "platform/Desktop.h"
@@ -79,7 +81,9 @@ bool messageShows(const ShownMessage& message, const QString& text) {
         if (arrow >= 0)
             recipient = address.mid(arrow + 4);
     }
-    const QString* fields[] = {&message.HeaderText, &message.BodyText, &recipient, &sender,
+    // The text as read, without the escape codes of an ANSI message.
+    const QString body = withoutAnsi(message.BodyText);
+    const QString* fields[] = {&message.HeaderText, &body, &recipient, &sender,
                                &message.SubjectText};
     for (const QString* field : fields) {
         if (containsFolded(*field, folded))
@@ -187,7 +191,8 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, Desktop& desktop,
         // A text of this length or more raises the questions of loading.
         if (stored.isEmpty() || stored.size() >= MaxBodyChars)
             return false;
-        if (hasMimeLetter(stored))
+        // An ANSI message is searched without its codes, as it is drawn.
+        if (hasMimeLetter(stored) || stored.contains("\x1b["))
             return false;
         return !matcher.matches(stored.constData(), stored.size());
     };

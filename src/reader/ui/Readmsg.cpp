@@ -1046,7 +1046,8 @@ void Readmsg::textSearch() {
     }
     // The first place in the pane that shows the text is selected; the
     // pane stays in reading mode. Found only in another field: nothing.
-    const qsizetype at = m_paneText.toCaseFolded().indexOf(text.toCaseFolded());
+    // Searched in what the pane shows: an ANSI message drawn has no codes.
+    const qsizetype at = m_body->toPlainText().toCaseFolded().indexOf(text.toCaseFolded());
     if (at < 0)
         return;
     QTextCursor cursor(m_body->document());

@@ -167,6 +167,15 @@ TEST_F(PickAndSearchTest, FoundTextIsSelectedAndTheSquareStaysGreen) {
     EXPECT_TRUE(desktop.messages().isEmpty());
 }
 
+TEST_F(PickAndSearchTest, AnAnsiMessageIsSearchedAndSelectedAsItIsDrawn) {
+    OmenPacket p = sixMessages();
+    p.messages[3].text = QStringLiteral("\x1b[1;33mKeltainen\x1b[0m ja \x1b[31mpunainen\x1b[0m");
+    open(p);
+    searchWith(QStringLiteral("keltainen ja punainen")); // codes stand between the words
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(pane()->textCursor().selectedText(), QStringLiteral("Keltainen ja punainen"));
+}
+
 TEST_F(PickAndSearchTest, ASubjectOnlyHitSelectsNothing) {
     open();
     searchWith("viisi");
