@@ -48,6 +48,9 @@ public:
     // "&Poistu ohjelmasta": saves the window position, then shuts down.
     void exitProgram();
 
+    // The About window of "&Palvex" (also the editor's "&Tekst&urista").
+    void showAbout();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,7 +61,6 @@ private:
     void buildMenus();
     bool convertOldConfiguration();
     void chooseProgram(bool packer);
-    void showAbout();
     void showDefaults();
     void askUserName();
     void shutDown();

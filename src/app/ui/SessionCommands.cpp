@@ -261,6 +261,7 @@ void SessionCommands::startReading(bool fromPacket) {
         return;
     }
     attachDeskAccessories(*reader, m_desktop, &m_main);
+    reader->setAboutWindow([this] { m_main.showAbout(); });
     // The session stays current while the reader is open.
     connect(m_reader, &QObject::destroyed, this, [this] {
         m_session.reset();

@@ -125,6 +125,7 @@ Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QW
         runCommand([this] { m_model.loadMessage(m_model.CurrentMessage); });
     };
     writing.refreshDisplay = [this] { refreshDisplay(); };
+    writing.aboutWindow = [this] { return m_showAbout; };
     m_writing = std::make_unique<WritingCommands>(state, desktop, m_model, writing);
 }
 

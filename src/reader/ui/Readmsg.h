@@ -61,6 +61,8 @@ public:
     void setAlarmCheck(std::function<void(const QDateTime&)> check) {
         m_alarmCheck = std::move(check);
     }
+    // The program's About window, for the editor's "&Tekst&urista".
+    void setAboutWindow(std::function<void()> show) { m_showAbout = std::move(show); }
     // The time of the clock panel.
     QDateTime now() const { return m_clock(); }
     // Shows a modal window of the reader's with the palette hidden meanwhile.
@@ -141,8 +143,9 @@ private:
     QString m_postSound;
     QString m_paneText;       // what the body pane holds
     bool m_paneDrawn = false; // the pane holds m_paneText drawn as ANSI
-    QPalette m_bodyPalette;   // the reader's own colours for the pane
-    QSet<int> m_keysDown;     // keys pressed in the body pane and not yet released
+    QPalette m_bodyPalette;
+    std::function<void()> m_showAbout; // the reader's own colours for the pane
+    QSet<int> m_keysDown;              // keys pressed in the body pane and not yet released
     QHash<int, std::function<void()>> m_keyCommands; // the command keys of the body pane
 
     std::function<QDateTime()> m_clock;

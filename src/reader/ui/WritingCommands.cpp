@@ -103,6 +103,8 @@ EditorContext WritingCommands::editorContext() {
         if (!marked.ok())
             desktop.messageBox(marked.error, MsgIcon::Exclamation);
     };
+    if (m_reader.aboutWindow)
+        context.showAbout = m_reader.aboutWindow();
     return context;
 }
 

@@ -35,6 +35,9 @@ public:
         std::function<void()> reloadMessage;
         // Shows the current message's fields again.
         std::function<void()> refreshDisplay;
+        // The program's About window as the reader has it; none: the
+        // editor's command stays disabled.
+        std::function<std::function<void()>()> aboutWindow;
     };
 
     WritingCommands(ProgramState& state, Desktop& desktop, ReaderModel& model, Reader reader);

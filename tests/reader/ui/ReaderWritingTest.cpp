@@ -8,6 +8,7 @@
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -449,4 +450,23 @@ TEST_F(ReaderWritingTest, AQuoteOfAnAnsiMessageQuotesItsPlainText) {
                           ">\n>Punainen teksti\n");
             })});
     key(Qt::Key_V);
+}
+
+TEST_F(ReaderWritingTest, TheEditorsAboutCommandOpensTheProgramsAboutWindow) {
+    open();
+    int shown = 0;
+    reader->setAboutWindow([&shown] { ++shown; });
+    script(
+        {input("Vastaus -> Matti Virtanen -> YLEINEN", "Kirjoita aihe tai paina Enter", "Kokous"),
+         editor([&shown](QWidget* w) {
+             auto* about = w->findChild<QAction*>("about");
+             ASSERT_NE(about, nullptr);
+             EXPECT_TRUE(about->isEnabled());
+             typeKey(Qt::Key_O, Qt::AltModifier); // "C&opyright"
+             typeKey(Qt::Key_T);                  // "&Tekst&urista"
+             QCoreApplication::processEvents();
+             EXPECT_EQ(shown, 1);
+         })});
+    key(Qt::Key_V);
+    EXPECT_EQ(shown, 1);
 }
