@@ -37,6 +37,9 @@ struct ProgramState {
     int FileCharset = 0;
     // The reader's last search text, offered again at the next search.
     QString SearchText;
+    // The alias typed last (at most 20 characters), proposed the next time
+    // for the rest of the run.
+    QString AliasName;
 
     // The one place where the current session ends.
     void clearSession() {

@@ -52,8 +52,8 @@ QString WritingCommands::ask(const InputQuestion& question, QWidget* parent) {
 
 void WritingCommands::askAlias() {
     for (;;) {
-        m_aliasName = ask(aliasQuestion(m_aliasName));
-        const std::optional<QString> tooLong = aliasTooLong(m_aliasName);
+        m_state.AliasName = ask(aliasQuestion(m_state.AliasName));
+        const std::optional<QString> tooLong = aliasTooLong(m_state.AliasName);
         if (!tooLong)
             return;
         m_desktop.messageBox(*tooLong);
@@ -133,7 +133,7 @@ void WritingCommands::reply() {
     }
     const QString subject = ask(replySubjectQuestion(m));
     const std::optional<HandOver> handOver =
-        buildReply(m, *text, m_state.Charset, m_model.QuoteInitials, m_aliasName, subject);
+        buildReply(m, *text, m_state.Charset, m_model.QuoteInitials, m_state.AliasName, subject);
     if (handOver)
         openEditor(*handOver);
     focusBody();
@@ -148,7 +148,7 @@ void WritingCommands::generalReply() {
         return focusBody();
     if (area->type.AliasArea) {
         askAlias();
-        m_aliasName = properName(m_aliasName);
+        m_state.AliasName = properName(m_state.AliasName);
     }
     const ShownMessage m = m_model.message();
     const std::optional<QByteArray> text = m_model.quotableText(m_model.CurrentMessage);
@@ -158,7 +158,7 @@ void WritingCommands::generalReply() {
     }
     const QString subject = ask(generalReplySubjectQuestion(m, *area));
     const std::optional<HandOver> handOver = buildGeneralReply(
-        m, *text, m_state.Charset, m_model.QuoteInitials, *area, m_aliasName, subject);
+        m, *text, m_state.Charset, m_model.QuoteInitials, *area, m_state.AliasName, subject);
     if (handOver)
         openEditor(*handOver);
     focusBody();
@@ -170,14 +170,14 @@ void WritingCommands::newMessage() {
         return focusBody();
     if (area->type.AliasArea) {
         askAlias();
-        m_aliasName = properName(m_aliasName);
+        m_state.AliasName = properName(m_state.AliasName);
     }
     const QString addressee = ask(addresseeQuestion(m_model.message(), *area));
     if (addressee.size() < MinWriteAnswerLength)
         return focusBody();
     const QString subject = ask(newMessageSubjectQuestion(addressee, *area));
     const std::optional<HandOver> handOver =
-        buildNewMessage(*area, m_aliasName, addressee, subject);
+        buildNewMessage(*area, m_state.AliasName, addressee, subject);
     if (handOver)
         openEditor(*handOver);
     focusBody();

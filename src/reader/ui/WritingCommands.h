@@ -64,8 +64,6 @@ private:
     Desktop& m_desktop;
     ReaderModel& m_model;
     Reader m_reader;
-    // The alias typed last, proposed the next time.
-    QString m_aliasName;
     QPointer<Listoper> m_list;
 };
 

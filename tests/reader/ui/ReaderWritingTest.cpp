@@ -293,6 +293,10 @@ TEST_F(ReaderWritingTest, AnAliasReplyGoesToTheNicknameUnderAnAliasOfAtMostTwent
             input("Uusi viesti -> NAAMIOT( 3)", "Kirjoita vastaanottajan nimi", "All", "ab", true),
             input("Viesti -> Ab -> NAAMIOT", "Kirjoita viestin aihe", "", "")});
     key(Qt::Key_U);
+
+    // It is kept in the program's state, which outlives the reader window.
+    reader.reset();
+    EXPECT_EQ(session.state.AliasName, "Naamio");
 }
 
 TEST_F(ReaderWritingTest, OneCharacterSubjectsEndARepliesAndNewMessagesButNotGeneralReplies) {
