@@ -27,7 +27,8 @@ qint64 sessionBytes = 0;
 // Answers every question as a user in a hurry: an empty note, OK.
 class QuietDesktop : public Desktop {
 public:
-    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons, const QString&) override {
+    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons, const QString&,
+                         std::optional<MsgAnswer>) override {
         return MsgAnswer::Ok;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {

@@ -21,7 +21,8 @@ namespace {
 // reader then takes the paths a user's "Yes" opens.
 class QuietDesktop : public Desktop {
 public:
-    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons buttons, const QString&) override {
+    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons buttons, const QString&,
+                         std::optional<MsgAnswer>) override {
         switch (buttons) {
         case MsgButtons::Ok:
         case MsgButtons::OkCancel:

@@ -62,10 +62,12 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // An empty title means the program title.
+    // An empty title means the program title; without a default answer the
+    // first button is the default.
     virtual MsgAnswer messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
                                  MsgButtons buttons = MsgButtons::Ok,
-                                 const QString& title = QString()) = 0;
+                                 const QString& title = QString(),
+                                 std::optional<MsgAnswer> defaultAnswer = std::nullopt) = 0;
 
     // The one-line input box. Cancel gives no value.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),

@@ -36,13 +36,15 @@ static MsgAnswer firstButton(MsgButtons buttons) {
 }
 
 MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
-                                      const QString& title) {
+                                      const QString& title,
+                                      std::optional<MsgAnswer> defaultAnswer) {
     Call call;
     call.kind = QStringLiteral("message");
     call.text = text;
     call.title = title.isEmpty() ? ProgramTitle : title;
     call.icon = icon;
     call.buttons = buttons;
+    call.defaultAnswer = defaultAnswer;
     m_calls << call;
     if (m_messageAnswers.empty()) {
         if (!m_anyMessages)

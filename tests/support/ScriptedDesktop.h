@@ -32,10 +32,11 @@ public:
         QString title;
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons = MsgButtons::Ok;
-        FileDialogRequest file; // for "open" and "save"
-        QString defaultText;    // for "input"
-        FontChoice font;        // for "font": where the dialog opened
-        quint32 color = 0;      // for "colour": where the dialog opened
+        std::optional<MsgAnswer> defaultAnswer; // for "message": none is the first button
+        FileDialogRequest file;                 // for "open" and "save"
+        QString defaultText;                    // for "input"
+        FontChoice font;                        // for "font": where the dialog opened
+        quint32 color = 0;                      // for "colour": where the dialog opened
     };
 
     // Answers, used in the order given.
@@ -79,7 +80,7 @@ public:
     const QStringList& soundsPlayed() const { return m_sounds; }
 
     MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
-                         const QString& title) override;
+                         const QString& title, std::optional<MsgAnswer> defaultAnswer) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;

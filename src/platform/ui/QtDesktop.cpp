@@ -31,7 +31,7 @@ QtDesktop::QtDesktop(QWidget* parent) : m_parent(parent) {
 QtDesktop::~QtDesktop() = default;
 
 MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
-                                const QString& title) {
+                                const QString& title, std::optional<MsgAnswer> defaultAnswer) {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? ProgramTitle : title);
     box.setText(text);
@@ -74,6 +74,23 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
                                  {QMessageBox::No, "&No"}}) {
         if (QAbstractButton* shown = box.button(button))
             shown->setText(QString::fromLatin1(label));
+    }
+    if (defaultAnswer) {
+        const QMessageBox::StandardButton standard = [&] {
+            switch (*defaultAnswer) {
+            case MsgAnswer::Ok:
+                return QMessageBox::Ok;
+            case MsgAnswer::Cancel:
+                return QMessageBox::Cancel;
+            case MsgAnswer::Yes:
+                return QMessageBox::Yes;
+            case MsgAnswer::No:
+                break;
+            }
+            return QMessageBox::No;
+        }();
+        if (box.button(standard))
+            box.setDefaultButton(standard);
     }
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -18,7 +18,7 @@ public:
     ~QtDesktop() override;
 
     MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
-                         const QString& title) override;
+                         const QString& title, std::optional<MsgAnswer> defaultAnswer) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;

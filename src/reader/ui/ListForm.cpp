@@ -138,7 +138,7 @@ void ListForm::removeEntry() {
         // user's word.
         const MsgAnswer answer =
             m_desktop.messageBox(QStringLiteral("Tyhjennetäänkö koko luettelo?"), MsgIcon::Question,
-                                 MsgButtons::OkCancel, m_texts.editingFrame);
+                                 MsgButtons::OkCancel, m_texts.editingFrame, MsgAnswer::Cancel);
         if (answer != MsgAnswer::Ok)
             return;
         if (const FileResult removed = m_list.removeAll(); !removed.ok()) {

@@ -305,8 +305,8 @@ bool EditBox::save() {
             isPrivate = m_desktop.messageBox(QStringLiteral("Onko viesti -> ") + m_input.WriteTo +
                                                  QStringLiteral(" yksityinen?"),
                                              MsgIcon::Question, MsgButtons::YesNo,
-                                             QStringLiteral("Yksityinen tai julkinen viesti")) ==
-                        MsgAnswer::Yes;
+                                             QStringLiteral("Yksityinen tai julkinen viesti"),
+                                             MsgAnswer::No) == MsgAnswer::Yes;
             m_privateDeclined = !isPrivate;
         }
         record.kind = isPrivate           ? ReplyRecord::PrivateMessage
@@ -378,7 +378,7 @@ void EditBox::closeEvent(QCloseEvent* event) {
     if (!m_closing && !m_noQuestion && changed()) {
         const MsgAnswer answer = m_desktop.messageBox(
             QStringLiteral("Tekstiä on muutettu eikä sitä ole talletettu. Haluatko tallettaa sen?"),
-            MsgIcon::Question, MsgButtons::YesNoCancel, windowTitle());
+            MsgIcon::Question, MsgButtons::YesNoCancel, windowTitle(), MsgAnswer::Cancel);
         if (answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && !save())) {
             event->ignore();
             return;

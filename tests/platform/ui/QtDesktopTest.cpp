@@ -56,6 +56,26 @@ TEST(QtDesktop, MessageBoxShowsTextIconButtonsAndTheProgramTitle) {
     EXPECT_EQ(title, "Hakemisto");
 }
 
+TEST(QtDesktop, EnterTakesTheDefaultAnswerOrTheFirstButton) {
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    const auto enter = [](QWidget* modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        QTest::keyClick(modal, Qt::Key_Return);
+    };
+    onNextModal(enter);
+    EXPECT_EQ(desktop.messageBox("Yksityinen?", MsgIcon::Question, MsgButtons::YesNo, QString(),
+                                 MsgAnswer::No),
+              MsgAnswer::No);
+    onNextModal(enter);
+    EXPECT_EQ(desktop.messageBox("Talletetaanko?", MsgIcon::Question, MsgButtons::YesNoCancel,
+                                 QString(), MsgAnswer::Cancel),
+              MsgAnswer::Cancel);
+    onNextModal(enter);
+    EXPECT_EQ(desktop.messageBox("Tuhotaanko?", MsgIcon::Question, MsgButtons::YesNo),
+              MsgAnswer::Yes);
+}
+
 TEST(QtDesktop, InputBoxGivesTheTextOrNothingOnCancel) {
     QtDesktop qt;
     Desktop& desktop = qt;

@@ -129,6 +129,7 @@ TEST_F(ReaderTools, RemovingWithoutAChoiceAsksBeforeTheWholeListGoes) {
             EXPECT_EQ(list->count(), 2);
             clickOn(child<QPushButton>(w, "Command4"));
             EXPECT_EQ(desktop.calls().last().buttons, MsgButtons::OkCancel);
+            EXPECT_EQ(desktop.calls().last().defaultAnswer, MsgAnswer::Cancel);
             EXPECT_EQ(readFile(skipPath()), two);
             EXPECT_EQ(list->count(), 2);
             clickOn(child<QPushButton>(w, "Command4"));

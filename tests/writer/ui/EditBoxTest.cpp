@@ -225,6 +225,7 @@ TEST(EditBox, SavingAgainRewritesTheSameRecordAndNoIsNotAskedAgain) {
     f.type(QStringLiteral("Ensin"));
     f.desktop.expectMessage(QStringLiteral("Onko viesti -> Kaikki yksityinen?"), MsgAnswer::No);
     typeKey(Qt::Key_F9);
+    EXPECT_EQ(f.desktop.calls().last().defaultAnswer, MsgAnswer::No); // Enter keeps it public
     f.type(QStringLiteral(" ja sitten"));
     typeKey(Qt::Key_F9);
     EXPECT_EQ(readFile(f.path("MSGKPB00.TXT")), QByteArray("Ensin ja sitten\r\n"));
@@ -279,6 +280,7 @@ TEST(EditBox, TheCloseQuestionsSaveDeclineOrReturnToTheText) {
     f.editor->close();
     EXPECT_TRUE(f.editor->isVisible());
     EXPECT_EQ(f.desktop.calls().last().title, f.editor->windowTitle());
+    EXPECT_EQ(f.desktop.calls().last().defaultAnswer, MsgAnswer::Cancel);
 
     f.desktop.expectMessage(escQuestion, MsgAnswer::No);
     // F12 is the menu's way of the same command.
