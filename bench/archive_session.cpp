@@ -36,6 +36,8 @@ public:
     }
     QString openFileName(const FileDialogRequest&) override { return {}; }
     QString saveFileName(const FileDialogRequest&) override { return {}; }
+    std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
+    std::optional<quint32> chooseColor(quint32) override { return std::nullopt; }
     void setBusy(bool) override {}
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
