@@ -1,6 +1,8 @@
 #include "RemovalList.h"
 
+#include "packet/Charsets.h"
 #include "platform/Files.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,9 @@ QByteArray removalCandidate(const QByteArray& line) {
     return colon < 0 ? line : line.mid(colon + 2);
 }
 
+namespace {
+
+// A list file read whole; a missing file reads as empty.
 FileValue<QByteArray> readListFile(const QString& path) {
     if (!fileExists(path))
         return FileValue<QByteArray>::of({});
@@ -32,6 +37,68 @@ FileResult deleteListFile(const QString& path) {
     if (fileExists(path) && !deleteFile(path))
         return {QStringLiteral("Tiedostoa %1 ei voitu poistaa.").arg(QFileInfo(path).fileName())};
     return {};
+}
+
+} // namespace
+
+RemovalList::RemovalList(QString baseDir, QString sessionId, CharsetFlags charset)
+    : m_baseDir(std::move(baseDir)), m_sessionId(std::move(sessionId)), m_charset(charset) {}
+
+QString RemovalList::path() const {
+    return resolvePath(m_baseDir, fileName(m_sessionId));
+}
+
+bool RemovalList::exists() const {
+    return fileExists(path());
+}
+
+FileValue<QList<QByteArray>> RemovalList::stored() const {
+    const FileValue<QByteArray> read = readListFile(path());
+    if (!read.ok())
+        return FileValue<QList<QByteArray>>::failed(read.error);
+    return FileValue<QList<QByteArray>>::of(decode(read.value));
+}
+
+FileValue<QList<QByteArray>> RemovalList::entries() const {
+    FileValue<QList<QByteArray>> read = stored();
+    for (QByteArray& entry : read.value)
+        entry = fromBbsCharset(m_charset, entry);
+    return read;
+}
+
+FileResult RemovalList::store(const QList<QByteArray>& entries) const {
+    if (entries.isEmpty())
+        return deleteListFile(path());
+    return writeWholeFile(path(), encode(entries));
+}
+
+ListAddition RemovalList::add(const QByteArray& entry) const {
+    const FileValue<QList<QByteArray>> listed = entries();
+    if (!listed.ok())
+        return {ListAddition::Failed, listed.error};
+    if (listed.value.contains(entry))
+        return {ListAddition::AlreadyListed, {}};
+    if (maxLength() > 0 && entry.size() > maxLength())
+        return {ListAddition::TooLong, {}};
+    QList<QByteArray> all = stored().value;
+    all.append(toBbsCharset(m_charset, entry));
+    if (const FileResult written = store(all); !written.ok())
+        return {ListAddition::Failed, written.error};
+    return {};
+}
+
+FileResult RemovalList::remove(int k) const {
+    FileValue<QList<QByteArray>> read = stored();
+    if (!read.ok())
+        return read;
+    if (k < 0 || k >= read.value.size())
+        return {};
+    read.value.removeAt(k);
+    return store(read.value);
+}
+
+FileResult RemovalList::removeAll() const {
+    return deleteListFile(path());
 }
 
 QString alreadyListedText(const QString& candidate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "packet/ProgramState.h"
 #include "platform/FileResult.h"
 
 #include <QByteArray>
@@ -22,23 +23,42 @@ struct ListAddition {
 };
 
 // A list of the session's BBS that the user edits in the reader's removal
-// dialogs. Entries are given and returned in the display set.
+// dialogs. Entries are given and returned in the display set; the file
+// holds them in the BBS's set. Every operation reads the file anew and
+// writes it back whole. Each list gives its file and its format.
 class RemovalList {
 public:
+    RemovalList(QString baseDir, QString sessionId, CharsetFlags charset);
     virtual ~RemovalList() = default;
-    virtual bool exists() const = 0;
-    virtual FileValue<QList<QByteArray>> entries() const = 0;
-    virtual ListAddition add(const QByteArray& entry) const = 0;
-    // Removes entry k; the file goes with its last entry.
-    virtual FileResult remove(int k) const = 0;
-    // Deletes the whole list.
-    virtual FileResult removeAll() const = 0;
-};
 
-// A list file read whole; a missing file reads as empty.
-FileValue<QByteArray> readListFile(const QString& path);
-// Deletes a list file when it exists.
-FileResult deleteListFile(const QString& path);
+    QString path() const;
+    bool exists() const;
+    // Every entry of the file, however many.
+    FileValue<QList<QByteArray>> entries() const;
+    // Refuses an entry that is already listed (the whole entry, letter case
+    // as typed) and one longer than the list's limit.
+    ListAddition add(const QByteArray& entry) const;
+    // Removes entry k; the file goes with its last entry.
+    FileResult remove(int k) const;
+    // Deletes the whole list.
+    FileResult removeAll() const;
+
+protected:
+    virtual QString fileName(const QString& sessionId) const = 0;
+    // The entries of a whole file, and the file of entries, in the BBS's set.
+    virtual QList<QByteArray> decode(const QByteArray& file) const = 0;
+    virtual QByteArray encode(const QList<QByteArray>& entries) const = 0;
+    // The longest entry the file can hold; 0: no limit.
+    virtual qsizetype maxLength() const { return 0; }
+
+private:
+    FileValue<QList<QByteArray>> stored() const; // in the BBS's set
+    FileResult store(const QList<QByteArray>& entries) const;
+
+    QString m_baseDir;
+    QString m_sessionId;
+    CharsetFlags m_charset;
+};
 
 // The box for a candidate that is already an entry.
 QString alreadyListedText(const QString& candidate);

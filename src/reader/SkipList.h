@@ -1,7 +1,6 @@
 #pragma once
 
 #include "RemovalList.h"
-#include "packet/ProgramState.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,30 +21,16 @@ QByteArray skipRecord(const QByteArray& subject);
 // field counts as the whole field; a partial last record is left out.
 QList<QByteArray> skipSubjects(const QByteArray& file);
 
-// The skip list of a session. Entries are given and returned in the display
-// set; the file holds them in the BBS's set. Every operation reads the file
-// anew and writes it back whole.
+// The skip list of a session; a subject of more than 72 characters is refused.
 class SkipList : public RemovalList {
 public:
-    SkipList(QString baseDir, QString sessionId, CharsetFlags charset);
+    using RemovalList::RemovalList;
 
-    QString path() const;
-    bool exists() const override;
-    FileValue<QList<QByteArray>> entries() const override;
-    // Refuses a subject that is already an entry (the whole entry, letter
-    // case as typed) and one of more than 72 characters.
-    ListAddition add(const QByteArray& subject) const override;
-    // Removes entry k; the file goes with its last entry.
-    FileResult remove(int k) const override;
-    FileResult removeAll() const override;
-
-private:
-    FileValue<QList<QByteArray>> stored() const; // in the BBS's set
-    FileResult store(const QList<QByteArray>& subjects) const;
-
-    QString m_baseDir;
-    QString m_sessionId;
-    CharsetFlags m_charset;
+protected:
+    QString fileName(const QString& sessionId) const override;
+    QList<QByteArray> decode(const QByteArray& file) const override;
+    QByteArray encode(const QList<QByteArray>& subjects) const override;
+    qsizetype maxLength() const override { return MaxSkipSubjectLength; }
 };
 
 } // namespace palvex

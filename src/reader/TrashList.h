@@ -1,7 +1,6 @@
 #pragma once
 
 #include "RemovalList.h"
-#include "packet/ProgramState.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,30 +14,15 @@ namespace palvex {
 // The names of a whole file in file order; empty lines are no names.
 QList<QByteArray> trashNames(const QByteArray& file);
 
-// The trash list of a session. Names are given and returned in the display
-// set; every operation reads the file anew and writes it back whole.
+// The trash list of a session.
 class TrashList : public RemovalList {
 public:
-    TrashList(QString baseDir, QString sessionId, CharsetFlags charset);
+    using RemovalList::RemovalList;
 
-    QString path() const;
-    bool exists() const override;
-    // Every name of the file, however many.
-    FileValue<QList<QByteArray>> entries() const override;
-    // Refuses a name that is already an entry (the whole line, letter case
-    // as typed).
-    ListAddition add(const QByteArray& name) const override;
-    // Removes name k; the file goes with its last name.
-    FileResult remove(int k) const override;
-    FileResult removeAll() const override;
-
-private:
-    FileValue<QList<QByteArray>> stored() const; // in the BBS's set
-    FileResult store(const QList<QByteArray>& names) const;
-
-    QString m_baseDir;
-    QString m_sessionId;
-    CharsetFlags m_charset;
+protected:
+    QString fileName(const QString& sessionId) const override;
+    QList<QByteArray> decode(const QByteArray& file) const override;
+    QByteArray encode(const QList<QByteArray>& names) const override;
 };
 
 } // namespace palvex
