@@ -1,5 +1,7 @@
 #include "Finditem.h"
 
+#include "writer/ui/OkExitButtons.h"
+
 #include "platform/Desktop.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -38,18 +40,9 @@ Finditem::Finditem(const QString& searchText, Desktop& desktop, QWidget* parent)
     options->addWidget(m_forward);
     options->addWidget(m_backward);
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Command2"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("Command1"));
-    connect(ok, &QPushButton::clicked, this, &Finditem::accept);
-    connect(exit, &QPushButton::clicked, this, &Finditem::reject);
-
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons =
+        okExitButtons(this, QStringLiteral("Command2"), QStringLiteral("Command1"));
+    buttons->insertStretch(0);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(m_text);

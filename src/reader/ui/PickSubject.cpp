@@ -1,5 +1,7 @@
 #include "PickSubject.h"
 
+#include "writer/ui/OkExitButtons.h"
+
 #include "platform/Desktop.h"
 
 #include <QComboBox>
@@ -43,18 +45,9 @@ PickSubject::PickSubject(QWidget* parent) : QDialog(parent) {
     m_list->setView(view);
     m_list->setModel(new QStringListModel(m_list));
 
-    auto ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Command2"));
-    ok->setDefault(true);
-    auto exit = new QPushButton(QStringLiteral("&Ulos"), this);
-    exit->setObjectName(QStringLiteral("Command1"));
-    connect(ok, &QPushButton::clicked, this, &PickSubject::accept);
-    connect(exit, &QPushButton::clicked, this, &PickSubject::reject);
-
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    QHBoxLayout* buttons =
+        okExitButtons(this, QStringLiteral("Command2"), QStringLiteral("Command1"));
+    buttons->insertStretch(0);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(m_list);

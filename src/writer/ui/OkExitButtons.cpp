@@ -6,12 +6,12 @@
 
 namespace palvex {
 
-QHBoxLayout* okExitButtons(QDialog* dialog) {
+QHBoxLayout* okExitButtons(QDialog* dialog, const QString& okName, const QString& exitName) {
     auto ok = new QPushButton(QStringLiteral("&OK"), dialog);
-    ok->setObjectName(QStringLiteral("buttonOk"));
+    ok->setObjectName(okName);
     ok->setDefault(true);
     auto exit = new QPushButton(QStringLiteral("&Ulos"), dialog);
-    exit->setObjectName(QStringLiteral("buttonExit"));
+    exit->setObjectName(exitName);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
     auto buttons = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QDialog;
 class QHBoxLayout;
 
@@ -7,7 +9,9 @@ namespace palvex {
 
 // The row of "&OK" (object name buttonOk, the default button: accept()) and
 // "&Ulos" (buttonExit: reject()) that the small dialogs share. accept and
-// reject are virtual, so a dialog's own versions are the ones called.
-QHBoxLayout* okExitButtons(QDialog* dialog);
+// reject are virtual, so a dialog's own versions are the ones called. A
+// window that names its buttons otherwise gives their object names.
+QHBoxLayout* okExitButtons(QDialog* dialog, const QString& okName = QStringLiteral("buttonOk"),
+                           const QString& exitName = QStringLiteral("buttonExit"));
 
 } // namespace palvex
