@@ -7,13 +7,13 @@
 #include "app/PacketPlacement.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
-#include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
 #include "packet/PacketNames.h"
 #include "packet/ProgramState.h"
 #include "packet/QwkConversion.h"
+#include "packet/QwkReplyPacket.h"
 #include "packet/ReplyRecord.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
@@ -141,12 +141,11 @@ void SessionCommands::deleteSession() {
     const QString lastMode = settingsFile(base).read(m_state.BbsName, SettingsNames::LastUsedMode);
     if (!lastMode.isEmpty() && parseNumber(lastMode) == parseNumber(SettingsNames::LastUsedQwk) &&
         directoryExists(download)) {
-        QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
-        bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
-        // The BBSID names a file: it must not lead out of the download directory.
-        if (!bbsId.isEmpty() && !bbsId.contains(QLatin1Char('/')) &&
-            !bbsId.contains(QLatin1Char('\\')) && bbsId != QLatin1String("..")) {
-            const QString packet = findPath(download, qwkPacketName(bbsId));
+        // The BBSID names a file: one that would lead out of the download
+        // directory names none.
+        const SessionBbsId bbsId = sessionBbsId(base, id);
+        if (bbsId.usable()) {
+            const QString packet = findPath(download, qwkPacketName(bbsId.bbsId));
             if (!packet.isEmpty())
                 deleteFile(packet);
         }
@@ -446,11 +445,16 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     }
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty()) {
+        const QString bbsId = qwkControlBbsId(base);
         emptyQwkDirectory(base);
+        const QString found = bbsId.isEmpty()
+                                  ? QStringLiteral(" ei löytynyt BBS:n tunnusta.")
+                                  : QStringLiteral(" löytyi BBS:n tunnus \"") + bbsId +
+                                        QStringLiteral("\", josta ei saada istunnolle kelvollista "
+                                                       "tunnusta.");
         m_desktop.messageBox(QStringLiteral("QWK-paketin ") + QFileInfo(packet).fileName() +
-                                 QStringLiteral(" tiedostosta ") + QwkControlFileName +
-                                 QStringLiteral(" ei löytynyt BBS:n tunnusta. Pakettia ei voi "
-                                                "avata."),
+                                 QStringLiteral(" tiedostosta ") + QwkControlFileName + found +
+                                 QStringLiteral(" Pakettia ei voi avata."),
                              MsgIcon::Stop);
         return;
     }
@@ -460,7 +464,12 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         m_state.clearSession();
         return;
     }
-    // The conversion has written QWKUsed and LastUsedMode into the BBS's section.
+    // The conversion has written QWKUsed and LastUsedMode into the BBS's
+    // section: the replies go as QWK, in a packet the BBSID names.
+    const QString unsendable =
+        unsendableRepliesReason(base, id, readBbsName(systemFilePath(base, id)));
+    if (!unsendable.isEmpty())
+        m_desktop.messageBox(unsendable, MsgIcon::Exclamation);
     m_state.BbsName.clear();
     startReading(true);
 }
