@@ -327,14 +327,6 @@ PackedReplies packReplies(const ReplyPacking& packing) {
         result.error += QStringLiteral("\n\nAiempi vastauspaketti jäi nimelle ") +
                         shown(earlierKept) + QLatin1Char('.');
     };
-    // The packer would add to a file of that name, which is not this
-    // packing's to remove.
-    if (fileExists(packing.packet)) {
-        result.error = QStringLiteral("Lähtevien viestien hakemistossa on jo tiedosto ") +
-                       shown(packing.packet) + QStringLiteral(". Mitään ei pakattu.");
-        putEarlierBack();
-        return result;
-    }
     result.error = packingFault(packing);
     if (result.ok()) {
         result.kept = earlierKept;

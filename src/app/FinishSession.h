@@ -115,7 +115,7 @@ QString packetCheckFailedText(const QString& reason);
 // replaced packets too.
 struct ReplyPacking {
     QString packet;         // the reply packet to make, full path
-    QString earlier;        // the earlier packet it replaces, or empty
+    QString earlier;        // the earlier packet it replaces (the one of that name), or empty
     QStringList contents;   // the names the packet must hold
     QStringList movedFiles; // full paths
     std::function<ProgramStart()> runPacker;

@@ -125,6 +125,24 @@ TEST(ReplacedPackets, TakeTheFirstFreeNumberInTheirFolderAndRETURNZipComesFirst)
     EXPECT_EQ(earlierOmenReplyPacket(up.path(), "05"), up.filePath("return05.zip"));
 }
 
+TEST(ReplacedPackets, AnEarlierPacketThatCannotBeKeptStopsBeforeThePacker) {
+    QTemporaryDir upload;
+    const QDir up(upload.path());
+    writeFile(up.filePath("RETURN05.ZIP"), "earlier");
+    writeFile(up.filePath("korvatut"), "a file where the folder would be");
+    bool packerRan = false;
+    const PackedReplies packed = packReplies(
+        {up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"HEADER05.BBS"}, {}, [&] {
+             packerRan = true;
+             return ProgramStart{};
+         }});
+    EXPECT_FALSE(packerRan);
+    EXPECT_EQ(packed.error, "Aiempaa vastauspakettia " +
+                                QDir::toNativeSeparators(up.filePath("RETURN05.ZIP")) +
+                                " ei voitu siirtää kansioon korvatut. Mitään ei pakattu.");
+    EXPECT_EQ(readFile(up.filePath("RETURN05.ZIP")), "earlier");
+}
+
 TEST(ReplyPacketCheck, ThePacketMustExistAndHoldEveryFile) {
     QTemporaryDir dir;
     const QString base = dir.path();
