@@ -7,6 +7,7 @@
 #include "app/PacketPlacement.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
+#include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
@@ -141,11 +142,12 @@ void SessionCommands::deleteSession() {
     const QString lastMode = settingsFile(base).read(m_state.BbsName, SettingsNames::LastUsedMode);
     if (!lastMode.isEmpty() && parseNumber(lastMode) == parseNumber(SettingsNames::LastUsedQwk) &&
         directoryExists(download)) {
-        // The BBSID names a file: one that would lead out of the download
-        // directory names none.
-        const SessionBbsId bbsId = sessionBbsId(base, id);
-        if (bbsId.usable()) {
-            const QString packet = findPath(download, qwkPacketName(bbsId.bbsId));
+        QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
+        bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
+        // The BBSID names a file: it must not lead out of the download directory.
+        if (!bbsId.isEmpty() && !bbsId.contains(QLatin1Char('/')) &&
+            !bbsId.contains(QLatin1Char('\\')) && bbsId != QLatin1String("..")) {
+            const QString packet = findPath(download, qwkPacketName(bbsId));
             if (!packet.isEmpty())
                 deleteFile(packet);
         }
