@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace palvex {
@@ -177,6 +179,11 @@ QStringList omenPacketContents(const QString& baseDir, const QString& sessionId,
 }
 
 QString earlierOmenReplyPacket(const QString& uploadDir, const QString& sessionId) {
+    // The packer writes RETURN<id>.ZIP: that one goes first, so that its
+    // name is free when the packer runs.
+    const QString packet = findPath(uploadDir, omenReplyPacketName(sessionId));
+    if (!packet.isEmpty())
+        return packet;
     const QStringList found = findFiles(uploadDir, omenReplyPacketPattern(sessionId));
     return found.isEmpty() ? QString() : QDir(uploadDir).filePath(found.first());
 }
@@ -188,9 +195,24 @@ QString earlierQwkReplyPacket(const QString& uploadDir, const QString& bbsId) {
 QString replacePacketQuestion(const QString& packetPath) {
     return QStringLiteral("Lähtevien viestien hakemistossa on jo vastauspaketti ") +
            QDir::toNativeSeparators(packetPath) +
-           QStringLiteral(", jota ei ehkä ole vielä lähetetty. Sen viestit menetetään, jos se "
-                          "korvataan.\n\nKorvataanko se uudella paketilla? Jos vastaat No, "
-                          "pakkaus keskeytetään ja kaikki tiedostot jäävät ennalleen.");
+           QStringLiteral(", jota ei ehkä ole vielä lähetetty.\n\nKorvataanko se? Aiempi paketti "
+                          "siirretään kansioon ") +
+           ReplacedPacketsFolder +
+           QStringLiteral(". Jos vastaat No, pakkaus keskeytetään ja kaikki tiedostot jäävät "
+                          "ennalleen.");
+}
+
+QString replacedPacketPath(const QString& packetPath) {
+    const QFileInfo packet(packetPath);
+    const QString folder = resolvePath(packet.absolutePath(), ReplacedPacketsFolder);
+    const QString suffix =
+        packet.suffix().isEmpty() ? QString() : QLatin1Char('.') + packet.suffix();
+    for (int n = 1;; ++n) {
+        const QString name =
+            packet.completeBaseName() + QLatin1Char('-') + QString::number(n) + suffix;
+        if (!directoryExists(folder) || !fileExistsIn(folder, name))
+            return QDir(folder).filePath(name);
+    }
 }
 
 FileValue<QStringList> zipEntryNames(const QString& archivePath) {
@@ -254,6 +276,87 @@ QString packerFailedText(int exitCode, const QString& packerOutput) {
 QString packetCheckFailedText(const QString& reason) {
     return QStringLiteral("Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\n") +
            reason + QStringLiteral("\n\nIstunnon tiedostot jäivät paikalleen.");
+}
+
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Moves the file at from to where replacedPacketPath puts it; the new
+// path, or empty when it could not be moved.
+QString keepReplaced(const QString& from) {
+    const QString to = replacedPacketPath(from);
+    const QString folder = QFileInfo(to).absolutePath();
+    if (!directoryExists(folder) && !makeDirectory(folder))
+        return QString();
+    return renameFile(from, to) ? to : QString();
+}
+
+// Why the packer's run did not give a packet that holds contents, or empty.
+QString packingFault(const ReplyPacking& packing) {
+    const ProgramStart run = packing.runPacker();
+    if (!run.started)
+        return packerNotStartedText(run.error);
+    if (run.exitCode != 0)
+        return packerFailedText(run.exitCode, run.output);
+    const FileResult check = checkReplyPacket(packing.packet, packing.contents);
+    return check.ok() ? QString() : packetCheckFailedText(check.error);
+}
+
+} // namespace
+
+PackedReplies packReplies(const ReplyPacking& packing) {
+    PackedReplies result;
+    QString earlierKept;
+    if (!packing.earlier.isEmpty()) {
+        earlierKept = keepReplaced(packing.earlier);
+        if (earlierKept.isEmpty()) {
+            result.error = QStringLiteral("Aiempaa vastauspakettia ") + shown(packing.earlier) +
+                           QStringLiteral(" ei voitu siirtää kansioon ") + ReplacedPacketsFolder +
+                           QStringLiteral(". Mitään ei pakattu.");
+            return result;
+        }
+    }
+    // Never over a file that stands at its name.
+    const auto putEarlierBack = [&] {
+        if (earlierKept.isEmpty() ||
+            (!fileExists(packing.earlier) && renameFile(earlierKept, packing.earlier)))
+            return;
+        result.error += QStringLiteral("\n\nAiempi vastauspaketti jäi nimelle ") +
+                        shown(earlierKept) + QLatin1Char('.');
+    };
+    result.error = packingFault(packing);
+    if (result.ok()) {
+        result.kept = earlierKept;
+        return result;
+    }
+
+    if (fileExists(packing.packet)) {
+        const bool moved = std::any_of(packing.movedFiles.begin(), packing.movedFiles.end(),
+                                       [](const QString& file) { return !fileExists(file); });
+        if (!moved) {
+            deleteFile(packing.packet);
+        } else {
+            const QString bad = keepReplaced(packing.packet);
+            result.error += QStringLiteral("\n\nPakkausohjelma vei tiedostoja pois "
+                                           "työhakemistosta, joten sen tekemä paketti ");
+            result.error += (bad.isEmpty() ? QStringLiteral("jäi nimelle ") + shown(packing.packet)
+                                           : QStringLiteral("siirrettiin nimelle ") + shown(bad)) +
+                            QLatin1Char('.');
+        }
+    }
+    putEarlierBack();
+    return result;
+}
+
+QString packetReadyText(const QString& packet, const QString& kept) {
+    QString text = PacketReadyText + shown(packet);
+    if (!kept.isEmpty())
+        text += QStringLiteral("\n\nAiempi vastauspaketti siirrettiin nimelle ") + shown(kept) +
+                QLatin1Char('.');
+    return text;
 }
 
 QString ordersLeftOutQuestion(int orders) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "packet/IniFile.h"
+#include "platform/Desktop.h"
 #include "platform/FileResult.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace palvex {
 
@@ -74,10 +77,22 @@ QStringList omenPacketContents(const QString& baseDir, const QString& sessionId,
                                const OmenReplyParts& parts);
 
 // An earlier reply packet of the session in the upload directory, full
-// path, or empty: RETURN<id>.??? or <BBSID>.REP.
+// path, or empty: RETURN<id>.ZIP, else the first RETURN<id>.???, or
+// <BBSID>.REP.
 QString earlierOmenReplyPacket(const QString& uploadDir, const QString& sessionId);
 QString earlierQwkReplyPacket(const QString& uploadDir, const QString& bbsId);
+// Asked with No as its default: the earlier packet may hold replies that
+// were never sent.
 QString replacePacketQuestion(const QString& packetPath);
+
+// A replaced reply packet is kept in this folder of the upload directory,
+// under a name no reply packet has ("KOTIBOX-1.REP"), so that finishing
+// never takes it for an earlier packet and it is never sent by mistake.
+inline const QString ReplacedPacketsFolder = QStringLiteral("korvatut");
+// Where the packet at packetPath is kept when it is replaced: the folder of
+// replaced packets beside it, its name with "-<n>" in front of the
+// extension, n the first number not yet taken there.
+QString replacedPacketPath(const QString& packetPath);
 
 // The names of the entries of a ZIP archive, or why it cannot be read.
 FileValue<QStringList> zipEntryNames(const QString& archivePath);
@@ -90,6 +105,27 @@ FileResult checkReplyPacket(const QString& archivePath, const QStringList& names
 QString packerNotStartedText(const QString& error);
 QString packerFailedText(int exitCode, const QString& packerOutput);
 QString packetCheckFailedText(const QString& reason);
+
+// One making of a reply packet: an earlier packet that the user let be
+// replaced goes into the folder of replaced packets, the packer runs, and
+// the packet it made must hold every one of contents. On any failure the
+// earlier packet is put back and the packet made is removed, unless the
+// packer took away one of movedFiles (files that exist nowhere else): then
+// the packet made may hold the only copy, and it is kept among the
+// replaced packets too.
+struct ReplyPacking {
+    QString packet;         // the reply packet to make, full path
+    QString earlier;        // the earlier packet it replaces (the one of that name), or empty
+    QStringList contents;   // the names the packet must hold
+    QStringList movedFiles; // full paths
+    std::function<ProgramStart()> runPacker;
+};
+struct PackedReplies : FileResult {
+    QString kept; // where the earlier packet is kept after a success
+};
+[[nodiscard]] PackedReplies packReplies(const ReplyPacking& packing);
+// The message of a finished packing, naming the kept earlier packet.
+QString packetReadyText(const QString& packet, const QString& kept);
 
 // The sysop orders a QWK reply packet leaves out, and the question whether
 // to go on without them.

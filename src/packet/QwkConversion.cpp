@@ -770,10 +770,14 @@ bool isUsableSessionId(const QString& id) {
     return true;
 }
 
-QString makeQwkSessionId(const QString& baseDir) {
+QString qwkControlBbsId(const QString& baseDir) {
     const QByteArray line = controlLine(baseDir, 5);
     const qsizetype comma = line.indexOf(',');
-    QString id = QString::fromLatin1(comma < 0 ? line : line.mid(comma + 1)).trimmed();
+    return QString::fromLatin1(comma < 0 ? line : line.mid(comma + 1)).trimmed();
+}
+
+QString makeQwkSessionId(const QString& baseDir) {
+    QString id = qwkControlBbsId(baseDir);
     if (id.isEmpty())
         return QString();
     if (id.size() < 2)

@@ -16,11 +16,13 @@ namespace palvex {
 // empty when the file or the line is missing.
 QByteArray controlLine(const QString& baseDir, int n);
 
-// The session id of the packet in baseDir/QWK, built from its BBSID (line 5
-// of control.dat after the first ","; the whole line without one, blanks
-// around it removed): one character gets a "0" in front, more than two
-// become the first and the last. Empty when the BBSID gives no id that can
-// name a file.
+// The BBSID of the packet in baseDir/QWK as its session id is built from
+// it: line 5 of control.dat after the first ","; the whole line without
+// one, blanks around it removed.
+QString qwkControlBbsId(const QString& baseDir);
+// The session id of the packet in baseDir/QWK, built from its BBSID: one
+// character gets a "0" in front, more than two become the first and the
+// last. Empty when the BBSID gives no id that can name a file.
 QString makeQwkSessionId(const QString& baseDir);
 
 // True when id is two characters that can stand in a file name.

@@ -2,12 +2,15 @@
 
 #include "Charsets.h"
 #include "InfoFile.h"
+#include "IniFile.h"
 #include "QwkHeaderBlock.h"
 #include "QwkReplyFiles.h"
 #include "QwkeLines.h"
 #include "ReplyFiles.h"
 #include "SessionFileNames.h"
+#include "SettingsNames.h"
 #include "platform/Files.h"
+#include "platform/Units.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -133,41 +136,101 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
     return result;
 }
 
+namespace {
+
+// A BBSID as a message shows it: a control byte as "^" and its letter, so
+// that the reason names a character the user can see.
+QString shownBbsId(const QString& bbsId) {
+    QString shown;
+    for (const QChar c : bbsId) {
+        if (c.unicode() < 0x20)
+            shown += QLatin1Char('^') + QChar(c.unicode() + 0x40);
+        else if (c.unicode() == 0x7F)
+            shown += QStringLiteral("^?");
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+} // namespace
+
 QString bbsIdFault(const QString& bbsId) {
     if (bbsId.isEmpty())
         return QStringLiteral("BBSID on tyhjä.");
+    const QString shown = shownBbsId(bbsId);
     if (bbsId.size() > MaxBbsIdLength)
         return QStringLiteral("BBSID \"%1\" on yli %2 merkkiä pitkä.")
-            .arg(bbsId)
+            .arg(shown)
             .arg(MaxBbsIdLength);
     if (bbsId.contains(QLatin1String("..")) || bbsId.contains(QLatin1Char('/')) ||
         bbsId.contains(QLatin1Char('\\')))
-        return QStringLiteral("BBSID \"%1\" johtaisi toiseen hakemistoon.").arg(bbsId);
+        return QStringLiteral("BBSID \"%1\" johtaisi toiseen hakemistoon.").arg(shown);
     static const QString forbidden = QStringLiteral("<>:\"|?*");
     for (const QChar c : bbsId) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c))
             return QStringLiteral("BBSID \"%1\" sisältää merkin, joka ei sovi tiedoston nimeen.")
-                .arg(bbsId);
+                .arg(shown);
     }
     return QString();
 }
 
-FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionId) {
+SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId) {
+    using State = SessionBbsId::State;
+    SessionBbsId id;
     const QByteArray line = infoLine(baseDir, sessionId, "ORIGIN:");
     if (line.isEmpty())
+        return id;
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0) {
+        id.state = State::NoColon;
+        return id;
+    }
+    id.bbsId = QString::fromLatin1(line.mid(colon + 1)).trimmed();
+    id.fault = bbsIdFault(id.bbsId);
+    id.state = id.fault.isEmpty() ? State::Usable : State::Unusable;
+    return id;
+}
+
+FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionId) {
+    using State = SessionBbsId::State;
+    const SessionBbsId id = sessionBbsId(baseDir, sessionId);
+    switch (id.state) {
+    case State::Usable:
+        return FileValue<QString>::of(id.bbsId);
+    case State::LineMissing:
         return FileValue<QString>::failed(
             QStringLiteral("Alkuperäistä BBSID-tietoa ei löydy. Muunnostyö keskeytetään."));
-    const qsizetype colon = line.indexOf(':');
-    if (colon < 0)
+    case State::NoColon:
         return FileValue<QString>::failed(
             QStringLiteral("BBSID-tieto viallinen.Työ keskeytetään."));
-    const QString bbsId = QString::fromLatin1(line.mid(colon + 1)).trimmed();
-    const QString fault = bbsIdFault(bbsId);
-    if (!fault.isEmpty())
-        return FileValue<QString>::failed(
-            QStringLiteral("BBSID-tieto viallinen.Työ keskeytetään.") + QStringLiteral("\n\n") +
-            fault);
-    return FileValue<QString>::of(bbsId);
+    case State::Unusable:
+        break;
+    }
+    return FileValue<QString>::failed(QStringLiteral("BBSID-tieto viallinen.Työ keskeytetään.") +
+                                      QStringLiteral("\n\n") + id.fault);
+}
+
+QString unsendableRepliesReason(const QString& baseDir, const QString& sessionId,
+                                const QString& bbsName) {
+    using namespace SettingsNames;
+    const IniSnapshot settings = settingsFile(baseDir).load();
+    const auto known = [&](const Key& key) {
+        const QString value = settings.value(bbsName, key);
+        return !value.isEmpty() && parseNumber(value) == -1;
+    };
+    if (!known(QwkUsed) || known(OmenUsed))
+        return QString();
+    const SessionBbsId id = sessionBbsId(baseDir, sessionId);
+    if (id.usable())
+        return QString();
+    const QString why = id.state == SessionBbsId::State::Unusable
+                            ? QStringLiteral("Paketin BBSID-tieto on käyttökelvoton: ") + id.fault
+                            : QStringLiteral("Paketin BBSID-tieto puuttuu.");
+    return why + QStringLiteral("\n\nTämä BBS ottaa vastaukset vain QWK-muodossa, ja BBSID "
+                                "nimeää QWK-vastauspaketin, joten vastauksia ei voisi pakata "
+                                "lähetettäviksi. Viestejä voi lukea, mutta vastauksia ja uusia "
+                                "viestejä ei voi kirjoittaa.");
 }
 
 QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,

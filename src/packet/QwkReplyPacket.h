@@ -60,10 +60,26 @@ QByteArray qwkSenderName(const QString& userName, const CharsetFlags& charset);
 // file name may hold.
 QString bbsIdFault(const QString& bbsId);
 
-// The BBSID of a session from the "ORIGIN:" line of INFO<id>.BBS (the text
-// after its first ":", without blanks around it), or the message why there
-// is none that can be used.
+// The BBSID of a session as the "ORIGIN:" line of INFO<id>.BBS gives it:
+// the text after its first ":", without blanks around it.
+struct SessionBbsId {
+    enum class State { Usable, LineMissing, NoColon, Unusable };
+    State state = State::LineMissing;
+    QString bbsId;
+    QString fault; // Unusable: bbsIdFault's reason
+    bool usable() const { return state == State::Usable; }
+};
+SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId);
+
+// The BBSID of a session for its reply packet, or the message of the
+// packing why there is none that can be used.
 FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionId);
+
+// Why nothing written in a session could ever be sent, or empty when its
+// replies can be packed: a BBS whose section knows the QWK form and not the
+// OMEN form gets its replies in a QWK reply packet, which the BBSID names.
+QString unsendableRepliesReason(const QString& baseDir, const QString& sessionId,
+                                const QString& bbsName);
 
 struct QwkReplyWrite : FileResult {
     QString bbsId;

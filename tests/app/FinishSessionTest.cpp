@@ -104,6 +104,45 @@ TEST(QwkReplyPacking, CommandMovesTheMessageFileIntoTheRepPacket) {
               "zip  -m /up/KOTIBOX.REP /work/QWK/KOTIBOX.msg");
 }
 
+TEST(ReplacedPackets, TakeTheFirstFreeNumberInTheirFolderAndRETURNZipComesFirst) {
+    QTemporaryDir upload;
+    const QDir up(upload.path());
+    EXPECT_EQ(replacedPacketPath(up.filePath("RETURN05.ZIP")),
+              up.filePath("korvatut/RETURN05-1.ZIP"));
+    // The folder and the names taken are found in any letter case.
+    ASSERT_TRUE(up.mkdir("Korvatut"));
+    writeFile(up.filePath("Korvatut/kotibox-1.rep"), "1");
+    writeFile(up.filePath("Korvatut/KOTIBOX-3.REP"), "3");
+    EXPECT_EQ(replacedPacketPath(up.filePath("KOTIBOX.REP")),
+              up.filePath("Korvatut/KOTIBOX-2.REP"));
+    EXPECT_EQ(replacedPacketPath(up.filePath("A.B.REP")), up.filePath("Korvatut/A.B-1.REP"));
+
+    EXPECT_TRUE(earlierOmenReplyPacket(up.path(), "05").isEmpty());
+    writeFile(up.filePath("RETURN05.ZI1"), "older");
+    EXPECT_EQ(earlierOmenReplyPacket(up.path(), "05"), up.filePath("RETURN05.ZI1"));
+    // The one the packer writes goes first, so that the packer finds its name free.
+    writeFile(up.filePath("return05.zip"), "earlier");
+    EXPECT_EQ(earlierOmenReplyPacket(up.path(), "05"), up.filePath("return05.zip"));
+}
+
+TEST(ReplacedPackets, AnEarlierPacketThatCannotBeKeptStopsBeforeThePacker) {
+    QTemporaryDir upload;
+    const QDir up(upload.path());
+    writeFile(up.filePath("RETURN05.ZIP"), "earlier");
+    writeFile(up.filePath("korvatut"), "a file where the folder would be");
+    bool packerRan = false;
+    const PackedReplies packed = packReplies(
+        {up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"HEADER05.BBS"}, {}, [&] {
+             packerRan = true;
+             return ProgramStart{};
+         }});
+    EXPECT_FALSE(packerRan);
+    EXPECT_EQ(packed.error, "Aiempaa vastauspakettia " +
+                                QDir::toNativeSeparators(up.filePath("RETURN05.ZIP")) +
+                                " ei voitu siirtää kansioon korvatut. Mitään ei pakattu.");
+    EXPECT_EQ(readFile(up.filePath("RETURN05.ZIP")), "earlier");
+}
+
 TEST(ReplyPacketCheck, ThePacketMustExistAndHoldEveryFile) {
     QTemporaryDir dir;
     const QString base = dir.path();

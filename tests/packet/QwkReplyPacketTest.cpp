@@ -265,6 +265,53 @@ TEST(WriteQwkReplies, AMissingOrFaultyBbsIdWritesNothing) {
     EXPECT_TRUE(bbsIdFault("ABCDEFGH").isEmpty());
 }
 
+// The one rule of the reply packing, asked when the packet is opened: the
+// replies of a BBS that takes them only in QWK form need a BBSID that names
+// the reply packet.
+TEST(UnsendableReplies, AreThoseOfAQwkOnlyBbsWhoseBbsIdCannotNameThePacket) {
+    const QString qwkOnly = QStringLiteral("QWKUsed=-1\r\n");
+    const struct {
+        QByteArray origin; // empty: no ORIGIN line
+        QString section;
+        QString reason; // its first line; empty: none
+    } cases[] = {
+        {"ORIGIN:KOTIBOX", qwkOnly, {}},
+        {"ORIGIN:A/B", qwkOnly,
+         "Paketin BBSID-tieto on käyttökelvoton: BBSID \"A/B\" johtaisi toiseen hakemistoon."},
+        {"ORIGIN:KOTIBOKSI11", qwkOnly,
+         "Paketin BBSID-tieto on käyttökelvoton: BBSID \"KOTIBOKSI11\" on yli 8 merkkiä pitkä."},
+        {"ORIGIN:A\x01"
+         "B",
+         qwkOnly,
+         "Paketin BBSID-tieto on käyttökelvoton: BBSID \"A^AB\" sisältää merkin, joka ei sovi "
+         "tiedoston nimeen."},
+        {"ORIGIN:A\"B", qwkOnly,
+         "Paketin BBSID-tieto on käyttökelvoton: BBSID \"A\"B\" sisältää merkin, joka ei sovi "
+         "tiedoston nimeen."},
+        {"ORIGIN:", qwkOnly, "Paketin BBSID-tieto on käyttökelvoton: BBSID on tyhjä."},
+        {"", qwkOnly, "Paketin BBSID-tieto puuttuu."},
+        // The OMEN form can carry them.
+        {"ORIGIN:A/B", "QWKUsed=-1\r\nOmenUsed=-1\r\n", {}},
+        {"ORIGIN:A/B", "OmenUsed=-1\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin.toStdString() + " " + c.section.toStdString());
+        SessionDir s;
+        s.info(c.origin);
+        writeFile(s.path("PALVEX.INI"), "[Kotiboksi]\r\n" + c.section.toLatin1());
+        const QString reason = unsendableRepliesReason(s.dir.path(), "05", "Kotiboksi");
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+            continue;
+        }
+        EXPECT_EQ(reason.section(QLatin1Char('\n'), 0, 0), c.reason);
+        EXPECT_TRUE(reason.endsWith("Viestejä voi lukea, mutta vastauksia ja uusia viestejä ei "
+                                    "voi kirjoittaa."));
+        // The packing refuses the same BBSID.
+        EXPECT_FALSE(qwkReplyBbsId(s.dir.path(), "05").ok());
+    }
+}
+
 #ifdef Q_OS_UNIX
 TEST(WriteQwkReplies, AFullDiskLeavesNoPartOfTheFileAndTheRepliesStay) {
     SessionDir s;

@@ -19,14 +19,6 @@
 
 namespace palvex {
 
-namespace {
-
-QString shownPath(const QString& dir, const QString& name) {
-    return QDir::toNativeSeparators(QDir(dir).filePath(name));
-}
-
-} // namespace
-
 FinishSession::FinishSession(QWidget& mainWindow, ProgramState& state, Desktop& desktop,
                              ArchiveHook archiveSession)
     : QObject(&mainWindow), m_main(mainWindow), m_state(state), m_desktop(desktop),
@@ -44,7 +36,6 @@ void FinishSession::run() {
         }
     } finalStep{m_state};
     m_earlier.clear();
-    m_earlierAside.clear();
 
     if (!pickSession())
         return;
@@ -144,56 +135,24 @@ bool FinishSession::uploadDirReady() {
     return false;
 }
 
-bool FinishSession::setAsideEarlier(const QString& path) {
+bool FinishSession::mayReplaceEarlier(const QString& path) {
+    m_earlier.clear();
     if (path.isEmpty())
         return true;
-    if (m_desktop.messageBox(replacePacketQuestion(path), MsgIcon::Question, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (m_desktop.messageBox(replacePacketQuestion(path), MsgIcon::Question, MsgButtons::YesNo,
+                             QString(), MsgAnswer::No) != MsgAnswer::Yes)
         return false;
-    const QFileInfo info(path);
-    const QString aside =
-        info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".palvex-vanha"));
-    if (!renameFile(path, aside)) {
-        m_desktop.messageBox(QStringLiteral("Aiempaa vastauspakettia ") +
-                                 QDir::toNativeSeparators(path) +
-                                 QStringLiteral(" ei voitu siirtää syrjään. Mitään ei pakattu."),
-                             MsgIcon::Stop);
-        return false;
-    }
     m_earlier = path;
-    m_earlierAside = aside;
     return true;
 }
 
-void FinishSession::restoreEarlier() {
-    if (m_earlierAside.isEmpty())
-        return;
-    if (!renameFile(m_earlierAside, m_earlier))
-        m_desktop.messageBox(QStringLiteral("Aiempi vastauspaketti jäi nimelle ") +
-                                 QDir::toNativeSeparators(m_earlierAside) + QLatin1Char('.'),
-                             MsgIcon::Exclamation);
-    m_earlierAside.clear();
-}
-
-void FinishSession::dropEarlier() {
-    if (!m_earlierAside.isEmpty())
-        deleteFile(m_earlierAside);
-    m_earlierAside.clear();
-}
-
-bool FinishSession::runPacker(const QString& commandLine) {
-    QDir::setCurrent(m_state.BaseDir);
-    const ProgramStart run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
-    QDir::setCurrent(m_state.BaseDir);
-    if (!run.started) {
-        m_desktop.messageBox(packerNotStartedText(run.error), MsgIcon::Stop);
-        return false;
-    }
-    if (run.exitCode != 0) {
-        m_desktop.messageBox(packerFailedText(run.exitCode, run.output), MsgIcon::Stop);
-        return false;
-    }
-    return true;
+std::function<ProgramStart()> FinishSession::packerRun(const QString& commandLine) {
+    return [this, commandLine] {
+        QDir::setCurrent(m_state.BaseDir);
+        const ProgramStart run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
+        QDir::setCurrent(m_state.BaseDir);
+        return run;
+    };
 }
 
 void FinishSession::writeLastRead() {
@@ -211,7 +170,7 @@ void FinishSession::packQwk() {
         m_desktop.messageBox(bbsId.error, MsgIcon::Stop);
         return;
     }
-    if (!uploadDirReady() || !setAsideEarlier(earlierQwkReplyPacket(upload, bbsId.value)))
+    if (!uploadDirReady() || !mayReplaceEarlier(earlierQwkReplyPacket(upload, bbsId.value)))
         return;
 
     // The conversion noted whether the BBS's door reads the longer fields.
@@ -219,10 +178,10 @@ void FinishSession::packQwk() {
                             SettingsNames::BoolTrue;
     const QwkReplyWrite written =
         writeQwkReplies(base, id, m_state.User.name, m_state.Charset, longFields);
+    // The message file is made again from the replies at the next try.
     const auto stop = [&](const QString& text, MsgIcon icon) {
         if (!written.path.isEmpty())
             deleteFile(written.path);
-        restoreEarlier();
         if (!text.isEmpty())
             m_desktop.messageBox(text, icon);
     };
@@ -242,19 +201,17 @@ void FinishSession::packQwk() {
         }
     }
 
-    if (!runPacker(qwkPackerCommand(m_state.User.packerPath, upload, base, written.bbsId))) {
-        restoreEarlier();
+    const QString packet = QDir(upload).filePath(qwkReplyPacketName(written.bbsId));
+    const PackedReplies packed = packReplies(
+        {packet,
+         m_earlier,
+         {qwkReplyMessageName(written.bbsId)},
+         {},
+         packerRun(qwkPackerCommand(m_state.User.packerPath, upload, base, written.bbsId))});
+    if (!packed.ok()) {
+        stop(packed.error, MsgIcon::Stop);
         return;
     }
-    const QString packet = resolvePath(upload, qwkReplyPacketName(written.bbsId));
-    const FileResult check = checkReplyPacket(packet, {qwkReplyMessageName(written.bbsId)});
-    if (!check.ok()) {
-        if (!fileExists(packet))
-            restoreEarlier();
-        m_desktop.messageBox(packetCheckFailedText(check.error), MsgIcon::Stop);
-        return;
-    }
-    dropEarlier();
 
     const QString download = m_state.User.downloadDir;
     if (!download.isEmpty() && directoryExists(download)) {
@@ -267,8 +224,7 @@ void FinishSession::packQwk() {
     if (!header.isEmpty())
         deleteFile(header);
     writeLastRead();
-    m_desktop.messageBox(PacketReadyText + shownPath(upload, qwkReplyPacketName(written.bbsId)),
-                         MsgIcon::Information);
+    m_desktop.messageBox(packetReadyText(packet, packed.kept), MsgIcon::Information);
 }
 
 void FinishSession::packOmen() {
@@ -282,7 +238,7 @@ void FinishSession::packOmen() {
         m_desktop.messageBox(omenLimitRefusal(qwkKnown), MsgIcon::Exclamation);
         return;
     }
-    if (!uploadDirReady() || !setAsideEarlier(earlierOmenReplyPacket(upload, id)))
+    if (!uploadDirReady() || !mayReplaceEarlier(earlierOmenReplyPacket(upload, id)))
         return;
 
     const OmenReplyParts parts = prepareOmenReplyParts(base, id);
@@ -292,28 +248,28 @@ void FinishSession::packOmen() {
     };
     if (!parts.ok()) {
         removeMadeParts();
-        restoreEarlier();
         m_desktop.messageBox(parts.error, MsgIcon::Stop);
         return;
     }
     const QStringList contents = omenPacketContents(base, id, parts);
-    if (!runPacker(omenPackerCommand(m_state.User.packerPath, upload, id, parts))) {
+    // The lists sent are copies; the replies exist only here.
+    QStringList replies;
+    for (const QString& name : contents) {
+        const QString file = QDir(base).filePath(name);
+        if (!parts.madeFiles.contains(file))
+            replies << file;
+    }
+    const QString packet = QDir(upload).filePath(omenReplyPacketName(id));
+    const PackedReplies packed =
+        packReplies({packet, m_earlier, contents, replies,
+                     packerRun(omenPackerCommand(m_state.User.packerPath, upload, id, parts))});
+    if (!packed.ok()) {
         removeMadeParts();
-        restoreEarlier();
+        m_desktop.messageBox(packed.error, MsgIcon::Stop);
         return;
     }
-    const QString packet = resolvePath(upload, omenReplyPacketName(id));
-    const FileResult check = checkReplyPacket(packet, contents);
-    if (!check.ok()) {
-        if (!fileExists(packet))
-            restoreEarlier();
-        m_desktop.messageBox(packetCheckFailedText(check.error), MsgIcon::Stop);
-        return;
-    }
-    dropEarlier();
     writeLastRead();
-    m_desktop.messageBox(PacketReadyText + shownPath(upload, omenReplyPacketName(id)),
-                         MsgIcon::Information);
+    m_desktop.messageBox(packetReadyText(packet, packed.kept), MsgIcon::Information);
     deleteSessionFiles(base, m_state.User.downloadDir, id);
 }
 

@@ -11,14 +11,15 @@ namespace palvex {
 
 class Desktop;
 class Sessions;
+struct ProgramStart;
 struct ProgramState;
-struct OmenReplyParts;
 
 // "Lopeta &istunto": picks a session with replies, offers to archive it,
 // chooses the reply form, packs the replies into the reply packet of the
 // upload directory and removes the session's packet files. Nothing is
 // removed until the packer has ended well and the packet holds what it was
-// to hold; every failure leaves the replies and the session in place.
+// to hold; every failure leaves the replies, the session and an earlier
+// reply packet in place. A replaced packet is kept aside (packReplies).
 class FinishSession : public QObject {
     Q_OBJECT
 public:
@@ -40,14 +41,11 @@ private:
     void packQwk();
     void packOmen();
     bool uploadDirReady();
-    // An earlier packet at path is renamed aside when the user lets it be
-    // replaced: restored when the packing fails, removed when it succeeds.
-    bool setAsideEarlier(const QString& path);
-    void restoreEarlier();
-    void dropEarlier();
-    // Runs the packer in the working directory; false (the user told) when
-    // it could not start or failed.
-    bool runPacker(const QString& commandLine);
+    // An earlier packet at path is replaced only when the user says so;
+    // false stops the command.
+    bool mayReplaceEarlier(const QString& path);
+    // Runs the packer in the working directory.
+    std::function<ProgramStart()> packerRun(const QString& commandLine);
     void writeLastRead();
 
     QWidget& m_main;
@@ -55,8 +53,7 @@ private:
     Desktop& m_desktop;
     ArchiveHook m_archiveSession;
     Sessions* m_picker = nullptr;
-    QString m_earlier;      // the earlier packet's own path
-    QString m_earlierAside; // where it waits meanwhile
+    QString m_earlier; // the earlier packet the user lets be replaced
 };
 
 } // namespace palvex

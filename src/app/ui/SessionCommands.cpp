@@ -14,6 +14,7 @@
 #include "packet/PacketNames.h"
 #include "packet/ProgramState.h"
 #include "packet/QwkConversion.h"
+#include "packet/QwkReplyPacket.h"
 #include "packet/ReplyRecord.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
@@ -446,11 +447,16 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     }
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty()) {
+        const QString bbsId = qwkControlBbsId(base);
         emptyQwkDirectory(base);
+        const QString found = bbsId.isEmpty()
+                                  ? QStringLiteral(" ei löytynyt BBS:n tunnusta.")
+                                  : QStringLiteral(" löytyi BBS:n tunnus \"") + bbsId +
+                                        QStringLiteral("\", josta ei saada istunnolle kelvollista "
+                                                       "tunnusta.");
         m_desktop.messageBox(QStringLiteral("QWK-paketin ") + QFileInfo(packet).fileName() +
-                                 QStringLiteral(" tiedostosta ") + QwkControlFileName +
-                                 QStringLiteral(" ei löytynyt BBS:n tunnusta. Pakettia ei voi "
-                                                "avata."),
+                                 QStringLiteral(" tiedostosta ") + QwkControlFileName + found +
+                                 QStringLiteral(" Pakettia ei voi avata."),
                              MsgIcon::Stop);
         return;
     }
@@ -460,7 +466,12 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         m_state.clearSession();
         return;
     }
-    // The conversion has written QWKUsed and LastUsedMode into the BBS's section.
+    // The conversion has written QWKUsed and LastUsedMode into the BBS's
+    // section: the replies go as QWK, in a packet the BBSID names.
+    const QString unsendable =
+        unsendableRepliesReason(base, id, readBbsName(systemFilePath(base, id)));
+    if (!unsendable.isEmpty())
+        m_desktop.messageBox(unsendable, MsgIcon::Exclamation);
     m_state.BbsName.clear();
     startReading(true);
 }

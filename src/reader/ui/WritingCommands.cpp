@@ -4,6 +4,7 @@
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
+#include "packet/QwkReplyPacket.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SettingsNames.h"
@@ -70,6 +71,15 @@ std::optional<ChosenArea> WritingCommands::pickArea() {
                       choice.ChosenAreaType, choice.Type};
 }
 
+// Replies that could never be sent are not written at all.
+std::optional<WriteRefusal> WritingCommands::unsendable() const {
+    const QString reason =
+        unsendableRepliesReason(m_state.BaseDir, m_state.SessionId, m_state.BbsName);
+    if (reason.isEmpty())
+        return std::nullopt;
+    return WriteRefusal{reason, QString()};
+}
+
 bool WritingCommands::refused(const std::optional<WriteRefusal>& refusal) {
     if (!refusal)
         return false;
@@ -122,7 +132,8 @@ void WritingCommands::openEditor(const HandOver& handOver) {
 
 void WritingCommands::reply() {
     const ShownMessage m = m_model.message();
-    if (refused(replyRefusal(m, m_model.index().status(m_model.CurrentMessage))))
+    if (refused(unsendable()) ||
+        refused(replyRefusal(m, m_model.index().status(m_model.CurrentMessage))))
         return focusBody();
     if (m.Type.AliasArea)
         askAlias();
@@ -143,6 +154,8 @@ void WritingCommands::reply() {
 }
 
 void WritingCommands::generalReply() {
+    if (refused(unsendable()))
+        return focusBody();
     const std::optional<ChosenArea> area = pickArea();
     if (!area || refused(generalReplyRefusal(*area)))
         return focusBody();
@@ -165,6 +178,8 @@ void WritingCommands::generalReply() {
 }
 
 void WritingCommands::newMessage() {
+    if (refused(unsendable()))
+        return focusBody();
     const std::optional<ChosenArea> area = pickArea();
     if (!area || refused(newMessageRefusal(*area)))
         return focusBody();

@@ -54,6 +54,7 @@ private:
     void askAlias();
     // The area picker's choice; none when it was left without one.
     std::optional<ChosenArea> pickArea();
+    std::optional<WriteRefusal> unsendable() const;
     bool refused(const std::optional<WriteRefusal>& refusal);
     EditorContext editorContext();
     void openEditor(const HandOver& handOver);

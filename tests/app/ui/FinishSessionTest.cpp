@@ -397,45 +397,169 @@ TEST_F(FinishFixture, APackerThatFailsOrWritesNothingLosesNoReply) {
     }
 }
 
-TEST_F(FinishFixture, AnEarlierReplyPacketIsReplacedOnlyWhenTheUserSaysSo) {
-    session("OmenUsed=-1\r\n");
-    writeFile(path("MSG0599.TXT"), "earlier");
-    writeFile(path("HEADER.TMP"), "x");
-    const QString earlier =
-        packFiles(work.path(), upload.path() + "/RETURN05.ZIP", {"MSG0599.TXT"});
-    ASSERT_FALSE(earlier.isEmpty());
-    QFile::remove(path("HEADER.TMP"));
-    const QStringList before = files();
-    const QString question = replacePacketQuestion(upload.path() + "/RETURN05.ZIP");
+TEST_F(FinishFixture, AnEarlierReplyPacketIsReplacedOnlyOnYesAndThenKeptAside) {
+    const struct {
+        const char* what;
+        QByteArray section;
+        QString packet;
+        QString kept; // its name among the replaced, without the number
+        QString suffix;
+    } cases[] = {
+        {"OMEN", "OmenUsed=-1\r\n", "RETURN05.ZIP", "RETURN05-", ".ZIP"},
+        {"QWK", "QWKUsed=-1\r\n", "KOTIBOX.REP", "KOTIBOX-", ".REP"},
+    };
+    const QByteArray userSettings = readFile(path("PALVEX.INI"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(upload.path()).removeRecursively();
+        QDir().mkpath(upload.path());
+        const QDir up(upload.path());
+        writeFile(path("PALVEX.INI"), userSettings);
+        session(c.section);
+        writeFile(path("EARLIER.TXT"), "an earlier reply never sent");
+        ASSERT_FALSE(packFiles(work.path(), up.filePath(c.packet), {"EARLIER.TXT"}).isEmpty());
+        const QByteArray earlier = readFile(up.filePath(c.packet));
+        const QStringList before = files();
+        const QString question = replacePacketQuestion(up.filePath(c.packet));
+        EXPECT_EQ(question, QString::fromUtf8("Lähtevien viestien hakemistossa on jo "
+                                              "vastauspaketti ") +
+                                QDir::toNativeSeparators(up.filePath(c.packet)) +
+                                QString::fromUtf8(", jota ei ehkä ole vielä lähetetty.\n\n"
+                                                  "Korvataanko se? Aiempi paketti siirretään "
+                                                  "kansioon korvatut. Jos vastaat No, pakkaus "
+                                                  "keskeytetään ja kaikki tiedostot jäävät "
+                                                  "ennalleen."));
 
-    desktop.expectMessage(question, MsgAnswer::No);
-    finishByKeys();
-    EXPECT_TRUE(desktop.programCalls().isEmpty());
-    expectUntouched(before, {"RETURN05.ZIP"});
-    EXPECT_EQ(unzipped(earlier).keys(), QStringList{"MSG0599.TXT"});
+        // Enter answers No.
+        desktop.clear();
+        const qsizetype runsBefore = desktop.programCalls().size();
+        desktop.expectMessage(question, MsgAnswer::No);
+        finishByKeys();
+        ASSERT_EQ(desktop.calls().size(), 2);
+        EXPECT_EQ(desktop.calls()[1].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(desktop.calls()[1].defaultAnswer, MsgAnswer::No);
+        EXPECT_EQ(desktop.programCalls().size(), runsBefore);
+        expectUntouched(before, {c.packet});
+        EXPECT_EQ(readFile(up.filePath(c.packet)), earlier);
+        EXPECT_FALSE(up.exists("korvatut"));
 
-    desktop.clear();
-    desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::No);
-    desktop.expectMessage(question, MsgAnswer::Yes);
-    desktop.expectMessage(Ready + "\n\n" +
-                          QDir::toNativeSeparators(upload.path() + "/RETURN05.ZIP"));
-    finishByKeys();
-    // The new packet holds this session's replies only.
-    EXPECT_EQ(unzipped(earlier).keys(),
-              (QStringList{"HEADER05.BBS", "MSG0500.TXT", "MSG0502.TXT"}));
-    EXPECT_EQ(filesIn(upload.path()), QStringList{"RETURN05.ZIP"});
+        // Yes keeps the earlier packet among the replaced, under the first
+        // free number, and says where; the next replaced one takes the next.
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            if (n == 2) {
+                writeFile(path("PALVEX.INI"), userSettings);
+                session(c.section);
+            }
+            const QByteArray replaced = readFile(up.filePath(c.packet));
+            const QString kept = up.filePath("korvatut/" + c.kept + QString::number(n) + c.suffix);
+            desktop.clear();
+            if (n == 1) // session() answers it the second time
+                desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::No);
+            desktop.expectMessage(question, MsgAnswer::Yes);
+            desktop.expectMessage(Ready + "\n\n" + QDir::toNativeSeparators(up.filePath(c.packet)) +
+                                  "\n\nAiempi vastauspaketti siirrettiin nimelle " +
+                                  QDir::toNativeSeparators(kept) + ".");
+            finishByKeys();
+            EXPECT_EQ(readFile(kept), replaced);
+            EXPECT_EQ(filesIn(up.path()), QStringList{c.packet});
+            EXPECT_EQ(filesIn(up.filePath("korvatut")).size(), n);
+            EXPECT_FALSE(unzipped(up.filePath(c.packet)).contains("EARLIER.TXT"));
+        }
+        EXPECT_EQ(unzipped(up.filePath("korvatut/" + c.kept + "1" + c.suffix)).keys(),
+                  QStringList{"EARLIER.TXT"});
+    }
 }
 
-TEST_F(FinishFixture, AFailedPackingPutsTheEarlierPacketBack) {
-    session("QWKUsed=-1\r\n");
-    writeFile(QDir(upload.path()).filePath("KOTIBOX.REP"), "earlier replies");
-    desktop.expectMessage(replacePacketQuestion(upload.path() + "/KOTIBOX.REP"), MsgAnswer::Yes);
-    desktop.answerProgram({true, false, {}, 1, "rikki"});
-    desktop.allowAnyMessages();
-    finishByKeys();
-    EXPECT_EQ(filesIn(upload.path()), QStringList{"KOTIBOX.REP"});
-    EXPECT_EQ(readFile(QDir(upload.path()).filePath("KOTIBOX.REP")), "earlier replies");
+#ifdef Q_OS_UNIX
+// Packers of the user's choice that end in every way a packer can: the
+// earlier packet comes back to its name, and the broken packet goes unless
+// it may hold the only copy of the replies.
+TEST_F(FinishFixture, APackingThatFailsPutsTheEarlierPacketBackAndRemovesTheBrokenOne) {
+    const struct {
+        const char* what;
+        QByteArray section;
+        QString packet;
+        int exitCode;
+        bool takesTheReplies; // the packer removes the files it was given
+        QString message;      // its start
+    } cases[] = {
+        {"OMEN, fails after writing a part", "OmenUsed=-1\r\n", "RETURN05.ZIP", 3, false,
+         "Vastauspaketin pakkaus epäonnistui (pakkausohjelman paluuarvo 3)."},
+        {"OMEN, ends well with a broken packet", "OmenUsed=-1\r\n", "RETURN05.ZIP", 0, false,
+         "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
+         "RETURN05.ZIP ei voitu lukea: "},
+        {"QWK, ends well with a broken packet", "QWKUsed=-1\r\n", "KOTIBOX.REP", 0, true,
+         "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
+         "KOTIBOX.REP ei voitu lukea: "},
+        {"OMEN, a broken packet and the replies gone", "OmenUsed=-1\r\n", "RETURN05.ZIP", 0, true,
+         "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa."},
+    };
+    const QByteArray broken = "PK\x03\x04 rikki";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(upload.path()).removeRecursively();
+        QDir().mkpath(upload.path());
+        const QDir up(upload.path());
+        QTemporaryDir scratch;
+        const QString packer = QDir(scratch.path()).filePath("pakkaaja");
+        writeFile(packer,
+                  "#!/bin/sh\n"
+                  "target=\"$2\"\n"
+                  "case \"$(basename \"$target\")\" in *.*) ;; *) target=\"$target.ZIP\" ;; "
+                  "esac\n"
+                  "printf 'PK\\003\\004 rikki' > \"$target\"\n"
+                  "shift 2\n" +
+                      QByteArray(c.takesTheReplies ? "rm -f $*\n" : "") + "exit " +
+                      QByteArray::number(c.exitCode) + "\n");
+        ASSERT_TRUE(QFile::setPermissions(packer, QFile::ReadOwner | QFile::ExeOwner));
+        writeFile(path("PALVEX.INI"), "[USER]\r\nname=Matti\r\nUpload=" + upload.path().toUtf8() +
+                                          "\r\nDownload=" + download.path().toUtf8() +
+                                          "\r\nPkZip=" + packer.toUtf8() + "\r\n");
+        main->reloadUserSettings();
+        session(c.section);
+        writeFile(up.filePath(c.packet), "the earlier packet");
+        const QStringList before = files();
+        const QByteArray header = readFile(path("HEADER05.BBS"));
+        desktop.clear();
+        const qsizetype runsBefore = desktop.programCalls().size();
+        desktop.expectMessage(replacePacketQuestion(up.filePath(c.packet)), MsgAnswer::Yes);
+        desktop.answerMessage(MsgAnswer::Ok);
+        finishByKeys();
+        ASSERT_EQ(desktop.programCalls().size(), runsBefore + 1);
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        const QString message = desktop.messages().last();
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        EXPECT_EQ(readFile(up.filePath(c.packet)), "the earlier packet");
+        EXPECT_EQ(filesIn(up.path()), QStringList{c.packet});
+        EXPECT_EQ(lastRead(), "12");
+        EXPECT_TRUE(files().contains("SYSTEM05.BBS"));
+        if (c.takesTheReplies && c.section.startsWith("Omen")) {
+            // The broken packet may be all there is of the replies.
+            const QString kept = up.filePath("korvatut/RETURN05-2.ZIP");
+            EXPECT_EQ(readFile(kept), broken);
+            EXPECT_TRUE(message.endsWith("Pakkausohjelma vei tiedostoja pois työhakemistosta, "
+                                         "joten sen tekemä paketti siirrettiin nimelle " +
+                                         QDir::toNativeSeparators(kept) + "."))
+                << message.toStdString();
+        } else {
+            EXPECT_TRUE(filesIn(up.filePath("korvatut")).isEmpty());
+            if (!c.takesTheReplies) {
+                EXPECT_EQ(files(), before);
+                EXPECT_EQ(readFile(path("HEADER05.BBS")), header);
+            }
+        }
+
+        // The next finishing asks about the earlier packet again.
+        writeFile(path("HEADER05.BBS"), header);
+        desktop.clear();
+        desktop.expectMessage(ArchiveFirstQuestion, MsgAnswer::No);
+        desktop.expectMessage(replacePacketQuestion(up.filePath(c.packet)), MsgAnswer::No);
+        finishByKeys();
+        EXPECT_EQ(readFile(up.filePath(c.packet)), "the earlier packet");
+    }
 }
+#endif
 
 TEST_F(FinishFixture, RecordsFromOneHundredOnRefuseTheOmenForm) {
     for (const auto& [section, hint] :

@@ -5,6 +5,7 @@
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
+#include "packet/QwkReplyPacket.h"
 #include "reader/ui/Readmsg.h"
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
@@ -536,4 +537,66 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
         EXPECT_EQ(r->model().message().MessageArea, area);
     }
     closeReader();
+}
+
+// A BBSID that cannot name the reply packet is told when the packet opens:
+// the messages can be read, and every writing command refuses at once
+// instead of taking replies that could never be packed.
+TEST_F(OpenPacketFixture, AQwkPacketWhoseBbsIdCannotNameTheReplyPacketIsReadButNotWritten) {
+    const QString unusable[] = {"A/B", "KOTIBOKSI11", QStringLiteral("A\x01") + "B", "A\"B"};
+    int opened = 0;
+    for (const QString& bbsId : unusable) {
+        SCOPED_TRACE(bbsId.toStdString());
+        for (const QString& name : files()) {
+            if (name != "PALVEX.INI")
+                QFile::remove(path(name));
+        }
+        QwkPacket packet;
+        packet.bbsName = "Boksi " + QString::number(++opened); // each asks its character set
+        packet.bbsId = bbsId;
+        packet.conference(0, "Yleinen");
+        packet.message(0, "Sari Soittaja", QString::fromUtf8("Matti Meikäläinen"), "Kitarat",
+                       "Mistä saa kieliä?");
+        QTemporaryDir staging;
+        QString output;
+        const QString qwk =
+            packFiles(staging.path(), "PAKETTI.QWK", packet.write(staging.path()), &output);
+        ASSERT_FALSE(qwk.isEmpty()) << output.toStdString();
+
+        desktop.clear();
+        desktop.answerMessage(MsgAnswer::Ok);
+        openPacket(qwk, "optionIso");
+        ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
+        ASSERT_EQ(desktop.messages().size(), 1);
+        const QString told = desktop.messages()[0];
+        EXPECT_TRUE(told.startsWith("Paketin BBSID-tieto on käyttökelvoton: " + bbsIdFault(bbsId)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("vastauksia ei voisi pakata")) << told.toStdString();
+        EXPECT_EQ(reader()->model().message().MessageAreaName, "Yleinen");
+
+        for (const Qt::Key key : {Qt::Key_V, Qt::Key_Y, Qt::Key_U}) {
+            desktop.clear();
+            desktop.expectMessage(told);
+            QTest::keyClick(reader()->bodyPane(), key);
+            ASSERT_EQ(desktop.calls().size(), 1);
+            EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Stop);
+            EXPECT_FALSE(QApplication::activeModalWidget());
+        }
+        EXPECT_FALSE(files().contains("HEADERAB.BBS") || files().contains("HEADERK1.BBS"));
+        closeReader();
+    }
+
+    // A BBSID that gives no usable session id is named as found, not as missing.
+    QwkPacket packet;
+    packet.bbsId = "X/";
+    QTemporaryDir staging;
+    const QString qwk = packFiles(staging.path(), "PAKETTI.QWK", packet.write(staging.path()));
+    ASSERT_FALSE(qwk.isEmpty());
+    desktop.clear();
+    desktop.answerFile(qwk);
+    desktop.expectMessage("QWK-paketin PAKETTI.QWK tiedostosta CONTROL.DAT löytyi BBS:n tunnus "
+                          "\"X/\", josta ei saada istunnolle kelvollista tunnusta. Pakettia ei voi "
+                          "avata.");
+    main->command("opennew")->trigger();
+    EXPECT_EQ(reader(), nullptr);
 }
