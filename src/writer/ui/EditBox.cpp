@@ -254,23 +254,6 @@ void EditBox::updateLineField() {
     m_line->setPalette(colours);
 }
 
-QStringList EditBox::shownLines() const {
-    QStringList lines;
-    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines << text;
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines << text.mid(line.textStart(), line.textLength());
-        }
-    }
-    return lines;
-}
-
 QByteArray EditBox::toBbs(const QString& text, bool* ok) {
     const BbsText converted = displayToBbsText(m_state.Charset, text);
     *ok = converted.ok();
@@ -282,7 +265,8 @@ QByteArray EditBox::toBbs(const QString& text, bool* ok) {
 
 bool EditBox::save() {
     bool ok = true;
-    const QByteArray text = toBbs(storedText(shownLines()), &ok);
+    // The lines as they are sent, whatever the window's width.
+    const QByteArray text = toBbs(storedText(m_text->toPlainText()), &ok);
     if (!ok)
         return false;
     if (m_input.EditExisting) {

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
+#include "writer/EditorText.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -177,32 +180,33 @@ TEST(EditBox, TheLineFieldTurnsRedPastEightyCharactersAndBlackWhenBroken) {
     EXPECT_EQ(f.field("line")->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
-TEST(EditBox, SoftBreaksAreStoredAsLineEndsAndTheRecordIsWritten) {
-    EditorFixture f;
+// However wide the window, the message goes out in lines of at most 79
+// characters, broken between words; a line ended by hand stays so.
+TEST(EditBox, SavedLinesAreAtMostSeventyNineCharactersAndTheRecordIsWritten) {
+    EditorFixture f(18000); // 1200 pixels at 96 dpi, or the whole screen
     f.open(newMessage());
     QString paragraph;
     for (int i = 0; i < 60; ++i)
         paragraph += QStringLiteral("sana%1 ").arg(i);
     f.type(paragraph.trimmed());
     f.type(QStringLiteral("\rToinen"));
+    const QTextLayout* shown = f.text()->document()->firstBlock().layout();
+    ASSERT_GT(shown->lineAt(0).textLength(), SentLineLength + 5); // the window is wider
     typeKey(Qt::Key_F9);
 
     const QByteArray stored = readFile(f.path("MSGKPB00.TXT"));
-    ASSERT_TRUE(stored.endsWith("Toinen\r\n"));
-    QList<QByteArray> lines = stored.chopped(2).split('\n');
-    ASSERT_GT(lines.size(), 4);
-    QByteArray joined;
-    const int shownWidth = f.text()->viewport()->width() /
-                           QFontMetrics(f.text()->font()).horizontalAdvance(QLatin1Char('x'));
-    for (QByteArray& line : lines) {
-        if (&line != &lines.last()) {
-            ASSERT_TRUE(line.endsWith('\r'));
-            line.chop(1);
-        }
-        EXPECT_LE(line.size(), shownWidth + 1) << line.constData();
-        joined += line;
+    ASSERT_TRUE(stored.endsWith("\r\nToinen\r\n"));
+    const QList<QByteArray> lines = stored.chopped(2).split('\n');
+    ASSERT_GT(lines.size(), 5);
+    QList<QByteArray> words;
+    for (const QByteArray& line : lines) {
+        EXPECT_LE(line.chopped(line.endsWith('\r') ? 1 : 0).size(), SentLineLength)
+            << line.constData();
+        if (&line != &lines.last())
+            words << line.chopped(1);
     }
-    EXPECT_EQ(joined, paragraph.trimmed().toLatin1() + "Toinen");
+    EXPECT_EQ(words.join(' '), paragraph.trimmed().toLatin1());
+    EXPECT_GT(lines[0].size(), SentLineLength - 8); // filled up to the width
 
     const QList<ReplySlot> records = f.records();
     ASSERT_EQ(records.size(), 1);
