@@ -2,6 +2,8 @@
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyRecord.h"
+#include "platform/Units.h"
+#include "platform/ui/WindowPlacement.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
@@ -11,11 +13,13 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -217,6 +221,35 @@ TEST(EditBox, SavedLinesAreAtMostSeventyNineCharactersAndTheRecordIsWritten) {
     EXPECT_EQ(records[0]->subject, QByteArray("Kokous"));
     EXPECT_EQ(records[0]->number, 0u);
     EXPECT_EQ(f.marked, 0);
+}
+
+// A long addressee and subject are cut short in their fields instead of
+// widening the window, and a place stored above the screen brings the
+// window up inside it; the place stored on closing is inside it too.
+TEST(EditBox, ALongSubjectLeavesTheWindowItsWidthAndItsTitleBarOnTheScreen) {
+    EditorFixture f;
+    writeFile(f.path(QStringLiteral("PALVEX.INI")),
+              "[Editor]\r\nLeft=-15\r\nTop=-600\r\nWidth= 8040\r\nHeight= 6000\r\n");
+    HandOver input = newMessage();
+    input.WriteTo = QString(35, u'N');
+    input.WriteSubject = QStringLiteral("Re: ") + QString(68, u'x');
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int width = twipsToPixels(8040, logicalDpi());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        f.open(input);
+        EXPECT_EQ(f.editor->width(), width);
+        EXPECT_TRUE(area.contains(f.editor->frameGeometry()));
+        EXPECT_EQ(f.field("subject")->text(), input.WriteSubject);
+        EXPECT_EQ(f.field("subject")->toolTip(), input.WriteSubject);
+        EXPECT_LT(f.field("subject")->width(), width / 2);
+        typeKey(Qt::Key_Escape);
+        ASSERT_FALSE(f.editor->isVisible());
+        const IniFile ini(f.path(QStringLiteral("PALVEX.INI")));
+        EXPECT_EQ(ini.read("Editor", "Width"), QStringLiteral("8040"));
+        EXPECT_GE(ini.read("Editor", "Top").toInt(), 0);
+        EXPECT_GE(ini.read("Editor", "Left").toInt(), 0);
+    }
 }
 
 TEST(EditBox, SavingAgainRewritesTheSameRecordAndNoIsNotAskedAgain) {
