@@ -87,7 +87,10 @@ QString quoteMarker(const QString& line) {
     return line.left(at);
 }
 
+// Qt's text layout breaks lines by their width in pixels; a message line is
+// counted in characters, ANSI codes among them, so it is broken here.
 QStringList wrapLine(const QString& line, int width, const QString& continuation) {
+    width = qMax(width, 1);
     if (line.size() <= width)
         return {line};
     // A marker that would leave little room for the text is not repeated.
