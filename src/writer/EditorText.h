@@ -11,6 +11,9 @@ constexpr int EditorTextLimit = 27000;
 constexpr int EditorFullLength = 30720;
 // A line longer than this is flagged in the editor's status bar.
 constexpr int EditorLineWarning = 80;
+// A saved message has no line longer than this, however wide the editor
+// is: the width BBS software re-wraps a message to for 80 columns.
+constexpr int SentLineLength = 79;
 
 // A text as the editor shows it: line ends CR LF become the text box's own,
 // and only the first EditorTextLimit characters remain. A stored message
@@ -24,9 +27,21 @@ int fillPercent(int length);            // of EditorFullLength, rounded
 QString lineFieldText(int caretLine, int lineCount, int caretLineLength);
 bool lineTooLong(int caretLineLength);
 
-// The stored form of a text: the lines as the text box shows them, the
-// places where it wraps made line ends too, each line ended by CR LF.
-QString storedText(const QStringList& shownLines);
+// The quote marker a line begins with (">", "MV>", " MV> ", ">> "), with
+// the blanks around it; empty when the line is no quote.
+QString quoteMarker(const QString& line);
+
+// A line broken at its blanks into lines of at most width characters; a
+// line that fits stays as it is. The blanks at a break end neither line. A
+// word longer than width is split, though never inside an ANSI escape
+// sequence. Every line after the first begins with continuation (counted in
+// width), so that a quote stays a quote; nothing else is added or lost.
+QStringList wrapLine(const QString& line, int width, const QString& continuation = QString());
+
+// The saved form of a text: each of its lines broken at SentLineLength, a
+// quote's lines keeping its marker, and every line ended by CR LF. The
+// line ends the user typed stay where they are.
+QString storedText(const QString& text);
 
 // The character set a message is stored in cannot hold some characters.
 QString unheldCharactersText(const QString& unheld);

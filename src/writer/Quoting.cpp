@@ -4,6 +4,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/ReplyRecord.h"
 #include "platform/Units.h"
+#include "writer/EditorText.h"
 
 namespace palvex {
 
@@ -103,8 +104,14 @@ QByteArray quotePrefix(const QByteArray& sender, bool initials) {
 
 QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix) {
     QByteArray quote;
+    // Current BBS software keeps a whole paragraph on one line: a long line
+    // becomes several quote lines, and a line quoted in the message keeps its
+    // marker on each of them. The bytes of the BBS's set pass through
+    // Latin-1 unchanged.
     const auto quoteLine = [&](const QByteArray& line) {
-        quote += prefix + line.left(MaxQuoteLineLength) + "\r\n";
+        const QString text = QString::fromLatin1(line);
+        for (const QString& piece : wrapLine(text, MaxQuoteLineLength, quoteMarker(text)))
+            quote += prefix + piece.toLatin1() + "\r\n";
     };
     const qsizetype headerEnd = messageText.indexOf(HeaderEnd);
     if (headerEnd < 0)

@@ -69,7 +69,6 @@ TEST(QuotingTest, QuotesRemovedFromSender) {
 
 TEST(QuotingTest, QuoteOfMessageText) {
     const QByteArray blanks(128, ' ');
-    const QByteArray longLine = QByteArray(69, 'a') + "CUT";
     struct Case {
         const char* name;
         QByteArray text; // after the header's Chr$(2)
@@ -84,8 +83,6 @@ TEST(QuotingTest, QuoteOfMessageText) {
          "MV>\r\nMV>Eka\r\nMV>viimeinen rivi\r\n"},
         {"blank-filled last line", "\r\nEka\r\n" + blanks + "\x03\r\n", "MV>\r\nMV>Eka\r\n"},
         {"indented last line", "\r\n  loppu \x03", "MV>\r\nMV>  loppu\r\n"},
-        {"long line cut", "\r\n" + longLine + "\r\n\x03\r\n",
-         "MV>\r\nMV>" + longLine.left(69) + "\r\n"},
         {"text after Chr$(2)", "alku\r\n\x03", "MV>alku\r\n"},
         {"nothing after Chr$(3)", "\r\nA\r\n\x03\r\n\x01#2 1:X\r\nB => C\r\nS\x02\r\nB\r\n",
          "MV>\r\nMV>A\r\n"},
@@ -97,6 +94,45 @@ TEST(QuotingTest, QuoteOfMessageText) {
         EXPECT_EQ(buildQuote(file, "MV>"), c.quote);
     }
     EXPECT_EQ(buildQuote("no header end\r\n", ">"), QByteArray());
+}
+
+// Current BBS software sends a paragraph as one line; its quote is the
+// whole paragraph in lines of at most 69 characters after the prefix.
+TEST(QuotingTest, ALongLineIsQuotedWholeInSeveralLines) {
+    const QByteArray paragraph =
+        "If you were to take survival rations for a week on the fells, you would pack "
+        "rye bread, dried reindeer meat, a pot for coffee, matches kept dry in a jar and "
+        "a spare pair of woollen socks; everything else is weight that slows you down, "
+        "and weight is what turns a pleasant walk into a long day in the rain. \x84\x94!";
+    ASSERT_GE(paragraph.size(), 300);
+    const QByteArray nested = " MM> " + paragraph.left(120);
+    const QByteArray url = "https://example.org/" + QByteArray(80, 'x');
+    const QByteArray file = messageFile("MATTI VIRTANEN", "Subj: x", QByteArray()).chopped(2) +
+                            "\r\n" + paragraph + "\r\n" + nested + "\r\n" + url + "\r\n" +
+                            paragraph.left(100) + QByteArray(60, ' ') + "\x03\r\n";
+    const QByteArray quote = buildQuote(file, "MV>");
+    ASSERT_TRUE(quote.startsWith("MV>\r\n"));
+    ASSERT_TRUE(quote.endsWith("\r\n"));
+    QList<QByteArray> texts;
+    for (const QByteArray& line : quote.chopped(2).split('\n')) {
+        ASSERT_TRUE(line.startsWith("MV>")) << line.constData();
+        texts << line.mid(3).chopped(line.endsWith('\r') ? 1 : 0);
+        EXPECT_LE(texts.last().size(), MaxQuoteLineLength) << line.constData();
+    }
+    qsizetype at = 1;
+    QList<QByteArray> lines;
+    while (at < texts.size() && !texts[at].startsWith(" MM> "))
+        lines << texts[at++];
+    EXPECT_GT(lines.size(), 4);
+    EXPECT_EQ(lines.join(' '), paragraph);
+    // A quote in the message keeps its marker on every line.
+    QByteArray nestedBack = texts.value(at++);
+    for (; at < texts.size() && texts[at].startsWith(" MM> "); ++at)
+        nestedBack += ' ' + texts[at].mid(5);
+    EXPECT_EQ(nestedBack, nested);
+    EXPECT_EQ(texts.mid(at, 2), QList<QByteArray>({url.left(69), url.mid(69)}));
+    // The last line, its blank filling and Chr$(3) left out.
+    EXPECT_EQ(texts.mid(at + 2).join(' '), paragraph.left(100));
 }
 
 // The QWK conversion puts the first text line right after Chr$(2) and

@@ -20,12 +20,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace palvex {
 
@@ -56,8 +59,38 @@ protected:
     }
 };
 
-QLabel* statusField(QStatusBar* bar, const char* name, int stretch) {
-    auto label = new QLabel(bar);
+// A status field that shows as much of its text as fits, ending in "…":
+// a long addressee or subject never widens the window. It asks for the room
+// of its longest usual text, and the status bar shares the rest of its
+// width out by the fields' stretch.
+class StatusField : public QLabel {
+public:
+    StatusField(const QString& roomFor, QWidget* parent) : QLabel(parent), m_roomFor(roomFor) {}
+
+    QSize minimumSizeHint() const override {
+        const int frame = 2 * frameWidth() + 2 * margin() + 2;
+        return QSize(frame + fontMetrics().horizontalAdvance(m_roomFor),
+                     QLabel::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room =
+            contentsRect().marginsRemoved(QMargins(margin() + 1, 0, margin() + 1, 0));
+        painter.drawText(room, int(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+
+private:
+    QString m_roomFor;
+};
+
+QLabel* statusField(QStatusBar* bar, const char* name, int stretch,
+                    const QString& roomFor = QStringLiteral("…")) {
+    auto label = new StatusField(roomFor, bar);
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -103,12 +136,15 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
     m_addressee = statusField(m_status, "addressee", 3);
     m_subject = statusField(m_status, "subject", 4);
     m_area = statusField(m_status, "area", 3);
-    m_count = statusField(m_status, "characters", 2);
-    m_line = statusField(m_status, "line", 2);
+    // The counters keep the room of their texts; the rest of the width goes
+    // to the addressee, the subject and the area.
+    m_count = statusField(m_status, "characters", 0, characterCountText(EditorFullLength));
+    m_line = statusField(m_status, "line", 0, lineFieldText(998, 999, 999));
     m_fill = new QProgressBar(m_status);
     m_fill->setObjectName(QStringLiteral("fill"));
     m_fill->setRange(0, 100);
-    m_status->addWidget(m_fill, 2);
+    m_fill->setMaximumWidth(2 * m_fill->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+    m_status->addWidget(m_fill, 0);
     layout->addWidget(m_status);
 
     buildMenus();
@@ -134,9 +170,13 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
     m_savedCopy = editorOpeningText(bbsTextToDisplay(m_state.Charset, m_input.EditText),
                                     m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
-    m_addressee->setText(m_input.WriteTo);
-    m_subject->setText(m_input.WriteSubject);
-    m_area->setText(m_input.WriteAreaName);
+    // A text too long for its field is shown whole in the field's tooltip.
+    for (const auto& [field, text] :
+         {std::pair{m_addressee, m_input.WriteTo}, std::pair{m_subject, m_input.WriteSubject},
+          std::pair{m_area, m_input.WriteAreaName}}) {
+        field->setText(text);
+        field->setToolTip(text);
+    }
 
     connect(m_text, &QPlainTextEdit::textChanged, this, &EditBox::updateStatus);
     connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, &EditBox::updateLineField);
@@ -254,23 +294,6 @@ void EditBox::updateLineField() {
     m_line->setPalette(colours);
 }
 
-QStringList EditBox::shownLines() const {
-    QStringList lines;
-    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines << text;
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines << text.mid(line.textStart(), line.textLength());
-        }
-    }
-    return lines;
-}
-
 QByteArray EditBox::toBbs(const QString& text, bool* ok) {
     const BbsText converted = displayToBbsText(m_state.Charset, text);
     *ok = converted.ok();
@@ -282,7 +305,8 @@ QByteArray EditBox::toBbs(const QString& text, bool* ok) {
 
 bool EditBox::save() {
     bool ok = true;
-    const QByteArray text = toBbs(storedText(shownLines()), &ok);
+    // The lines as they are sent, whatever the window's width.
+    const QByteArray text = toBbs(storedText(m_text->toPlainText()), &ok);
     if (!ok)
         return false;
     if (m_input.EditExisting) {

@@ -33,7 +33,7 @@ struct EditorContext {
 };
 
 // The message editor: a word-wrapping text box, a status bar and four
-// menus. Saving stores the text, its soft line breaks made hard, in the
+// menus. Saving stores the text, its lines broken at 79 characters, in the
 // message's text file and, unless a stored message was opened, its record
 // in the session's header file. Shown modal.
 class EditBox : public QDialog {
@@ -61,7 +61,6 @@ private:
     void writePlacement();
     void updateStatus();
     void updateLineField();
-    QStringList shownLines() const;
     bool save();
     bool saveExisting(const QByteArray& text);
     bool changed() const;

@@ -191,6 +191,17 @@ void Listoper::carryOut() {
         reject();
         return;
     }
+    operate(record);
+    // The next step is choosing a line again: the keyboard goes back to the
+    // list (left closed, so that Alt+Down opens it), also when a window of
+    // the reader's, such as its area picker, took it.
+    if (isVisible()) {
+        activateWindow();
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Listoper::operate(int record) {
     const auto records = ReplyFiles(m_state.BaseDir, m_state.SessionId).records();
     if (!records.ok()) {
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);

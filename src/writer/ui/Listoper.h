@@ -52,6 +52,7 @@ protected:
 private:
     void showPreview(int record);
     void carryOut();
+    void operate(int record);
     void editText(int record);
     void changeSubject(int record);
     void changeArea(int record);

@@ -2,21 +2,28 @@
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyRecord.h"
+#include "platform/Units.h"
+#include "platform/ui/WindowPlacement.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
+#include "writer/EditorText.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -177,32 +184,33 @@ TEST(EditBox, TheLineFieldTurnsRedPastEightyCharactersAndBlackWhenBroken) {
     EXPECT_EQ(f.field("line")->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
-TEST(EditBox, SoftBreaksAreStoredAsLineEndsAndTheRecordIsWritten) {
-    EditorFixture f;
+// However wide the window, the message goes out in lines of at most 79
+// characters, broken between words; a line ended by hand stays so.
+TEST(EditBox, SavedLinesAreAtMostSeventyNineCharactersAndTheRecordIsWritten) {
+    EditorFixture f(18000); // 1200 pixels at 96 dpi, or the whole screen
     f.open(newMessage());
     QString paragraph;
     for (int i = 0; i < 60; ++i)
         paragraph += QStringLiteral("sana%1 ").arg(i);
     f.type(paragraph.trimmed());
     f.type(QStringLiteral("\rToinen"));
+    const QTextLayout* shown = f.text()->document()->firstBlock().layout();
+    ASSERT_GT(shown->lineAt(0).textLength(), SentLineLength + 5); // the window is wider
     typeKey(Qt::Key_F9);
 
     const QByteArray stored = readFile(f.path("MSGKPB00.TXT"));
-    ASSERT_TRUE(stored.endsWith("Toinen\r\n"));
-    QList<QByteArray> lines = stored.chopped(2).split('\n');
-    ASSERT_GT(lines.size(), 4);
-    QByteArray joined;
-    const int shownWidth = f.text()->viewport()->width() /
-                           QFontMetrics(f.text()->font()).horizontalAdvance(QLatin1Char('x'));
-    for (QByteArray& line : lines) {
-        if (&line != &lines.last()) {
-            ASSERT_TRUE(line.endsWith('\r'));
-            line.chop(1);
-        }
-        EXPECT_LE(line.size(), shownWidth + 1) << line.constData();
-        joined += line;
+    ASSERT_TRUE(stored.endsWith("\r\nToinen\r\n"));
+    const QList<QByteArray> lines = stored.chopped(2).split('\n');
+    ASSERT_GT(lines.size(), 5);
+    QList<QByteArray> words;
+    for (const QByteArray& line : lines) {
+        EXPECT_LE(line.chopped(line.endsWith('\r') ? 1 : 0).size(), SentLineLength)
+            << line.constData();
+        if (&line != &lines.last())
+            words << line.chopped(1);
     }
-    EXPECT_EQ(joined, paragraph.trimmed().toLatin1() + "Toinen");
+    EXPECT_EQ(words.join(' '), paragraph.trimmed().toLatin1());
+    EXPECT_GT(lines[0].size(), SentLineLength - 8); // filled up to the width
 
     const QList<ReplySlot> records = f.records();
     ASSERT_EQ(records.size(), 1);
@@ -213,6 +221,35 @@ TEST(EditBox, SoftBreaksAreStoredAsLineEndsAndTheRecordIsWritten) {
     EXPECT_EQ(records[0]->subject, QByteArray("Kokous"));
     EXPECT_EQ(records[0]->number, 0u);
     EXPECT_EQ(f.marked, 0);
+}
+
+// A long addressee and subject are cut short in their fields instead of
+// widening the window, and a place stored above the screen brings the
+// window up inside it; the place stored on closing is inside it too.
+TEST(EditBox, ALongSubjectLeavesTheWindowItsWidthAndItsTitleBarOnTheScreen) {
+    EditorFixture f;
+    writeFile(f.path(QStringLiteral("PALVEX.INI")),
+              "[Editor]\r\nLeft=-15\r\nTop=-600\r\nWidth= 8040\r\nHeight= 6000\r\n");
+    HandOver input = newMessage();
+    input.WriteTo = QString(35, u'N');
+    input.WriteSubject = QStringLiteral("Re: ") + QString(68, u'x');
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int width = twipsToPixels(8040, logicalDpi());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        f.open(input);
+        EXPECT_EQ(f.editor->width(), width);
+        EXPECT_TRUE(area.contains(f.editor->frameGeometry()));
+        EXPECT_EQ(f.field("subject")->text(), input.WriteSubject);
+        EXPECT_EQ(f.field("subject")->toolTip(), input.WriteSubject);
+        EXPECT_LT(f.field("subject")->width(), width / 2);
+        typeKey(Qt::Key_Escape);
+        ASSERT_FALSE(f.editor->isVisible());
+        const IniFile ini(f.path(QStringLiteral("PALVEX.INI")));
+        EXPECT_EQ(ini.read("Editor", "Width"), QStringLiteral("8040"));
+        EXPECT_GE(ini.read("Editor", "Top").toInt(), 0);
+        EXPECT_GE(ini.read("Editor", "Left").toInt(), 0);
+    }
 }
 
 TEST(EditBox, SavingAgainRewritesTheSameRecordAndNoIsNotAskedAgain) {

@@ -46,6 +46,7 @@ struct ListoperWindow : ::testing::Test {
     QTemporaryDir dir;
     ProgramState state;
     ScriptedDesktop desktop;
+    std::optional<QWidget> reader; // the picker's owner, when it has one
     std::optional<AreaPickerDialog> picker;
     std::optional<Listoper> window;
     int hidden = 0;
@@ -150,8 +151,8 @@ TEST_F(ListoperWindow, ListsPreviewsAndCloses) {
     EXPECT_EQ(header(), before);
     EXPECT_TRUE(window->isVisible());
 
-    // Esc closes it, typed on the button that has the focus.
-    ASSERT_TRUE(child<QPushButton>(&*window, "buttonOk")->hasFocus());
+    // Esc closes it, typed on the list, which has the focus again.
+    ASSERT_TRUE(list()->hasFocus());
     typeKey(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(shown, 1);
@@ -205,6 +206,48 @@ TEST_F(ListoperWindow, DeletesOnlyWhenConfirmed) {
     operate("optionDelete");
     EXPECT_EQ(header().mid(2 * ReplyRecordSize), QByteArray(ReplyRecordSize, '\0'));
     EXPECT_EQ(list()->itemText(2), "Viesti tuhottu.");
+}
+
+// After an operation the keyboard is back on the list, closed, so that
+// Alt+Down opens it; also after the area picker, which belongs to the
+// reader, was left with Esc.
+TEST_F(ListoperWindow, TheKeyboardGoesBackToTheListAfterAnOperation) {
+    save(message(ReplyRecord::PublicMessage, 3, 0, "All", "Eka"), "Yksi\r\n");
+    save(message(ReplyRecord::PublicMessage, 3, 0, "All", "Toka"), "Kaksi\r\n");
+    reader.emplace();
+    reader->show();
+    picker.emplace(desktop, &*reader);
+    picker->setAreas(Areas, {"YLEINEN", "POSTI", "NIMIMERKIT", "TIEDOTTEET"});
+    open();
+    const auto chooseByKey = [this](Qt::Key key, const char* option) {
+        auto radio = child<QRadioButton>(&*window, QString::fromLatin1(option));
+        typeKey(key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([radio] { return radio->isChecked(); })) << option;
+        EXPECT_TRUE(radio->hasFocus()) << option;
+    };
+    const auto listOpensWithAltDown = [this] {
+        EXPECT_TRUE(list()->hasFocus());
+        EXPECT_FALSE(isDropped(list()));
+        typeKey(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(isDropped(list()));
+    };
+
+    choose(0);
+    chooseByKey(Qt::Key_P, "optionDelete");
+    desktop.expectMessage("Haluatko varmasti tuhota tämän viestin.", MsgAnswer::Ok);
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(list()->itemText(0), "Viesti tuhottu.");
+    listOpensWithAltDown();
+    EXPECT_TRUE(child<QRadioButton>(&*window, "optionDelete")->isChecked());
+    clickEntry(list(), 1);
+
+    chooseByKey(Qt::Key_A, "optionArea");
+    const QByteArray before = header();
+    onNextModal([](QWidget*) { typeKey(Qt::Key_Escape); }, "selboard");
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(header(), before);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
+    listOpensWithAltDown();
 }
 
 TEST_F(ListoperWindow, ChangesTheSubjectInTheBbsSet) {
