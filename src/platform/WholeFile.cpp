@@ -192,9 +192,11 @@ QString FileTransaction::stage(const QString& target) {
     // A temporary left behind may belong to a commit that a kill cut short:
     // that commit is completed first. One that no journal names never
     // counted and must not pass for this transaction's file.
-    if (const FileResult done = completeInterruptedCommit(directoryOf(target));
-        !done.ok() && m_failure.isEmpty())
-        m_failure = done.error;
+    if (const FileResult done = completeInterruptedCommit(directoryOf(target)); !done.ok()) {
+        if (m_failure.isEmpty())
+            m_failure = done.error;
+        return QString();
+    }
     const QString temp = tempPathFor(target);
     QFile::remove(temp);
     m_entries.append({temp, target});

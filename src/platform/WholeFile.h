@@ -57,7 +57,9 @@ public:
 
     // The temporary path for target (a full path), for a caller that writes
     // the file itself, in pieces. Asking again for a target gives the same
-    // path. A file that is never written there fails the commit.
+    // path. A file that is never written there fails the commit. Empty, and
+    // the commit fails with the reason, when the target's directory holds a
+    // journal that cannot be followed: its files are left alone.
     QString stage(const QString& target);
     // Writes bytes for target under its temporary name.
     FileResult write(const QString& target, const QByteArray& bytes);
