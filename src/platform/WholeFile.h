@@ -68,7 +68,9 @@ public:
     FileResult copy(const QString& source, const QString& target);
 
     // Puts every staged file in place over its target. Refused, with nothing
-    // changed, after a failed write or copy; the message names the file.
+    // changed, after a failed write or copy; the message names the file. A
+    // rename that fails once the journal is in place leaves the journal, and
+    // the commit is completed when the files are next touched.
     FileResult commit();
     // Removes the temporary files; the targets stay as they were.
     void cancel();
