@@ -2,13 +2,13 @@
 
 #include "TextBytes.h"
 #include "platform/Files.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -281,14 +281,7 @@ bool IniFile::write(const QString& section, const QList<QPair<QString, QString>>
     for (const auto& [key, value] : values)
         content = withValue(content, section, key, value);
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeWholeFile(m_path, content).ok();
 }
 
 IniFile settingsFile(const QString& baseDir) {

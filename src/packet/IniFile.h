@@ -45,7 +45,8 @@ private:
 // cannot hold them (see valueBytes), so every value reads back as written;
 // a value is trimmed and at most 254 characters of it are seen. The file is
 // never held open: each call reads it, and each write rewrites it whole
-// through QSaveFile, so a failure leaves the old file.
+// through writeWholeFile, so a failure leaves the old file and a write is
+// on the disk when it returns.
 class IniFile {
 public:
     static constexpr int MaxValueLength = 254;

@@ -71,6 +71,10 @@ QString ReplyFiles::textPath(int record) const {
 
 FileValue<QList<ReplySlot>> ReplyFiles::records() const {
     using Records = FileValue<QList<ReplySlot>>;
+    // A save that a kill cut short is completed before anything is read:
+    // a header read before it would give its slot to the next message.
+    if (const FileResult done = completeInterruptedCommit(m_baseDir); !done.ok())
+        return Records::failed(done.error);
     const auto read = readIfPresent(headerPath());
     if (!read.ok())
         return Records::failed(read.error);
@@ -78,6 +82,8 @@ FileValue<QList<ReplySlot>> ReplyFiles::records() const {
 }
 
 FileValue<std::optional<QByteArray>> ReplyFiles::text(int record) const {
+    if (const FileResult done = completeInterruptedCommit(m_baseDir); !done.ok())
+        return FileValue<std::optional<QByteArray>>::failed(done.error);
     return readIfPresent(textPath(record));
 }
 
@@ -94,8 +100,9 @@ FileValue<int> ReplyFiles::save(const ReplyRecord& record, const QByteArray& tex
     putReplyRecord(all, r, record);
 
     // Both files or neither: a record without its text, or a text that no
-    // record names, would be packed as a broken reply.
-    FileTransaction transaction;
+    // record names, would be packed as a broken reply. A reply exists
+    // nowhere else: it is on the disk before the save counts as done.
+    FileTransaction transaction(FileTransaction::Sync::Synced);
     if (const FileResult w = transaction.write(textPath(r), text); !w.ok())
         return Saved::failed(w.error);
     if (const FileResult w = transaction.write(headerPath(), encodeReplyHeader(all)); !w.ok())

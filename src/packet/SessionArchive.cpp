@@ -16,7 +16,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace palvex {
 
@@ -39,30 +38,6 @@ int slotOf(const QString& fileName) {
     bool ok = false;
     const int slot = fileName.mid(dot + 1).toInt(&ok);
     return ok && fileName.at(dot + 1).isDigit() ? slot : -1;
-}
-
-// Copies a file over any existing target and gives the copy the source's
-// modification time. The standard library leaves the copying to the system
-// (a fraction of the time of a copy through the program's own buffers),
-// which counts for sessions of a hundred megabytes.
-bool copyKeepingTime(const QString& from, const QString& to) {
-    const std::filesystem::path source = QFileInfo(from).filesystemFilePath();
-    const std::filesystem::path target = QFileInfo(to).filesystemFilePath();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error))
-        return false;
-    if (std::filesystem::exists(target, error)) {
-        clearAttributes(to);
-        if (!std::filesystem::remove(target, error))
-            return false;
-    }
-    if (!std::filesystem::copy_file(source, target, error))
-        return false;
-    const auto time = std::filesystem::last_write_time(source, error);
-    if (error)
-        return false;
-    std::filesystem::last_write_time(target, time, error);
-    return !error;
 }
 
 } // namespace
@@ -107,10 +82,16 @@ bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& d
         return false;
     }
 
+    // The slot's files are put in place together, so that a slot is whole or
+    // not there: a slot with some of its files would show a broken entry, or
+    // none at all while its files wait to mix with the next session's. The
+    // session's files are removed once it is packed, so the copies are on
+    // the disk before the archiving counts as done.
     QStringList failures;
-    QStringList written;
+    FileResult committed;
     {
         BusyPointer busy(desktop);
+        FileTransaction transaction(FileTransaction::Sync::Synced);
         for (const ArchivedFile& file : archivedFiles(sessionId, slot)) {
             const QString source = findPath(baseDir, file.sessionName);
             // A session not read yet has no index; it is built when the
@@ -118,29 +99,24 @@ bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& d
             if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
                 continue;
             const QString target = resolvePath(archiveDir, file.archiveName);
-            if (!source.isEmpty() && copyKeepingTime(source, target))
-                written << target;
-            else
+            if (source.isEmpty() || !transaction.copy(source, target).ok())
                 failures << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
         }
         if (failures.isEmpty() && !note.isEmpty()) {
             const QString target = resolvePath(archiveDir, archiveNoteName(sessionId, slot));
-            const FileResult result = writeWholeFile(target, noteBytes(note) + "\r\n");
-            if (result.ok())
-                written << target;
-            else
+            if (!transaction.write(target, noteBytes(note) + "\r\n").ok())
                 failures << QFileInfo(target).fileName();
         }
+        if (failures.isEmpty())
+            committed = transaction.commit();
     }
     for (const QString& name : failures)
         desktop.messageBox(QStringLiteral("Tiedoston ") + name +
                                QStringLiteral(" kopiointi ei onnistunut."),
                            MsgIcon::Exclamation);
-    if (!failures.isEmpty()) {
-        // A slot without all of its files would show a broken entry, or none
-        // at all while its files wait to mix with the next session's.
-        for (const QString& path : written)
-            deleteFile(path);
+    if (!committed.ok())
+        desktop.messageBox(committed.error, MsgIcon::Exclamation);
+    if (!failures.isEmpty() || !committed.ok()) {
         desktop.messageBox(QStringLiteral("Viestipakettia ei arkistoitu."), MsgIcon::Stop);
         return false;
     }
@@ -235,7 +211,9 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
     const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
     const QString indexName = indexFileName(entry.sessionId);
     bool withoutIndex = false;
-    FileTransaction transaction;
+    // A moved entry leaves the archive once it is restored: the restored
+    // files are on the disk before that.
+    FileTransaction transaction(FileTransaction::Sync::Synced);
     for (const ArchivedFile& file : files) {
         const QString source = findPath(archiveDir, file.archiveName);
         if (source.isEmpty() && file.sessionName == indexName) {

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -107,20 +110,26 @@ bool directoryExists(const QString& path) {
 }
 
 bool copyFileKeepTime(const QString& from, const QString& to) {
-    const QFileInfo source(from);
-    if (!source.isFile())
+    // The standard library leaves the copying to the system (a fraction of
+    // the time of a copy through the program's own buffers), which counts
+    // for sessions of a hundred megabytes.
+    const std::filesystem::path source = QFileInfo(from).filesystemFilePath();
+    const std::filesystem::path target = QFileInfo(to).filesystemFilePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error))
         return false;
-    if (QFileInfo::exists(to)) {
+    if (std::filesystem::exists(target, error)) {
         clearAttributes(to);
-        if (!QFile::remove(to))
+        if (!std::filesystem::remove(target, error))
             return false;
     }
-    if (!QFile::copy(from, to))
+    if (!std::filesystem::copy_file(source, target, error))
         return false;
-    QFile target(to);
-    if (!target.open(QIODevice::ReadWrite))
+    const auto time = std::filesystem::last_write_time(source, error);
+    if (error)
         return false;
-    return target.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    std::filesystem::last_write_time(target, time, error);
+    return !error;
 }
 
 bool deleteFile(const QString& path) {
@@ -130,12 +139,21 @@ bool deleteFile(const QString& path) {
 }
 
 bool renameFile(const QString& from, const QString& to) {
-    if (!QFileInfo::exists(from))
-        return false;
-    if (QFileInfo::exists(to) &&
-        QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
-        QFile::remove(to);
-    return QFile::rename(from, to);
+#ifdef Q_OS_WIN
+    // Written through: the rename is on the disk when the call returns.
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()),
+                       reinterpret_cast<LPCWSTR>(target.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // rename(2) replaces an existing target atomically; QFile::rename
+    // refuses one, and removing it first would leave a moment without it.
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(from).filesystemFilePath(),
+                            QFileInfo(to).filesystemFilePath(), error);
+    return !error;
+#endif
 }
 
 bool makeDirectory(const QString& path) {
@@ -157,6 +175,27 @@ bool syncToDisk(QFile& file) {
     return _commit(file.handle()) == 0;
 #else
     return ::fdatasync(file.handle()) == 0;
+#endif
+}
+
+bool syncFile(const QString& path) {
+    // Write access: Windows flushes only a file opened for writing.
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && syncToDisk(file);
+}
+
+bool syncDirectory(const QString& path) {
+#ifdef Q_OS_WIN
+    // NTFS keeps its directories in its own journal, and renameFile writes
+    // through: there is nothing to force.
+    return QFileInfo(path).isDir();
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 #endif
 }
 

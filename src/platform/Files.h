@@ -33,7 +33,8 @@ bool directoryExists(const QString& path);
 // Copies a file over any existing target, keeping the modification time.
 bool copyFileKeepTime(const QString& from, const QString& to);
 bool deleteFile(const QString& path);
-// Renames over an existing target.
+// Renames from over an existing target in one step: to names the old file
+// or the new one at every moment, never nothing. Both stay on one file system.
 bool renameFile(const QString& from, const QString& to);
 bool makeDirectory(const QString& path);
 // Makes the file writable by its owner: the counterpart of clearing the
@@ -43,6 +44,11 @@ bool clearAttributes(const QString& path);
 // Forces what was written to an open file onto the disk (its data, not
 // necessarily its times), for a change that must survive a crash.
 bool syncToDisk(QFile& file);
+// The same for a file by its name.
+bool syncFile(const QString& path);
+// Forces the names in a directory onto the disk: a file created, renamed
+// or removed there survives a crash only after this.
+bool syncDirectory(const QString& path);
 
 // The modification date and time of a file as one stable display text
 // ("dd.MM.yyyy hh:mm:ss"); empty when the file does not exist.

@@ -1,4 +1,6 @@
 #include "packet/ReplyFiles.h"
+#include "packet/CommitRecovery.h"
+#include "platform/WholeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
@@ -140,6 +142,81 @@ TEST(ReplyFiles, ASaveThatCannotBeWrittenLeavesBothFiles) {
         EXPECT_EQ(entries(dir), before);
     }
 #endif
+}
+
+TEST(ReplyFiles, ASaveKilledAtAnyStepKeepsEveryEarlierReplyAndTheNextTakesAFreeSlot) {
+    // Replies as the editor writes them: many lines, PC-set letters and
+    // box drawing, CR LF.
+    const auto text = [](const char* line, int lines) {
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += line + QByteArray::number(i) + " \x84\x94\x8e\xc4\xb3\r\n";
+        return bytes;
+    };
+    const ReplyRecord first =
+        replyRecord(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Kes\xe4");
+    const ReplyRecord second = replyRecord(ReplyRecord::PrivateMessage, 7, 0, "Sysop", "Kysymys");
+    const ReplyRecord third = replyRecord(ReplyRecord::PublicMessage, 1215, 40000, "Kaikki", "Hei");
+    const ReplyRecord fourth = replyRecord(ReplyRecord::PublicMessage, 3, 0, "Liisa", "Lopuksi");
+    const QByteArray firstText = text("Ensimm\x84inen vastaus, rivi ", 400);
+    const QByteArray secondText = text("Toinen, rivi ", 30);
+    const QByteArray thirdText = text("Kolmas, rivi ", 900);
+    const QByteArray fourthText = text("Nelj\x84s, rivi ", 5);
+
+    // Recovered at the next start, or by the next save without a restart.
+    for (const bool atStart : {true, false}) {
+        bool ranThrough = false;
+        for (int k = 0; !ranThrough; ++k) {
+            SCOPED_TRACE(
+                QString("%1 after step %2").arg(atStart ? "start" : "save").arg(k).toStdString());
+            ASSERT_LT(k, 20) << "the save never ran through";
+            QTemporaryDir dir;
+            const ReplyFiles files(dir.path(), Id);
+            ASSERT_EQ(files.save(first, firstText, -1, true).value, 0);
+            ASSERT_EQ(files.save(second, secondText, -1, true).value, 1);
+            {
+                SimulatedKill kill(k);
+                const auto saved = files.save(third, thirdText, -1, true);
+                ranThrough = !kill.struck();
+                EXPECT_EQ(saved.ok(), ranThrough);
+            }
+            if (atStart) {
+                ASSERT_TRUE(recoverWorkingDirectory(dir.path()).ok());
+            }
+
+            const auto records = files.records();
+            ASSERT_TRUE(records.ok()) << records.error.toStdString();
+            ASSERT_GE(records.value.size(), 2);
+            EXPECT_EQ(records.value[0], first);
+            EXPECT_EQ(records.value[1], second);
+            EXPECT_EQ(files.text(0).value, firstText);
+            EXPECT_EQ(files.text(1).value, secondText);
+            // The third is there whole, or not at all.
+            const bool kept = records.value.size() == 3;
+            if (kept) {
+                EXPECT_EQ(records.value[2], third);
+                EXPECT_EQ(files.text(2).value, thirdText);
+            } else {
+                EXPECT_EQ(records.value.size(), 2);
+                EXPECT_FALSE(files.text(2).value.has_value());
+            }
+
+            const auto next = files.save(fourth, fourthText, -1, true);
+            ASSERT_TRUE(next.ok()) << next.error.toStdString();
+            EXPECT_EQ(next.value, kept ? 3 : 2);
+            EXPECT_EQ(files.text(0).value, firstText);
+            EXPECT_EQ(files.text(1).value, secondText);
+            if (kept) {
+                EXPECT_EQ(files.text(2).value, thirdText);
+            }
+            EXPECT_EQ(files.text(next.value).value, fourthText);
+            const QStringList expected =
+                kept ? QStringList{"HEADER12.BBS", "MSG1200.TXT", "MSG1201.TXT", "MSG1202.TXT",
+                                   "MSG1203.TXT"}
+                     : QStringList{"HEADER12.BBS", "MSG1200.TXT", "MSG1201.TXT", "MSG1202.TXT"};
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        }
+    }
 }
 
 TEST(ReplyFiles, TheHundredthMessageIsRefusedOnlyWhereTheBbsKnowsOnlyOmen) {

@@ -1,7 +1,9 @@
 #include "packet/SessionArchive.h"
+#include "packet/CommitRecovery.h"
 #include "packet/IniFile.h"
 #include "packet/SessionFileNames.h"
 #include "platform/Files.h"
+#include "platform/WholeFile.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
@@ -186,6 +188,45 @@ TEST_F(ArchiveFixture, AFailedCopyIsToldAndLeavesTheSlotFree) {
     desktop.expectMessage(QString::fromUtf8("Viestipakettia ei arkistoitu."));
     EXPECT_FALSE(archiveSession(base, "05", desktop));
     EXPECT_TRUE(archiveFiles().isEmpty());
+}
+
+TEST_F(ArchiveFixture, AnArchivingKilledAtAnyStepLeavesItsSlotWholeOrFree) {
+    const QStringList slotFiles{"huom05.000", "index05.000", "info05.000", "newmsg05.000",
+                                "system05.000"};
+    desktop.allowAnyMessages();
+    bool ranThrough = false;
+    int stops = 0;
+    for (int k = 0; !ranThrough; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_LT(k, 20) << "the archiving never ran through";
+        base = QDir(work.path()).filePath(QString::number(k));
+        ASSERT_TRUE(QDir().mkpath(base));
+        writeSession("05", "Kotiboksi");
+        desktop.answerInput(QString("kesken"));
+        {
+            SimulatedKill kill(k);
+            const bool archived = archiveSession(base, "05", desktop);
+            ranThrough = !kill.struck();
+            stops += ranThrough ? 0 : 1;
+            EXPECT_EQ(archived, ranThrough);
+        }
+        EXPECT_EQ(desktop.calls().last().text,
+                  ranThrough ? Archived : QString::fromUtf8("Viestipakettia ei arkistoitu."));
+        ASSERT_TRUE(recoverWorkingDirectory(base).ok());
+        // Whole from the journal on, or not there: never a slot in part.
+        const bool kept = ranThrough || k >= 2;
+        EXPECT_EQ(archiveFiles(), kept ? slotFiles : QStringList());
+        if (kept) {
+            EXPECT_EQ(readFile(archived("newmsg05.000")), readFile(path("NEWMSG05.TXT")));
+            EXPECT_EQ(readFile(archived("index05.000")), readFile(path("INDEX05.ZUV")));
+            EXPECT_EQ(readFile(archived("huom05.000")), "kesken\r\n");
+        }
+        EXPECT_EQ(firstFreeArchiveSlot(path("ARKISTO")), kept ? 1 : 0);
+    }
+    // The five files are one commit of eight steps (the journal written and
+    // put in place, five renames, the journal removed): a kill can stop it
+    // before the first and after each one.
+    EXPECT_EQ(stops, 9);
 }
 
 TEST_F(ArchiveFixture, ASessionNotReadYetIsArchivedWithoutAnIndex) {

@@ -111,9 +111,19 @@ TEST(FileOperations, DeleteRenameMakeDirectoryAndAttributes) {
     EXPECT_FALSE(fileExists(a));
     EXPECT_TRUE(fileExists(dir.filePath("b.txt")));
     EXPECT_FALSE(renameFile(a, dir.filePath("c.txt")));
+    // Over an existing file, which takes the new contents.
+    touch(dir.filePath("c.txt"), "vanha");
+    EXPECT_TRUE(renameFile(dir.filePath("b.txt"), dir.filePath("c.txt")));
+    EXPECT_FALSE(fileExists(dir.filePath("b.txt")));
+    QFile renamed(dir.filePath("c.txt"));
+    ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(renamed.readAll(), "x");
+    renamed.close();
+    EXPECT_TRUE(syncDirectory(dir.path()));
+    EXPECT_FALSE(syncDirectory(dir.filePath("missing")));
 
-    EXPECT_TRUE(deleteFile(dir.filePath("b.txt")));
-    EXPECT_FALSE(deleteFile(dir.filePath("b.txt")));
+    EXPECT_TRUE(deleteFile(dir.filePath("c.txt")));
+    EXPECT_FALSE(deleteFile(dir.filePath("c.txt")));
 
     EXPECT_TRUE(makeDirectory(dir.filePath("ARKISTO")));
     EXPECT_TRUE(directoryExists(dir.filePath("ARKISTO")));

@@ -198,3 +198,144 @@ TEST(FileTransaction, AnUncommittedTransactionLeavesNoTrace) {
     EXPECT_EQ(readFile(header), "vanha");
     EXPECT_EQ(entries(dir), QStringList{"HEADER12.BBS"});
 }
+
+namespace {
+
+// The files of dir and of dir/ARKISTO, the latter with their folder.
+QStringList allEntries(const QTemporaryDir& dir) {
+    QStringList names = entries(dir);
+    for (const QString& name :
+         QDir(dir.filePath("ARKISTO")).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        names << "ARKISTO/" + name;
+    return names;
+}
+
+struct Member {
+    const char* name; // below the working directory
+    QByteArray old;   // empty: the file is new
+    QByteArray fresh;
+};
+
+} // namespace
+
+TEST(FileTransaction, AKilledCommitIsWholeOrAbsentAfterRecoveryAtEveryStep) {
+    // A reply of 2000 lines and a header of many records, as large sets are.
+    QByteArray longText;
+    for (int i = 0; i < 2000; ++i)
+        longText += "Rivi " + QByteArray::number(i) + " \x84\x94\x8e \xb3\xc4\r\n";
+    const struct Case {
+        const char* what;
+        QList<Member> members;
+        // The steps after which the new files count: from the journal on.
+        int committedAfter;
+    } cases[] = {
+        {"one file over its old version", {{"SKIP12.PVX", "vanha lista\r\n", "uusi lista\r\n"}}, 1},
+        {"a reply's text and the header naming it",
+         {{"MSG1201.TXT", "", longText},
+          {"HEADER12.BBS", QByteArray(300, 'h'), QByteArray(450, 'H')}},
+         2},
+        {"an archived session spanning the working directory and ARKISTO",
+         {{"ARKISTO/newmsg12.003", "", longText},
+          {"ARKISTO/system12.003", "", "alueet"},
+          {"INDEX12.ZUV", "vanha hakemisto", "uusi hakemisto"}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ranThrough = false;
+        for (int k = 0; !ranThrough; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_LT(k, 20) << "the commit never ran through";
+            QTemporaryDir dir;
+            ASSERT_TRUE(QDir(dir.path()).mkdir("ARKISTO"));
+            QStringList names;
+            for (const Member& m : c.members) {
+                if (!m.old.isEmpty())
+                    writeFile(dir.filePath(m.name), m.old);
+                names << m.name;
+            }
+            {
+                FileTransaction transaction(FileTransaction::Sync::Synced);
+                for (const Member& m : c.members)
+                    ASSERT_TRUE(transaction.write(dir.filePath(m.name), m.fresh).ok());
+                SimulatedKill kill(k);
+                const FileResult committed = transaction.commit();
+                ranThrough = !kill.struck();
+                EXPECT_EQ(committed.ok(), ranThrough) << committed.error.toStdString();
+            }
+            // Whatever the moment of the kill, a file that was there still is.
+            for (const Member& m : c.members) {
+                EXPECT_TRUE(m.old.isEmpty() || QFileInfo::exists(dir.filePath(m.name))) << m.name;
+            }
+
+            ASSERT_TRUE(recoverInterruptedCommits({dir.path(), dir.filePath("ARKISTO")}).ok());
+            const bool committed = k >= c.committedAfter;
+            for (const Member& m : c.members) {
+                SCOPED_TRACE(m.name);
+                EXPECT_EQ(readFile(dir.filePath(m.name)), committed         ? m.fresh
+                                                          : m.old.isEmpty() ? "<missing>"
+                                                                            : m.old);
+            }
+            // Nothing of the commit is left behind.
+            QStringList expected;
+            for (const Member& m : c.members) {
+                if (committed || !m.old.isEmpty())
+                    expected << m.name;
+            }
+            QStringList found = allEntries(dir);
+            found.sort();
+            expected.sort();
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
+
+TEST(FileTransaction, RecoveryRemovesWhatNeverCountedAndRestoresAnOldBackup) {
+    QTemporaryDir dir;
+    const auto at = [&dir](const char* name) { return dir.filePath(name); };
+    // A conversion killed while writing its message file.
+    writeFile(at("NEWMSG12.TXT"), "vanhat viestit");
+    writeFile(at("NEWMSG12.TXT.~uusi"), "puolet uusista");
+    // A save killed before its journal was in place.
+    writeFile(at("MSG1201.TXT.~uusi"), "teksti");
+    writeFile(at("HEADER12.BBS.~uusi"), "otsikot");
+    writeFile(at(".palvex-kirjaus.~uusi"), "PALVEX-KIRJAUS 1\nMSG1201.TXT\n");
+    // An earlier version of the program, killed between its two renames:
+    // the header's only copy is its backup.
+    writeFile(at("HEADER34.BBS.~vanha"), "tallennetut otsikot");
+    writeFile(at("HEADER34.BBS.~uusi"), "uudet otsikot");
+    // ... and killed before it removed a backup beside its new file.
+    writeFile(at("MSG3400.TXT"), "uusi teksti");
+    writeFile(at("MSG3400.TXT.~vanha"), "vanha teksti");
+
+    ASSERT_TRUE(recoverInterruptedCommits({dir.path()}).ok());
+    EXPECT_EQ(entries(dir), (QStringList{"HEADER34.BBS", "MSG3400.TXT", "NEWMSG12.TXT"}));
+    EXPECT_EQ(readFile(at("NEWMSG12.TXT")), "vanhat viestit");
+    EXPECT_EQ(readFile(at("HEADER34.BBS")), "tallennetut otsikot");
+    EXPECT_EQ(readFile(at("MSG3400.TXT")), "uusi teksti");
+}
+
+TEST(FileTransaction, ADamagedJournalKeepsItsFilesAndRefusesTheNextCommit) {
+    QTemporaryDir dir;
+    const QString header = dir.filePath("HEADER12.BBS");
+    writeFile(header, "vanha");
+    writeFile(header + ".~uusi", "uusi");
+    // Cut: its last line is missing.
+    writeFile(dir.filePath(".palvex-kirjaus"), "PALVEX-KIRJAUS 1\nHEADER12.BBS\n");
+    const QStringList before = entries(dir);
+
+    const FileResult recovered = recoverInterruptedCommits({dir.path()});
+    EXPECT_TRUE(recovered.error.startsWith(
+        QString::fromUtf8("Keskeytynyttä tallennusta ei voitu viedä loppuun: tiedosto ")))
+        << recovered.error.toStdString();
+    EXPECT_EQ(entries(dir), before);
+
+    // A new commit there would lose the set that the journal names.
+    FileTransaction transaction;
+    EXPECT_FALSE(transaction.write(dir.filePath("MSG1200.TXT"), "teksti").ok());
+    EXPECT_FALSE(transaction.write(header, "toinen").ok());
+    EXPECT_EQ(transaction.commit().error,
+              recovered.error + QString::fromUtf8(" Vanhat tiedostot jätettiin ennalleen."));
+    EXPECT_EQ(entries(dir), before);
+    EXPECT_EQ(readFile(header + ".~uusi"), "uusi");
+}

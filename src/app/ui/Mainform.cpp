@@ -7,6 +7,7 @@
 #include "SessionCommands.h"
 #include "app/TerminalCommand.h"
 
+#include "packet/CommitRecovery.h"
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
 #include "packet/ProgramState.h"
@@ -205,6 +206,10 @@ QAction* Mainform::command(const QString& objectName) const {
 
 bool Mainform::startUp() {
     m_state.BaseDir = QDir::currentPath();
+    // A save, conversion or archiving that a kill cut short is completed or
+    // undone before any file is read.
+    if (const FileResult recovered = recoverWorkingDirectory(m_state.BaseDir); !recovered.ok())
+        m_desktop.messageBox(recovered.error, MsgIcon::Exclamation);
     if (hasOldConfiguration(m_state.BaseDir) && !convertOldConfiguration())
         return false;
 

@@ -2,8 +2,11 @@
 #include "app/ElapsedClock.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
+#include "packet/ReplyFiles.h"
 #include "platform/Units.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/WindowPlacement.h"
+#include "support/ReplyRecordBuilder.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
@@ -86,6 +89,36 @@ TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
     const double dpi = logicalDpi();
     EXPECT_EQ(window->pos(), QPoint(twipsToPixels(720, dpi), twipsToPixels(1215, dpi)));
     EXPECT_EQ(state.AutoArchive, -1);
+}
+
+TEST_F(MainformFixture, StartCompletesACommitAKillCutShortAndRemovesWhatNeverCounted) {
+    writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
+    // A reply saved, and the next save killed with its journal in place.
+    const ReplyFiles replies(work.path(), "12");
+    const ReplyRecord reply = replyRecord(ReplyRecord::PublicMessage, 3, 812, "Kalle", "Re: Hei");
+    ASSERT_EQ(replies.save(reply, "ensimm\xe4inen\r\n", -1, true).value, 0);
+    {
+        SimulatedKill kill(2);
+        EXPECT_FALSE(replies.save(reply, "toinen\r\n", -1, true).ok());
+        ASSERT_TRUE(kill.struck());
+    }
+    ASSERT_TRUE(QFile::exists(path("HEADER12.BBS.~uusi")));
+    // A conversion and an archiving killed before they counted.
+    writeFile(path("NEWMSG12.TXT"), "viestit");
+    writeFile(path("NEWMSG12.TXT.~uusi"), "puolet");
+    ASSERT_TRUE(QDir(work.path()).mkdir("ARKISTO"));
+    writeFile(path("ARKISTO/newmsg12.000.~uusi"), "puolet");
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_EQ(readFile(path("HEADER12.BBS")), encodeReplyRecord(reply) + encodeReplyRecord(reply));
+    EXPECT_EQ(readFile(path("MSG1200.TXT")), "ensimm\xe4inen\r\n");
+    EXPECT_EQ(readFile(path("MSG1201.TXT")), "toinen\r\n");
+    EXPECT_EQ(readFile(path("NEWMSG12.TXT")), "viestit");
+    const QStringList left = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.filter(".~uusi").isEmpty() && !left.contains(".palvex-kirjaus"))
+        << left.join(' ').toStdString();
+    EXPECT_TRUE(QDir(path("ARKISTO")).isEmpty(QDir::Files | QDir::Hidden));
 }
 
 TEST_F(MainformFixture, MenuBarHoldsEveryCommandWithItsCaptionAndShortcut) {
