@@ -285,7 +285,9 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            "&Infoa sähköpostijärjestelmästä",
            {},
            {},
-           [this] { aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this); }); }},
+           [this] {
+               aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this, m_clock()); });
+           }},
           {"väli9", "-"},
           {"syssi", "S&ysOp -toiminnot", {}, {}, [this] { sysopFunctions(); }}}},
         {"more",

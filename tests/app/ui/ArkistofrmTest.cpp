@@ -175,12 +175,15 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     writeFile(archived("huom07.002"), "Muistiinpano\r\n");
     ASSERT_TRUE(settingsFile(work.path()).write("Pieni", SettingsNames::ForeColor, "255"));
     ASSERT_TRUE(settingsFile(work.path()).write("Pieni", SettingsNames::BackColor, "255"));
-    const QDateTime stamp = QFileInfo(archived("newmsg05.001")).lastModified();
+    // Fetched after midnight and in the afternoon: the hour as the program
+    // shows times, without a leading zero.
+    setModified(archived("newmsg05.001"), QDateTime(QDate(2026, 3, 7), QTime(0, 12, 30)));
+    setModified(archived("newmsg07.002"), QDateTime(QDate(2026, 12, 22), QTime(15, 49, 21)));
 
     ASSERT_NE(openByKeyboard(), nullptr);
     select(0);
     EXPECT_EQ(text("BbsLabel"), QString::fromUtf8("Pitkän nimen Sähköpo (39 Kb)"));
-    EXPECT_EQ(text("DateLabel"), stamp.toString("dd.MM.yyyy hh:mm:ss") + "\n 3 viestiä");
+    EXPECT_EQ(text("DateLabel"), QString::fromUtf8("7.3.2026 0:12:30\n 3 viestiä"));
     const QString raw = box("RawText");
     EXPECT_EQ(raw.size(), 30000);
     EXPECT_TRUE(raw.endsWith('Z'));
@@ -196,6 +199,7 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     EXPECT_EQ(rawColours.color(QPalette::Base), QColor(0, 0, 0));
 
     select(1);
+    EXPECT_EQ(text("DateLabel"), QString::fromUtf8("22.12.2026 15:49:21\n 1 viestiä"));
     EXPECT_TRUE(box("RawText").startsWith(QString::fromLatin1("\x01#1 Yleinen:")));
     EXPECT_TRUE(box("RawText").contains("Lyhyt"));
     EXPECT_FALSE(warning->isVisible());
