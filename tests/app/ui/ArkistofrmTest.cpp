@@ -4,6 +4,7 @@
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionList.h"
 #include "platform/Files.h"
 #include "reader/ui/Readmsg.h"
@@ -210,6 +211,33 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     EXPECT_EQ(grey.color(QPalette::Text), QApplication::palette().color(QPalette::WindowText));
 }
 
+// The name is the packet's bytes; the window reads it through the set stored
+// for the BBS, as the reader's caption does.
+TEST_F(ArkistofrmFixture, TheBbsNameShowsThroughTheBbsSet) {
+    const struct {
+        QByteArray name;
+        const char* charset;
+    } cases[] = {
+        {"Kellarin \x8Enilinja", "8"},
+        {"Kellarin [nilinja", "7"},
+        {"Kellarin \xC4nilinja", "9"},
+    };
+    int slot = 0;
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        writeArchived("05", archiveSlotText(slot++), name, "viestit", 1);
+        ASSERT_TRUE(settingsFile(work.path()).write(name, SettingsNames::Charset, c.charset));
+    }
+    ASSERT_NE(openByKeyboard(), nullptr);
+    for (int row = 0; row < slot; ++row) {
+        select(row);
+        EXPECT_EQ(text("BbsLabel"), QString::fromUtf8("Kellarin Änilinja (0 Kb)")) << row;
+        EXPECT_EQ(box("NoteText"),
+                  QString::fromUtf8("Kellarin Änilinja:lle ei ole kirjoitettu lisätietoja."))
+            << row;
+    }
+}
+
 TEST_F(ArkistofrmFixture, TheNoteCommands) {
     writeArchived("05", "000", "Kotiboksi", "viestit", 1);
     ASSERT_NE(openByKeyboard(), nullptr);
@@ -372,16 +400,19 @@ TEST_F(ArkistofrmFixture, RestoringOverASessionInUseAsksFirst) {
     writeArchived("05", "000", "Arkistoitu", "arkiston viestit", 1);
     OmenPacket present;
     present.sessionId = "05";
-    present.bbsName = "Nykyinen";
+    present.bbsName = QString::fromLatin1("Kellarin \x8Enilinja"); // a PC-set name
     present.area(1, "Yleinen").message(1, 1, "Ville", "Matti", "Subj: Hei", "Terve!");
     present.write(work.path());
+    ASSERT_TRUE(
+        settingsFile(work.path()).write(present.bbsName, SettingsNames::Charset, QString("8")));
     const QByteArray presentMessages = readFile(path("NEWMSG05.TXT"));
     const QByteArray settings = readFile(path("PALVEX.INI"));
 
     ASSERT_NE(openByKeyboard(), nullptr);
     select(0);
     const QString replace = QString::fromUtf8(
-        "Työhakemistossa on jo istunto 05 (Nykyinen). Sen viestit, hakemisto, aluetiedot ja "
+        "Työhakemistossa on jo istunto 05 (Kellarin Änilinja). Sen viestit, hakemisto, aluetiedot "
+        "ja "
         "infotiedosto korvataan arkistoidun viestipaketin tiedostoilla.\nKorvataanko istunnon "
         "tiedostot?");
     desktop.expectMessage("Haluatko varmasti kopioida arkiston nimeltä newmsg05.000 Palvex:iin?");
