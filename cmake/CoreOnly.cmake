@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Core targets hold the format and model code: they link Qt Core alone and
 # include no header of Qt's display modules in any spelling (<QWidget>,
 # <QtWidgets/QWidget>, <qwidget.h>, <QtGui>, ...) and no window header of the

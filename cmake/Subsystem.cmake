@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # palvex_split_sources(<dir> <core_out> <ui_out>)
 #
 # The sources of <dir> (relative to the current source directory): its own

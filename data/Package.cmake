@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (scripts/package.sh): cpack -G DEB on an installation
 # under /usr. The libraries the programs link give most of the dependencies
 # (dpkg-shlibdeps); named here is what is loaded at run time instead.

@@ -21,6 +21,7 @@ struct SelectionRefusal {
 // The start-up checks of the remote area selection on the SELECT line of
 // INFO<id>.BBS: the file must exist, the line must hold a ":" or a blank,
 // and its value must contain "ON". Nothing when the BBS takes a selection.
+// bbsName is the name as shown.
 std::optional<SelectionRefusal>
 checkRemoteSelection(const QString& baseDir, const QString& sessionId, const QString& bbsName);
 // The same check on the line itself (empty when the file has none).

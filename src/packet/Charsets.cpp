@@ -1,5 +1,7 @@
 #include "Charsets.h"
 
+#include "IniFile.h"
+
 #include <QHash>
 
 #include <array>
@@ -150,6 +152,10 @@ QString charsetCode(const CharsetFlags& flags) {
     return QString();
 }
 
+CharsetFlags storedCharset(const IniSnapshot& settings, const QString& bbsName) {
+    return charsetFlagsFromCode(settings.value(bbsName, SettingsNames::Charset));
+}
+
 QByteArray fromBbsCharset(const CharsetFlags& flags, const QByteArray& text) {
     if (flags.set7)
         return from7bit(text);
@@ -189,6 +195,10 @@ QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         shown[i] = QChar(pcCharacter(quint8(text[i])));
     return shown;
+}
+
+QString shownBbsName(const CharsetFlags& flags, const QString& bbsName) {
+    return bbsTextToDisplay(flags, bbsName.toLatin1());
 }
 
 BbsText displayToBbsText(const CharsetFlags& flags, const QString& text) {

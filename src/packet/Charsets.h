@@ -7,6 +7,8 @@
 
 namespace palvex {
 
+class IniSnapshot;
+
 // BBS texts come in one of three character sets; the program shows and
 // edits everything in the display set (ISO 8859-1). Only the six letters
 // Å Ä Ö å ä ö differ between the sets as handled here; every other byte
@@ -34,6 +36,9 @@ enum CharsetCode : int {
 CharsetFlags charsetFlagsFromCode(const QString& code);
 // "7", "8" or "9"; empty while no set is known.
 QString charsetCode(const CharsetFlags& flags);
+// The set stored in the BBS's section of the settings file; no flag is set
+// while none is stored.
+CharsetFlags storedCharset(const IniSnapshot& settings, const QString& bbsName);
 
 // Packet texts: read from and written in the set of the current BBS.
 QByteArray fromBbsCharset(const CharsetFlags& flags, const QByteArray& text);
@@ -46,6 +51,10 @@ QByteArray toBbsCharset(const CharsetFlags& flags, const QByteArray& text);
 // ends, tabs, the message file's own control bytes, ESC). The stored text
 // itself stays the BBS's bytes.
 QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text);
+// A BBS's name as the windows show it, as bbsTextToDisplay shows its texts.
+// The name itself is kept as the packet's bytes, a Latin-1 character for each
+// (it names the BBS's section of the settings file).
+QString shownBbsName(const CharsetFlags& flags, const QString& bbsName);
 
 // A shown or typed text in the BBS's set, the exact inverse of
 // bbsTextToDisplay for every character that it shows, so a quoted box line

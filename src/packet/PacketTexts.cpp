@@ -84,7 +84,7 @@ InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
                          QStringLiteral(" tavua.");
 
     InfoWindowText result;
-    result.title = bbsName;
+    result.title = shownBbsName(charset, bbsName);
     QByteArray info;
     const PacketText infoFile = readPacketFile(baseDir, infoFileName(sessionId), true, &info);
     if (infoFile.missing) {

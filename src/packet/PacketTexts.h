@@ -29,10 +29,10 @@ PacketText bulletinText(const QString& baseDir, const QString& sessionId,
 // the list fits the text window (NewFilesWindowLimit).
 PacketText newFilesText(const QString& baseDir, const QString& sessionId);
 
-// The information window: the BBS name as its title, and lines (ending CR
-// LF) telling when the message file was fetched, how many days ago and its
-// size, then the information file converted from the BBS's set, or
-// "Info-tiedostoa ei löydy." without one.
+// The information window: the BBS name (shown through the BBS's set) as its
+// title, and lines (ending CR LF) telling when the message file was fetched,
+// how many days ago and its size, then the information file converted from
+// the BBS's set, or "Info-tiedostoa ei löydy." without one.
 struct InfoWindowText {
     QString title;
     QString text;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -73,8 +74,9 @@ TEST_F(InstallTree, EverythingLandsInItsPlace) {
           "share/palvex/zuv.hlp", "share/applications/palvex.desktop",
           "share/icons/hicolor/scalable/apps/palvex.svg",
           "share/icons/hicolor/48x48/apps/palvex.png",
-          "share/icons/hicolor/256x256/apps/palvex.png", "share/metainfo/palvex.metainfo.xml",
-          "share/mime/packages/palvex.xml"})
+          "share/icons/hicolor/256x256/apps/palvex.png",
+          "share/metainfo/fi.palvex.palvex.metainfo.xml", "share/mime/packages/palvex.xml",
+          "share/doc/palvex/copyright"})
         EXPECT_TRUE(QFile::exists(installed(path))) << path;
     EXPECT_FALSE(QFile::exists(installed("bin/palvex-zip")));
     // The help the installed program looks up is the installed one.
@@ -140,10 +142,14 @@ TEST_F(InstallTree, TheDesktopFilesPassTheirValidators) {
         run(tool("desktop-file-validate"), {installed("share/applications/palvex.desktop")});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output.toStdString();
     EXPECT_EQ(desktop.output, QString()) << "hints and warnings count too";
+    // The whole tree, so that the file's name is checked against the id too;
+    // pedantic remarks count as well.
     const ProgramOutput appstream =
-        run(tool("appstreamcli"),
-            {"validate", "--no-net", installed("share/metainfo/palvex.metainfo.xml")});
+        run(tool("appstreamcli"), {"validate-tree", "--pedantic", "--no-net", prefix->path()});
     EXPECT_EQ(appstream.exitCode, 0) << appstream.output.toStdString();
+    EXPECT_FALSE(appstream.output.contains(
+        QRegularExpression(QStringLiteral("^[EWIP]: "), QRegularExpression::MultilineOption)))
+        << appstream.output.toStdString();
 
     // The packet type is what the MIME database makes of *.qwk and *.QWK.
     const ProgramOutput mime = run(tool("update-mime-database"), {installed("share/mime")});

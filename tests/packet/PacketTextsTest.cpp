@@ -17,12 +17,6 @@ namespace {
 
 const CharsetFlags Iso = charsetFlagsFromCode("9");
 
-void setModified(const QString& path, const QDateTime& when) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 TEST(PacketTextsTest, NewFilesListUpToThirtyThousandBytesGoesToTheWindow) {

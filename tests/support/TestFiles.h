@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace palvex::test {
@@ -13,5 +14,8 @@ bool tryWriteFile(const QString& path, const QByteArray& bytes);
 // The whole file, or "<missing>" when it cannot be read, so that a file
 // that is gone never compares equal to an empty one.
 QByteArray readFile(const QString& path);
+// Gives the file the modification time when; a file that cannot take it
+// fails the running test.
+void setModified(const QString& path, const QDateTime& when);
 
 } // namespace palvex::test

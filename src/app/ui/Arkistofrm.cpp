@@ -267,7 +267,11 @@ void Arkistofrm::showEntry(int index) {
     }
     m_selected = index;
     m_details = readArchiveEntry(m_archiveDir, m_entries[index]);
-    const QString shownName = m_details.bbsName.left(BbsNameShown);
+    const IniSnapshot settings = settingsFile(m_state.BaseDir).load();
+    const CharsetFlags charset = storedCharset(settings, m_details.bbsName);
+    // The name stays the packet's bytes (it names the BBS's section); the
+    // window shows it, as the messages, through the BBS's set.
+    const QString shownName = shownBbsName(charset, m_details.bbsName).left(BbsNameShown);
     m_dateLabel->setText(finnishShortDate(m_details.messageTime.date()) + QLatin1Char(' ') +
                          finnishTime(m_details.messageTime.time()) + QLatin1Char('\n') +
                          numberText(m_details.messageCount) + QStringLiteral(" viestiä"));
@@ -281,20 +285,16 @@ void Arkistofrm::showEntry(int index) {
         m_note.clear();
         setNoteBox(shownName + QStringLiteral(":lle ei ole kirjoitettu lisätietoja."));
     }
-    applyColours(m_details.bbsName);
+    applyColours(settings, m_details.bbsName);
     m_bbsLabel->setText(shownName + QStringLiteral(" (") +
                         QString::number(m_details.messageBytes / 1024) + QStringLiteral(" Kb)"));
-
-    const CharsetFlags charset = charsetFlagsFromCode(
-        settingsFile(m_state.BaseDir).read(m_details.bbsName, SettingsNames::Charset));
     m_raw->setPlainText(bbsTextToDisplay(charset, m_details.rawText));
     m_warning->setVisible(m_details.rawTruncated);
 }
 
-void Arkistofrm::applyColours(const QString& bbsName) {
-    const IniSnapshot ini = settingsFile(m_state.BaseDir).load();
-    const qint64 fore = parseInteger(ini.value(bbsName, SettingsNames::ForeColor));
-    const qint64 back = parseInteger(ini.value(bbsName, SettingsNames::BackColor));
+void Arkistofrm::applyColours(const IniSnapshot& settings, const QString& bbsName) {
+    const qint64 fore = parseInteger(settings.value(bbsName, SettingsNames::ForeColor));
+    const qint64 back = parseInteger(settings.value(bbsName, SettingsNames::BackColor));
     QColor text = colourOf(fore);
     QColor base = colourOf(back);
     if (fore == back) {
@@ -334,7 +334,9 @@ void Arkistofrm::restore(bool move) {
     const QString base = m_state.BaseDir;
     // The working directory's session of the same id would be overwritten.
     if (sessionIdInUse(base, entry.sessionId)) {
-        const QString present = readBbsName(systemFilePath(base, entry.sessionId));
+        const QString presentName = readBbsName(systemFilePath(base, entry.sessionId));
+        const QString present =
+            shownBbsName(storedCharset(settingsFile(base).load(), presentName), presentName);
         const QString text =
             QStringLiteral("Työhakemistossa on jo istunto ") + entry.sessionId +
             (present.isEmpty() ? QString() : QStringLiteral(" (") + present + QLatin1Char(')')) +

@@ -14,6 +14,7 @@ namespace palvex {
 
 class Desktop;
 class DropDownList;
+class IniSnapshot;
 struct ProgramState;
 
 // The archive window: lists the archived sessions, shows the details and
@@ -42,7 +43,7 @@ private:
     void clearFields();
     void showEntry(int index);
     void setNoteBox(const QString& text);
-    void applyColours(const QString& bbsName);
+    void applyColours(const IniSnapshot& settings, const QString& bbsName);
     // False (the user told) when no entry is selected.
     bool haveSelection(const QString& title);
     void restore(bool move);

@@ -86,9 +86,11 @@ bool SessionCommands::pickSession(const QString& prompt, const QString& missingM
     }
     if (!m_picker)
         m_picker = new Sessions(&m_main);
+    // Each name through its BBS's set, as the reader shows it.
+    const IniSnapshot settings = settingsFile(m_state.BaseDir).load();
     QStringList names;
     for (const SessionEntry& entry : m_sessions)
-        names << entry.bbsName;
+        names << shownBbsName(storedCharset(settings, entry.bbsName), entry.bbsName);
     const int chosen = m_picker->pick(prompt, names, editText);
     const QList<SessionEntry> sessions = m_sessions;
     m_sessions.clear();
@@ -117,9 +119,11 @@ void SessionCommands::deleteSession() {
     const QString header = findPath(base, replyHeaderFileName(id));
     if (!header.isEmpty()) {
         const qint64 count = qRound64(QFileInfo(header).size() / double(ReplyRecordSize));
+        const QString shownName = shownBbsName(
+            storedCharset(settingsFile(base).load(), m_state.BbsName), m_state.BbsName);
         const MsgAnswer answer = m_desktop.messageBox(
             QStringLiteral("Löydetty ") + numberText(count) + QStringLiteral(" viestiä -> ") +
-                m_state.BbsName + QStringLiteral("\nHaluatko varmasti tuhota viestit?"),
+                shownName + QStringLiteral("\nHaluatko varmasti tuhota viestit?"),
             MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("Istunnon tuhoaminen"));
         if (answer != MsgAnswer::Ok) {
             m_state.clearSession();

@@ -1,5 +1,6 @@
 #include "Offlinebrd.h"
 
+#include "packet/Charsets.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFileNames.h"
 #include "platform/Desktop.h"
@@ -67,7 +68,8 @@ Offlinebrd::Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaLi
         if (m_selection.bbsSelects()) {
             showChosen();
         } else {
-            m_chosen->addItems({m_state.BbsName, QStringLiteral("ei salli alueiden"),
+            m_chosen->addItems({shownBbsName(m_state.Charset, m_state.BbsName),
+                                QStringLiteral("ei salli alueiden"),
                                 QStringLiteral("valitsemista epäsuorasti")});
             for (QPushButton* b : {add, remove, write})
                 b->setEnabled(false);

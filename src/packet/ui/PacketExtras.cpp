@@ -3,6 +3,7 @@
 #include "Infotable.h"
 #include "Nfiles.h"
 
+#include "packet/Charsets.h"
 #include "packet/PacketTexts.h"
 #include "packet/ProgramState.h"
 #include "platform/Desktop.h"
@@ -29,7 +30,7 @@ void showBulletins(const ProgramState& state, Desktop& desktop, QWidget* parent)
     }
     if (!readable(bulletin, desktop))
         return;
-    Nfiles window(state.BbsName, bulletin.text, parent);
+    Nfiles window(shownBbsName(state.Charset, state.BbsName), bulletin.text, parent);
     window.exec();
 }
 
@@ -51,8 +52,8 @@ void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent) 
             desktop.messageBox(run.error, MsgIcon::Exclamation);
         return;
     }
-    Nfiles window(QStringLiteral("Uusia tiedostoja saatavilla ") + state.BbsName +
-                      QStringLiteral(":sta"),
+    Nfiles window(QStringLiteral("Uusia tiedostoja saatavilla ") +
+                      shownBbsName(state.Charset, state.BbsName) + QStringLiteral(":sta"),
                   list.text, parent);
     window.exec();
 }

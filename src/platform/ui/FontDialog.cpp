@@ -5,10 +5,15 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <optional>
 
 namespace palvex {
 
@@ -24,8 +29,38 @@ quint32 toStored(const QColor& color) {
 
 } // namespace
 
+// The family field takes a family of the desktop or the name it opened
+// with, letter case ignored; a keystroke that can lead to neither is refused.
+class FamilyValidator : public QValidator {
+public:
+    FamilyValidator(QStringList names, QObject* parent)
+        : QValidator(parent), m_names(std::move(names)) {}
+
+    // The name as the list spells it.
+    std::optional<QString> accepted(const QString& text) const {
+        for (const QString& name : m_names) {
+            if (name.compare(text, Qt::CaseInsensitive) == 0)
+                return name;
+        }
+        return std::nullopt;
+    }
+
+    State validate(QString& input, int&) const override {
+        if (accepted(input))
+            return Acceptable;
+        for (const QString& name : m_names) {
+            if (name.startsWith(input, Qt::CaseInsensitive))
+                return Intermediate;
+        }
+        return Invalid;
+    }
+
+private:
+    QStringList m_names;
+};
+
 FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
-    : QDialog(parent), m_color(start.color) {
+    : QDialog(parent), m_name(start.name), m_color(start.color) {
     setObjectName(QStringLiteral("FontDialog"));
     setWindowTitle(QStringLiteral("Fontti"));
 
@@ -33,8 +68,11 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
     m_family->setObjectName(QStringLiteral("FontFamily"));
     // A family the desktop lacks stays the choice: the text keeps its name.
     m_family->setEditable(true);
+    m_family->setInsertPolicy(QComboBox::NoInsert);
+    m_families = new FamilyValidator(QStringList(start.name) + QFontDatabase::families(), this);
     m_family->setCurrentFont(QFont(start.name));
     m_family->setEditText(start.name);
+    m_family->lineEdit()->setValidator(m_families);
     m_size = new QDoubleSpinBox(this);
     m_size->setObjectName(QStringLiteral("FontSize"));
     m_size->setRange(1, 512);
@@ -58,8 +96,8 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
     m_sample->setAutoFillBackground(true);
 
     auto form = new QFormLayout;
-    form->addRow(QStringLiteral("&Kirjasin:"), m_family);
-    form->addRow(QStringLiteral("K&oko:"), m_size);
+    form->addRow(QStringLiteral("K&irjasin:"), m_family);
+    form->addRow(QStringLiteral("&Koko:"), m_size);
     form->addRow(QString(), m_bold);
     form->addRow(QString(), m_italic);
     form->addRow(QString(), m_colorButton);
@@ -68,6 +106,16 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buttonOk"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Peruuta"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buttonCancel"));
+    // While the family field holds only the start of a name, OK waits and
+    // the sample keeps the name before it.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    connect(m_family->lineEdit(), &QLineEdit::textChanged, this, [this, ok](const QString& text) {
+        const std::optional<QString> name = m_families->accepted(text);
+        ok->setEnabled(name.has_value());
+        if (name)
+            m_name = *name;
+        showSample();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto layout = new QVBoxLayout(this);
@@ -75,7 +123,6 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
     layout->addWidget(m_sample);
     layout->addWidget(buttons);
 
-    connect(m_family, &QFontComboBox::currentTextChanged, this, &FontDialog::showSample);
     connect(m_size, &QDoubleSpinBox::valueChanged, this, &FontDialog::showSample);
     connect(m_bold, &QCheckBox::toggled, this, &FontDialog::showSample);
     connect(m_italic, &QCheckBox::toggled, this, &FontDialog::showSample);
@@ -92,7 +139,7 @@ FontDialog::FontDialog(const FontChoice& start, QWidget* parent)
 
 FontChoice FontDialog::choice() const {
     FontChoice c;
-    c.name = m_family->currentText().trimmed();
+    c.name = m_name;
     c.size = m_size->value();
     c.bold = m_bold->isChecked();
     c.italic = m_italic->isChecked();

@@ -285,7 +285,9 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            "&Infoa sähköpostijärjestelmästä",
            {},
            {},
-           [this] { aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this); }); }},
+           [this] {
+               aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this, m_clock()); });
+           }},
           {"väli9", "-"},
           {"syssi", "S&ysOp -toiminnot", {}, {}, [this] { sysopFunctions(); }}}},
         {"more",
@@ -874,7 +876,8 @@ void Readmsg::showUsers() {
     m_pakki->hideForModal();
     {
         Users users(m_state, m_desktop, this);
-        users.setWindowTitle(m_state.BbsName + QStringLiteral(":n kirjoittajat"));
+        users.setWindowTitle(shownBbsName(m_state.Charset, m_state.BbsName) +
+                             QStringLiteral(":n kirjoittajat"));
         users.exec();
     }
     m_pakki->showAfterModal();
@@ -907,7 +910,8 @@ void Readmsg::showTrashForm() {
 void Readmsg::startRemoteSelection() {
     runPaletteHidden([this] {
         if (const auto refused =
-                checkRemoteSelection(m_state.BaseDir, m_state.SessionId, m_state.BbsName)) {
+                checkRemoteSelection(m_state.BaseDir, m_state.SessionId,
+                                     shownBbsName(m_state.Charset, m_state.BbsName))) {
             m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
             return;
         }

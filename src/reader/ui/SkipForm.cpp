@@ -1,5 +1,6 @@
 #include "SkipForm.h"
 
+#include "packet/Charsets.h"
 #include "packet/ProgramState.h"
 
 namespace palvex {
@@ -26,8 +27,8 @@ ListFormTexts skipTexts() {
 
 SkipForm::SkipForm(const ProgramState& state, Desktop& desktop, const QByteArray& subjectLine,
                    QWidget* parent)
-    : ListForm(skipTexts(), m_skipList, desktop, state.BbsName, removalCandidate(subjectLine),
-               parent),
+    : ListForm(skipTexts(), m_skipList, desktop, shownBbsName(state.Charset, state.BbsName),
+               removalCandidate(subjectLine), parent),
       m_skipList(state.BaseDir, state.SessionId, state.Charset) {}
 
 } // namespace palvex

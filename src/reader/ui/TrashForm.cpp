@@ -1,5 +1,6 @@
 #include "TrashForm.h"
 
+#include "packet/Charsets.h"
 #include "packet/ProgramState.h"
 
 namespace palvex {
@@ -27,7 +28,8 @@ ListFormTexts trashTexts() {
 
 TrashForm::TrashForm(const ProgramState& state, Desktop& desktop, const QByteArray& sender,
                      QWidget* parent)
-    : ListForm(trashTexts(), m_trashList, desktop, state.BbsName, removalCandidate(sender), parent),
+    : ListForm(trashTexts(), m_trashList, desktop, shownBbsName(state.Charset, state.BbsName),
+               removalCandidate(sender), parent),
       m_trashList(state.BaseDir, state.SessionId, state.Charset) {}
 
 } // namespace palvex

@@ -2,6 +2,7 @@
 
 #include "OkExitButtons.h"
 
+#include "packet/Charsets.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,8 @@ namespace palvex {
 
 Skandit::Skandit(const CharsetFlags& flags, const QString& bbsName, Desktop& desktop,
                  QWidget* parent)
-    : QDialog(parent), m_flags(flags), m_desktop(desktop) {
+    : QDialog(parent), m_bbsName(bbsName), m_flags(flags), m_desktop(desktop) {
     setObjectName(QStringLiteral("Skandit"));
-    setWindowTitle(bbsName);
     setModal(true);
 
     auto panel = new QLabel(QStringLiteral("Skandinaavinen merkistö"), this);
@@ -39,6 +39,22 @@ Skandit::Skandit(const CharsetFlags& flags, const QString& bbsName, Desktop& des
     layout->addWidget(panel);
     layout->addLayout(options);
     layout->addLayout(buttons);
+
+    for (QRadioButton* option : {m_iso, m_ibm, m_sf7})
+        connect(option, &QRadioButton::toggled, this, &Skandit::showCaption);
+    showCaption();
+}
+
+CharsetFlags Skandit::selected() const {
+    CharsetFlags flags;
+    flags.set9 = m_iso->isChecked();
+    flags.set8 = m_ibm->isChecked();
+    flags.set7 = m_sf7->isChecked();
+    return flags;
+}
+
+void Skandit::showCaption() {
+    setWindowTitle(shownBbsName(selected(), m_bbsName));
 }
 
 void Skandit::showEvent(QShowEvent* event) {
@@ -47,9 +63,7 @@ void Skandit::showEvent(QShowEvent* event) {
 }
 
 void Skandit::accept() {
-    m_flags.set9 = m_iso->isChecked();
-    m_flags.set8 = m_ibm->isChecked();
-    m_flags.set7 = m_sf7->isChecked();
+    m_flags = selected();
     QDialog::accept();
 }
 

@@ -1,5 +1,6 @@
 #include "Users.h"
 
+#include "packet/Charsets.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFiles.h"
 #include "packet/UserList.h"
@@ -36,7 +37,8 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
 Users::Users(ProgramState& state, Desktop& desktop, QWidget* parent)
     : QDialog(parent), m_state(state), m_desktop(desktop) {
     setObjectName(QStringLiteral("Users"));
-    setWindowTitle(m_state.BbsName + QStringLiteral(" - kirjoittajat"));
+    setWindowTitle(shownBbsName(m_state.Charset, m_state.BbsName) +
+                   QStringLiteral(" - kirjoittajat"));
     setModal(true);
 
     m_names = new QComboBox(this);

@@ -4,6 +4,7 @@
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionList.h"
 #include "platform/Files.h"
 #include "reader/ui/Readmsg.h"
@@ -175,12 +176,15 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     writeFile(archived("huom07.002"), "Muistiinpano\r\n");
     ASSERT_TRUE(settingsFile(work.path()).write("Pieni", SettingsNames::ForeColor, "255"));
     ASSERT_TRUE(settingsFile(work.path()).write("Pieni", SettingsNames::BackColor, "255"));
-    const QDateTime stamp = QFileInfo(archived("newmsg05.001")).lastModified();
+    // Fetched after midnight and in the afternoon: the hour as the program
+    // shows times, without a leading zero.
+    setModified(archived("newmsg05.001"), QDateTime(QDate(2026, 3, 7), QTime(0, 12, 30)));
+    setModified(archived("newmsg07.002"), QDateTime(QDate(2026, 12, 22), QTime(15, 49, 21)));
 
     ASSERT_NE(openByKeyboard(), nullptr);
     select(0);
     EXPECT_EQ(text("BbsLabel"), QString::fromUtf8("Pitkän nimen Sähköpo (39 Kb)"));
-    EXPECT_EQ(text("DateLabel"), stamp.toString("dd.MM.yyyy hh:mm:ss") + "\n 3 viestiä");
+    EXPECT_EQ(text("DateLabel"), QString::fromUtf8("7.3.2026 0:12:30\n 3 viestiä"));
     const QString raw = box("RawText");
     EXPECT_EQ(raw.size(), 30000);
     EXPECT_TRUE(raw.endsWith('Z'));
@@ -196,6 +200,7 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     EXPECT_EQ(rawColours.color(QPalette::Base), QColor(0, 0, 0));
 
     select(1);
+    EXPECT_EQ(text("DateLabel"), QString::fromUtf8("22.12.2026 15:49:21\n 1 viestiä"));
     EXPECT_TRUE(box("RawText").startsWith(QString::fromLatin1("\x01#1 Yleinen:")));
     EXPECT_TRUE(box("RawText").contains("Lyhyt"));
     EXPECT_FALSE(warning->isVisible());
@@ -204,6 +209,33 @@ TEST_F(ArkistofrmFixture, AnEntryShowsItsDetailsAndAtMost30000BytesOfItsMessages
     const QPalette grey = child<QPlainTextEdit>(window(), "NoteText")->palette();
     EXPECT_EQ(grey.color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_EQ(grey.color(QPalette::Text), QApplication::palette().color(QPalette::WindowText));
+}
+
+// The name is the packet's bytes; the window reads it through the set stored
+// for the BBS, as the reader's caption does.
+TEST_F(ArkistofrmFixture, TheBbsNameShowsThroughTheBbsSet) {
+    const struct {
+        QByteArray name;
+        const char* charset;
+    } cases[] = {
+        {"Kellarin \x8Enilinja", "8"},
+        {"Kellarin [nilinja", "7"},
+        {"Kellarin \xC4nilinja", "9"},
+    };
+    int slot = 0;
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        writeArchived("05", archiveSlotText(slot++), name, "viestit", 1);
+        ASSERT_TRUE(settingsFile(work.path()).write(name, SettingsNames::Charset, c.charset));
+    }
+    ASSERT_NE(openByKeyboard(), nullptr);
+    for (int row = 0; row < slot; ++row) {
+        select(row);
+        EXPECT_EQ(text("BbsLabel"), QString::fromUtf8("Kellarin Änilinja (0 Kb)")) << row;
+        EXPECT_EQ(box("NoteText"),
+                  QString::fromUtf8("Kellarin Änilinja:lle ei ole kirjoitettu lisätietoja."))
+            << row;
+    }
 }
 
 TEST_F(ArkistofrmFixture, TheNoteCommands) {
@@ -368,16 +400,19 @@ TEST_F(ArkistofrmFixture, RestoringOverASessionInUseAsksFirst) {
     writeArchived("05", "000", "Arkistoitu", "arkiston viestit", 1);
     OmenPacket present;
     present.sessionId = "05";
-    present.bbsName = "Nykyinen";
+    present.bbsName = QString::fromLatin1("Kellarin \x8Enilinja"); // a PC-set name
     present.area(1, "Yleinen").message(1, 1, "Ville", "Matti", "Subj: Hei", "Terve!");
     present.write(work.path());
+    ASSERT_TRUE(
+        settingsFile(work.path()).write(present.bbsName, SettingsNames::Charset, QString("8")));
     const QByteArray presentMessages = readFile(path("NEWMSG05.TXT"));
     const QByteArray settings = readFile(path("PALVEX.INI"));
 
     ASSERT_NE(openByKeyboard(), nullptr);
     select(0);
     const QString replace = QString::fromUtf8(
-        "Työhakemistossa on jo istunto 05 (Nykyinen). Sen viestit, hakemisto, aluetiedot ja "
+        "Työhakemistossa on jo istunto 05 (Kellarin Änilinja). Sen viestit, hakemisto, aluetiedot "
+        "ja "
         "infotiedosto korvataan arkistoidun viestipaketin tiedostoilla.\nKorvataanko istunnon "
         "tiedostot?");
     desktop.expectMessage("Haluatko varmasti kopioida arkiston nimeltä newmsg05.000 Palvex:iin?");

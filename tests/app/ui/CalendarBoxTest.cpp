@@ -49,10 +49,12 @@ TEST_F(CalendarBoxTest, OpensAtTheStartingDateAndItsBars) {
     EXPECT_EQ(shown(), QDate(2026, 5, 4));
     EXPECT_EQ(child<QScrollBar>(box.get(), "MonthBar")->value(), 5);
     EXPECT_EQ(child<QScrollBar>(box.get(), "YearBar")->value(), 2026);
-    // Without a date: today.
+    // Without a date: today, either side of a midnight that passes meanwhile.
+    const QDate before = QDate::currentDate();
     CalendarBox today(desktop);
-    EXPECT_EQ(QDate(today.shownYear(), today.shownMonth(), today.selectedDay()),
-              QDate::currentDate());
+    const QDate after = QDate::currentDate();
+    const QDate opened(today.shownYear(), today.shownMonth(), today.selectedDay());
+    EXPECT_TRUE(opened == before || opened == after) << opened.toString().toStdString();
 }
 
 // A click selects the day under the pointer; an empty cell selects nothing.

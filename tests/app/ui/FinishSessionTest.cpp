@@ -206,8 +206,9 @@ TEST_F(FinishFixture, QwkRepliesGoIntoTheRepPacketAndTheOrdersAreLeftOutWhenTheU
     desktop.expectMessage(ordersLeftOutQuestion(1), MsgAnswer::Yes);
     desktop.expectMessage(Ready + "\n\n" +
                           QDir::toNativeSeparators(upload.path() + "/KOTIBOX.REP"));
-    const QDateTime before = QDateTime::currentDateTime();
+    const QDate before = QDate::currentDate();
     finishByKeys();
+    const QDate after = QDate::currentDate(); // a finish across midnight takes either
 
     ASSERT_EQ(desktop.programCommandLines().size(), 1);
     EXPECT_EQ(desktop.programCommandLines()[0],
@@ -221,7 +222,9 @@ TEST_F(FinishFixture, QwkRepliesGoIntoTheRepPacketAndTheOrdersAreLeftOutWhenTheU
     const ReadMessage& reply = messages[0];
     EXPECT_EQ(reply.status, ' ');
     EXPECT_EQ(reply.area, "      1");
-    EXPECT_EQ(reply.date, before.toString("MM-dd-yy").toLatin1());
+    EXPECT_TRUE(reply.date == before.toString("MM-dd-yy").toLatin1() ||
+                reply.date == after.toString("MM-dd-yy").toLatin1())
+        << reply.date.toStdString();
     EXPECT_EQ(reply.recipient.trimmed(), "VILLE");
     EXPECT_EQ(reply.sender.trimmed(), "MATTI MEIK\xC4L\xC4INEN");
     EXPECT_EQ(reply.subject.trimmed(), "Re: Hei");

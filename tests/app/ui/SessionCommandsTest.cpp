@@ -94,17 +94,27 @@ TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSes
 }
 
 TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {
-    packet("05", "Kotiboksi").write(work.path());
+    // A PC-set BBS: the picker and the question read its name through its set.
+    const QString name = QString::fromLatin1("Kellarin \x8Enilinja");
+    packet("05", name).write(work.path());
+    ASSERT_TRUE(settingsFile(work.path()).write(name, SettingsNames::Charset, QString("8")));
     writeFile(path("HEADER05.BBS"), QByteArray(300, ' '));
     const QStringList before = files();
 
-    pickEntry(0);
+    QString listed;
+    onNextModal(
+        [&](QWidget* w) {
+            listed = child<QComboBox>(w, "Combo1")->itemText(0);
+            child<QPushButton>(w, "Command1")->click();
+        },
+        "Sessions");
     desktop.answerMessage(MsgAnswer::Cancel);
     commands->deleteSession();
+    EXPECT_EQ(listed, QString::fromUtf8("Kellarin Änilinja"));
     ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(
-        desktop.calls()[0].text,
-        QString::fromUtf8("Löydetty  2 viestiä -> Kotiboksi\nHaluatko varmasti tuhota viestit?"));
+    EXPECT_EQ(desktop.calls()[0].text,
+              QString::fromUtf8(
+                  "Löydetty  2 viestiä -> Kellarin Änilinja\nHaluatko varmasti tuhota viestit?"));
     EXPECT_EQ(desktop.calls()[0].title, "Istunnon tuhoaminen");
     EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Question);
     EXPECT_EQ(files(), before);

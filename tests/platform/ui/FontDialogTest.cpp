@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,4 +58,76 @@ TEST(FontDialog, CancelGivesNothing) {
     onNextModal([](QWidget* dialog) { clickOn(child<QPushButton>(dialog, "buttonCancel")); },
                 "FontDialog");
     EXPECT_FALSE(desktop.chooseFont(FontChoice{"Courier", 9.75, false, false, 0}));
+}
+
+// Each access key reaches its own control: Alt+K the size, Alt+I the family
+// and Alt+O the OK button, which closes the dialog with the choice.
+TEST(FontDialog, EachAccessKeyReachesItsOwnControl) {
+    QtDesktop desktop;
+    onNextModal(
+        [](QWidget* dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            typeKey(Qt::Key_K, Qt::AltModifier);
+            auto* size = child<QDoubleSpinBox>(dialog, "FontSize");
+            EXPECT_TRUE(size->hasFocus());
+            size->selectAll();
+            for (Qt::Key digit : {Qt::Key_1, Qt::Key_4})
+                typeKey(digit);
+            typeKey(Qt::Key_I, Qt::AltModifier);
+            EXPECT_TRUE(child<QFontComboBox>(dialog, "FontFamily")->lineEdit()->hasFocus());
+            typeKey(Qt::Key_O, Qt::AltModifier);
+        },
+        "FontDialog");
+    const std::optional<FontChoice> chosen = desktop.chooseFont(FontChoice{"Arial", 10, {}, {}, 0});
+    ASSERT_TRUE(chosen);
+    EXPECT_DOUBLE_EQ(chosen->size, 14);
+    EXPECT_EQ(chosen->name, "Arial");
+}
+
+// The family field takes a family of the desktop or the stored name, in any
+// letter case, and gives it as spelt there; other keys are refused, and OK
+// waits while the field holds only the start of a name.
+TEST(FontDialog, TheFamilyIsAnInstalledOneOrTheStoredName) {
+    QString installed;
+    for (const QString& family : QFontDatabase::families()) {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z ]+$"));
+        if (plain.match(family).hasMatch() && !family.startsWith("MS", Qt::CaseInsensitive)) {
+            installed = family;
+            break;
+        }
+    }
+    if (installed.isEmpty())
+        GTEST_SKIP() << "no font family installed";
+    const struct {
+        QString typed;
+        QString partly; // typed first: OK waits
+        QString name;
+    } cases[] = {
+        {"10.5", {}, "MS Sans Serif"},
+        {installed.toLower(), {}, installed},
+        {"ms sans SERIF", "ms sa", "MS Sans Serif"},
+    };
+    for (const auto& c : cases) {
+        QtDesktop desktop;
+        onNextModal(
+            [&](QWidget* dialog) {
+                QLineEdit* field = child<QFontComboBox>(dialog, "FontFamily")->lineEdit();
+                auto* ok = child<QPushButton>(dialog, "buttonOk");
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, c.partly);
+                if (!c.partly.isEmpty()) {
+                    EXPECT_FALSE(ok->isEnabled()) << field->text().toStdString();
+                }
+                field->selectAll();
+                QTest::keyClicks(field, c.typed);
+                EXPECT_TRUE(ok->isEnabled()) << field->text().toStdString();
+                clickOn(ok);
+            },
+            "FontDialog");
+        const std::optional<FontChoice> chosen =
+            desktop.chooseFont(FontChoice{"MS Sans Serif", 10, {}, {}, 0});
+        ASSERT_TRUE(chosen) << c.typed.toStdString();
+        EXPECT_EQ(chosen->name, c.name) << c.typed.toStdString();
+    }
 }

@@ -143,12 +143,17 @@ TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
 TEST_F(PacketExtrasTest, InformationWindowWithoutTheInformationFile) {
     open();
     QFile::remove(path("INFO01.BBS"));
+    // Fetched on a Tuesday evening, read three midnights later by the reader's clock.
+    setModified(path("NEWMSG01.TXT"), QDateTime(QDate(2024, 2, 6), QTime(21, 5, 9)));
+    reader->setClock([] { return QDateTime(QDate(2024, 2, 9), QTime(8, 0, 0)); });
     onNextModal(
         [](QWidget* w) {
             EXPECT_EQ(child<QLabel>(w, "Label1")->text(), "Testi-BBS");
             const QString text = child<QLabel>(w, "Label2")->text();
             EXPECT_TRUE(text.startsWith("NEWMSG01.TXT haettiin\n")) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromUtf8(" 0 päivää sitten.\n")));
+            EXPECT_TRUE(text.contains(QString::fromUtf8("tiistai 6.2.2024  21:05:09.\n"
+                                                        " 3 päivää sitten.\n")))
+                << text.toStdString();
             EXPECT_TRUE(text.endsWith(QString::fromUtf8("tavua.\n\nInfo-tiedostoa ei löydy.")));
             clickOn(child<QPushButton>(w, "Command1"));
         },

@@ -10,6 +10,7 @@
 #include "support/ui/UserInput.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -344,4 +345,46 @@ TEST_F(ReaderTools, DeletingWritesTheOrderWithoutAQuestion) {
     QByteArray expected(ReplyRecordSize, '\0');
     expected.replace(0, 11, QByteArray("\x02\x02\x00\x0e\x00\x05Pekka", 11));
     EXPECT_EQ(header, expected);
+}
+
+// A PC-set BBS's name, its packet bytes, reads through the BBS's set in every
+// window and message of the reader that names it, as in the reader's caption.
+TEST_F(ReaderTools, EveryWindowReadsAPcSetNameThroughTheSet) {
+    OmenPacket p = sixMessages(8);
+    p.bbsName = QString::fromLatin1("Kellarin \x8Enilinja");
+    open(p);
+    const QString shown = QString::fromUtf8("Kellarin Änilinja");
+    ASSERT_TRUE(reader->windowTitle().startsWith(shown));
+    const struct {
+        Qt::Key letter;
+        const char* window; // null: a message box
+        QString text;
+    } cases[] = {
+        {Qt::Key_B, "nfiles", shown},
+        {Qt::Key_U, "nfiles", "Uusia tiedostoja saatavilla " + shown + ":sta"},
+        {Qt::Key_I, "infotable", shown}, // its title label
+        {Qt::Key_P, "SkipForm", shown},
+        {Qt::Key_R, "trashform", shown},
+        {Qt::Key_K, "Users", shown + ":n kirjoittajat"},
+        {Qt::Key_E, nullptr, shown + QString::fromUtf8(" ei tue alueiden etävalintaa.")},
+    };
+    for (const auto& c : cases) {
+        desktop.clear();
+        QString text;
+        if (c.window) {
+            onNextModal(
+                [&](QWidget* w) {
+                    text = QString(c.window) == "infotable" ? child<QLabel>(w, "Label1")->text()
+                                                            : w->windowTitle();
+                    static_cast<QDialog*>(w)->reject();
+                },
+                c.window);
+        } else {
+            desktop.answerMessage(MsgAnswer::Ok);
+        }
+        mailCommand(c.letter);
+        if (!c.window && !desktop.calls().isEmpty())
+            text = desktop.calls().last().text;
+        EXPECT_EQ(text, c.text) << (c.window ? c.window : "message");
+    }
 }

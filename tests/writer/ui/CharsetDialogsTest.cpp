@@ -71,6 +71,36 @@ TEST(Skandit, OpensOnIbmAndOkSetsTheChosenSet) {
     }
 }
 
+// The caption is the BBS's name, its packet bytes read through the set
+// selected: a PC-set name reads right on "I&BM", where the dialog opens.
+TEST(Skandit, TheCaptionReadsTheNameThroughTheSelectedSet) {
+    ScriptedDesktop desktop;
+    const QString name = QString::fromLatin1("Kellarin \x8Enilinja [7]");
+    const struct {
+        const char* option; // clicked before the caption is read; null: none
+        QString caption;
+    } cases[] = {
+        {nullptr, QString::fromUtf8("Kellarin Änilinja [7]")},
+        {"optionIso", QString::fromLatin1("Kellarin \x8Enilinja [7]")},
+        {"optionSf7", QString::fromLatin1("Kellarin \x8Enilinja \xC4"
+                                          "7\xC5")},
+    };
+    for (const auto& c : cases) {
+        Skandit dialog(CharsetFlags(), name, desktop);
+        QString caption;
+        onNextModal(
+            [&](QWidget* w) {
+                if (c.option)
+                    click(w, c.option);
+                caption = w->windowTitle();
+                click(w, "buttonExit");
+            },
+            "Skandit");
+        dialog.exec();
+        EXPECT_EQ(caption, c.caption) << (c.option ? c.option : "optionIbm");
+    }
+}
+
 TEST(CharsetDialog, OpensOnTheCurrentSetAndAClickSetsItAtOnce) {
     ScriptedDesktop desktop;
     struct Case {
