@@ -343,8 +343,9 @@ void Arkistofrm::restore(bool move) {
             QStringLiteral(". Sen viestit, hakemisto, aluetiedot ja infotiedosto korvataan "
                            "arkistoidun viestipaketin tiedostoilla.\nKorvataanko istunnon "
                            "tiedostot?");
-        if (m_desktop.messageBox(text, MsgIcon::Exclamation, MsgButtons::YesNo, title) !=
-            MsgAnswer::Yes)
+        // Enter keeps the working session: its read marks cannot be had again.
+        if (m_desktop.messageBox(text, MsgIcon::Exclamation, MsgButtons::YesNo, title,
+                                 MsgAnswer::No) != MsgAnswer::Yes)
             return;
     }
 

@@ -419,6 +419,7 @@ TEST_F(ArkistofrmFixture, RestoringOverASessionInUseAsksFirst) {
     desktop.expectMessage(replace, MsgAnswer::No);
     clickOn(button("CopyButton"));
     EXPECT_EQ(desktop.calls().last().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(desktop.calls().last().defaultAnswer, MsgAnswer::No);
     EXPECT_EQ(readFile(path("NEWMSG05.TXT")), presentMessages);
     EXPECT_EQ(readFile(path("PALVEX.INI")), settings);
 
