@@ -548,8 +548,15 @@ bool Readmsg::open() {
     if (!m_model.loadMessage(m_model.CurrentMessage))
         return false;
     m_opened = true;
-    refreshDisplay();
+    showLoadedMessage();
     return true;
+}
+
+void Readmsg::showLoadedMessage() {
+    updatePositionPanel();
+    refreshDisplay();
+    // Asked with the message on the screen, never over another one.
+    m_model.offerLongMessage();
 }
 
 void Readmsg::updatePositionPanel() {
@@ -589,8 +596,7 @@ void Readmsg::runCommand(const std::function<void()>& command) {
         return;
     command();
     if (m_model.isOpen() && !m_finished) {
-        updatePositionPanel();
-        refreshDisplay();
+        showLoadedMessage();
         m_body->setFocus();
     }
 }
@@ -731,10 +737,8 @@ void Readmsg::clockTick() {
         m_alarmCheck(now);
     if (!m_opened || !m_model.autoBrowse())
         return;
-    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished) {
-        updatePositionPanel();
-        refreshDisplay();
-    }
+    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished)
+        showLoadedMessage();
 }
 
 void Readmsg::dateTick() {
@@ -1037,8 +1041,7 @@ void Readmsg::textSearch() {
         searchMessages(m_model, m_desktop, m_state.Charset, text, dialog.forward());
     if (outcome == SearchOutcome::ReaderEnded || !m_model.isOpen() || m_finished)
         return;
-    updatePositionPanel();
-    refreshDisplay();
+    showLoadedMessage();
     m_body->setFocus();
     if (outcome == SearchOutcome::NotFound) {
         m_desktop.messageBox(notFoundText(text), MsgIcon::Exclamation);

@@ -92,6 +92,9 @@ private:
     void readSettings(const IniSnapshot& settings);
     void layoutPanels();
     void updatePositionPanel();
+    // The loaded message in the panels and the pane; a long one shown for
+    // the first time is then offered to the word processor.
+    void showLoadedMessage();
     void updateStatusPanel();
     void setReadingMode(bool reading);
     bool bodyKeyPress(QKeyEvent* event);
