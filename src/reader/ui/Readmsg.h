@@ -113,6 +113,7 @@ private:
     // Shows a message text, an ANSI one drawn unless the raw view is chosen.
     void showBody(const QString& body);
     void toggleAnsiView();
+    QFont ansiScreenFont() const;
     void showUsers();
     // A modal window of the reader's tools, with the palette hidden meanwhile.
     void runPaletteHidden(const std::function<void()>& dialog);
