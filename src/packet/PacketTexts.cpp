@@ -35,6 +35,10 @@ PacketText readPacketFile(const QString& baseDir, const QString& name, QByteArra
     bytes = file.readAll();
     if (bytes.size() != result.size)
         result.error = cannotReadText(result.fileName);
+    // A text file of DOS may end with its end-of-file byte, no part of the
+    // text (and in the PC set a 26 inside one shows as an arrow).
+    if (bytes.endsWith('\x1a'))
+        bytes.chop(1);
     return result;
 }
 

@@ -61,6 +61,14 @@ TEST(PacketTextsTest, BulletinsAreConvertedFromTheBbsSetAndShownWhole) {
         const PacketText bulletin = bulletinText(dir.path(), "01", charsetFlagsFromCode(c.code));
         EXPECT_EQ(bulletin.text, QString::fromUtf8(c.shown) + "\nrivi 2\n") << c.code;
     }
+    // A PC-set arrow inside shows as one; a DOS end-of-file byte at the end
+    // is no part of the text.
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("BULLET01.BBS"), "Tiedostot \x1a Kuvat\r\n\x1a");
+        EXPECT_EQ(bulletinText(dir.path(), "01", charsetFlagsFromCode("8")).text,
+                  QString::fromUtf8("Tiedostot → Kuvat\n"));
+    }
     // Far longer than a text box of old took: every line is there.
     QTemporaryDir dir;
     QByteArray big;
