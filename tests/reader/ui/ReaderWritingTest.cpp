@@ -64,6 +64,10 @@ struct ReaderWritingTest : ::testing::Test {
     void open(int message = 1) {
         session.write(writingPacket());
         ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", QString::number(message)));
+        showReader();
+    }
+    // The reader on the session written, with the keyboard in its pane.
+    void showReader() {
         desktop.setRunPrograms(false);
         reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
         reader->show();
@@ -475,13 +479,7 @@ TEST_F(ReaderWritingTest, TheArrowOfAQwkTextIsShownAndQuotedAndSentBackAsItsByte
     const QwkConversionResult converted = convertQwkPacket(session.dir.path(), "TS");
     ASSERT_TRUE(converted.ok()) << converted.error.toStdString();
     session.start("TS", qwk.bbsName, 8);
-    desktop.setRunPrograms(false);
-    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-    reader->show();
-    ASSERT_TRUE(reader->open());
-    reader->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-    pane()->setFocus();
+    showReader();
     EXPECT_TRUE(pane()->toPlainText().startsWith(
         QString::fromUtf8("Valitse Tiedostot → Asetukset.\nSitten merkistö → PC.\n")));
 
