@@ -70,10 +70,16 @@ constexpr std::array<char16_t, 128> Cp437High{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // F8
 };
 constexpr char16_t Cp437Delete = 0x2302; // byte 0x7F
+// Byte 26 is no control byte in a message: BBS software writes it for the
+// arrow it shows.
+constexpr quint8 ArrowByte = 0x1A;
+constexpr char16_t Cp437Arrow = 0x2192;
 
 char16_t pcCharacter(quint8 byte) {
     if (byte >= 0x80)
         return Cp437High[byte - 0x80];
+    if (byte == ArrowByte)
+        return Cp437Arrow;
     return byte == 0x7F ? Cp437Delete : char16_t(byte);
 }
 
@@ -84,6 +90,7 @@ int pcByte(char32_t character) {
         for (int b = 0; b < 256; ++b)
             map.insert(pcCharacter(quint8(b)), quint8(b));
         map.insert(0x7F, 0x7F); // never shown, but it is the byte itself
+        map.insert(ArrowByte, ArrowByte);
         return map;
     }();
     const auto found = bytes.constFind(character);

@@ -17,9 +17,8 @@ QString cannotReadText(const QString& name) {
     return QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(name);
 }
 
-// The file found in any letter case; its bytes when read is true.
-PacketText readPacketFile(const QString& baseDir, const QString& name, bool read,
-                          QByteArray* bytes) {
+// The file found in any letter case, and its bytes.
+PacketText readPacketFile(const QString& baseDir, const QString& name, QByteArray& bytes) {
     PacketText result;
     const QString path = findPath(baseDir, name);
     if (path.isEmpty()) {
@@ -33,11 +32,13 @@ PacketText readPacketFile(const QString& baseDir, const QString& name, bool read
         return result;
     }
     result.size = file.size();
-    if (read) {
-        *bytes = file.readAll();
-        if (bytes->size() != result.size)
-            result.error = cannotReadText(result.fileName);
-    }
+    bytes = file.readAll();
+    if (bytes.size() != result.size)
+        result.error = cannotReadText(result.fileName);
+    // A text file of DOS may end with its end-of-file byte, no part of the
+    // text (and in the PC set a 26 inside one shows as an arrow).
+    if (bytes.endsWith('\x1a'))
+        bytes.chop(1);
     return result;
 }
 
@@ -50,7 +51,7 @@ QString windowLines(QString text) {
 PacketText bulletinText(const QString& baseDir, const QString& sessionId,
                         const CharsetFlags& charset) {
     QByteArray bytes;
-    PacketText result = readPacketFile(baseDir, bulletinFileName(sessionId), true, &bytes);
+    PacketText result = readPacketFile(baseDir, bulletinFileName(sessionId), bytes);
     if (result.missing || !result.error.isEmpty())
         return result;
     result.text = windowLines(bbsTextToDisplay(charset, bytes));
@@ -58,13 +59,9 @@ PacketText bulletinText(const QString& baseDir, const QString& sessionId,
 }
 
 PacketText newFilesText(const QString& baseDir, const QString& sessionId) {
-    const QString name = newFilesFileName(sessionId);
-    PacketText result = readPacketFile(baseDir, name, false, nullptr);
-    if (result.missing || !result.error.isEmpty() || result.size > NewFilesWindowLimit)
-        return result;
     QByteArray bytes;
-    result = readPacketFile(baseDir, name, true, &bytes);
-    if (result.error.isEmpty())
+    PacketText result = readPacketFile(baseDir, newFilesFileName(sessionId), bytes);
+    if (!result.missing && result.error.isEmpty())
         result.text = windowLines(QString::fromLatin1(bytes));
     return result;
 }
@@ -86,7 +83,7 @@ InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
     InfoWindowText result;
     result.title = shownBbsName(charset, bbsName);
     QByteArray info;
-    const PacketText infoFile = readPacketFile(baseDir, infoFileName(sessionId), true, &info);
+    const PacketText infoFile = readPacketFile(baseDir, infoFileName(sessionId), info);
     if (infoFile.missing) {
         result.text = name + QStringLiteral(" haettiin") + crLf + when + crLf + days +
                       QStringLiteral(" päivää sitten.") + crLf + size + crLf + crLf +

@@ -10,10 +10,6 @@ namespace palvex {
 // The plain-text extras of a packet as the reader shows them: the
 // bulletins, the new-files list and the information window's text.
 
-// A new-files list longer than this many bytes is opened in the word
-// processor instead of the text window.
-constexpr qint64 NewFilesWindowLimit = 30000;
-
 struct PacketText {
     bool missing = false; // the file is not there
     QString error;        // it is there but could not be read
@@ -25,8 +21,7 @@ struct PacketText {
 // BULLET<id>.BBS converted from the BBS's set, whole, however long.
 PacketText bulletinText(const QString& baseDir, const QString& sessionId,
                         const CharsetFlags& charset);
-// NFILE<id>.BBS as it is, without conversion; its text is read only when
-// the list fits the text window (NewFilesWindowLimit).
+// NFILE<id>.BBS as it is, without conversion, whole, however long.
 PacketText newFilesText(const QString& baseDir, const QString& sessionId);
 
 // The information window: the BBS name (shown through the BBS's set) as its

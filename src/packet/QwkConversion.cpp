@@ -188,10 +188,13 @@ void appendDate(OutputBuffer& out, QByteArrayView date) {
 }
 
 // Turns the text blocks of one message into its lines in NEWMSG, piece by
-// piece, however long the message is. The bytes 1, 2, 3 and 26 are the
-// message file's own structure, so none of them may pass: a colour code
-// (Chr$(1) and the character after it) is removed, except that a 227 after
-// it still ends a line; the others become blanks. NUL bytes are dropped.
+// piece, however long the message is. The bytes 1, 2 and 3 are the message
+// file's own structure, so none of them may pass: a colour code (Chr$(1)
+// and the character after it) is removed, except that a 227 after it still
+// ends a line; the others become blanks. NUL bytes are dropped. A 26 stays:
+// only the file's last byte ends it (the reader finds every message by the
+// index and ends the last at its Chr$(3)), and in the PC set a 26 inside a
+// text is the arrow "→".
 // Each 227 ends a line with CR LF; what follows the last one (the blank
 // filling of the last block, or an unclosed last line) is ended with
 // Chr$(3), and stands as 128 blanks when it is empty.
@@ -219,7 +222,7 @@ public:
             case LineSeparator:
                 endLine(out);
                 break;
-            default: // 2, 3, 26
+            default: // 2, 3
                 out.put(' ');
                 m_lineOpen = true;
             }
@@ -237,7 +240,7 @@ public:
 private:
     static constexpr std::array<bool, 256> Special = [] {
         std::array<bool, 256> special{};
-        for (const int c : {0, 1, 2, 3, 26, 227})
+        for (const int c : {0, 1, 2, 3, 227})
             special[c] = true;
         return special;
     }();
@@ -249,14 +252,12 @@ private:
         // Sixteen bytes at a time where the processor has the instructions:
         // the place of the first such byte comes out of one mask.
         const __m128i low = _mm_set1_epi8(3);
-        const __m128i eof = _mm_set1_epi8(26);
         const __m128i separator = _mm_set1_epi8(LineSeparator);
         for (; end - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Bytes 0-3: the unsigned minimum with 3 equals the byte.
-            const __m128i hits = _mm_or_si128(
-                _mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, eof), _mm_cmpeq_epi8(bytes, separator)));
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
+                                              _mm_cmpeq_epi8(bytes, separator));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
                 return p + qCountTrailingZeroBits(quint32(mask));
@@ -272,15 +273,14 @@ private:
                 return p;
         }
     }
-    // False only when none of the eight bytes at p is below 4, 26 or 227.
+    // False only when none of the eight bytes at p is below 4 or 227.
     static bool mayHoldSpecial(const char* p) {
         constexpr quint64 Ones = 0x0101010101010101ULL;
         constexpr quint64 Highs = 0x8080808080808080ULL;
         quint64 word;
         std::memcpy(&word, p, sizeof word);
         auto below = [](quint64 w, quint64 n) { return (w - n * Ones) & ~w & Highs; };
-        return below(word, 4) | below(word ^ (26 * Ones), 1) |
-               below(word ^ (quint8(LineSeparator) * Ones), 1);
+        return below(word, 4) | below(word ^ (quint8(LineSeparator) * Ones), 1);
     }
 
     // After a Chr$(1): drops the code's character (NUL bytes do not count),

@@ -51,12 +51,11 @@ struct QwkConversionResult {
 // baseDir and writes QWK-Door, QWKUsed and LastUsedMode into the BBS's
 // section of PALVEX.INI. Messages of any length convert whole; texts lose
 // the bytes that are the message file's own structure (colour codes,
-// Chr$(2), Chr$(3), Chr$(26)), and header fields and conference names
-// every byte below 32, so that nothing in a packet can make a message of
-// its own. The outputs are written under temporary names and put in place
-// only when the whole packet has converted, so on an error no session file
-// is left half written and an older session of the same id stays as it
-// was. The QWK directory is emptied in both cases.
+// Chr$(2), Chr$(3)), and header fields and conference names every byte
+// below 32, so that nothing in a packet can make a message of its own. The outputs are written
+// under temporary names and put in place only when the whole packet has converted, so on an error
+// no session file is left half written and an older session of the same id stays as it was. The QWK
+// directory is emptied in both cases.
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
                                      const QwkConversionProgress& progress = {});
 

@@ -7,7 +7,6 @@ namespace palvex {
 namespace {
 
 constexpr char16_t Escape = 0x1B;
-constexpr int ScreenWidth = 80;
 constexpr int ScreenRows = 25;
 
 // An escape sequence found at a position: its parameters, its final
@@ -91,7 +90,7 @@ struct Cell {
 class Screen {
 public:
     void write(QChar c) {
-        if (m_column >= ScreenWidth) { // the line is full: go on at the next
+        if (m_column >= AnsiScreenWidth) { // the line is full: go on at the next
             m_column = 0;
             ++m_row;
         }
@@ -100,7 +99,7 @@ public:
         cell.look = m_look;
         ++m_column;
     }
-    void tab() { m_column = std::min((m_column / 8 + 1) * 8, ScreenWidth - 1); }
+    void tab() { m_column = std::min((m_column / 8 + 1) * 8, AnsiScreenWidth - 1); }
     void newLine() {
         m_column = 0;
         ++m_row;
@@ -111,13 +110,13 @@ public:
     void carryOut(const Sequence& s) {
         // Only colours keep a full line's pending step to the next line.
         if (s.final != u'm')
-            m_column = std::min(m_column, ScreenWidth - 1);
+            m_column = std::min(m_column, AnsiScreenWidth - 1);
         switch (s.final) {
         case u'm':
             setLook(s);
             break;
         case u'C':
-            m_column = std::min(m_column + std::max(numberAt(s, 0, 1), 1), ScreenWidth - 1);
+            m_column = std::min(m_column + std::max(numberAt(s, 0, 1), 1), AnsiScreenWidth - 1);
             break;
         case u'D':
             m_column = std::max(m_column - std::max(numberAt(s, 0, 1), 1), 0);
@@ -129,12 +128,12 @@ public:
             m_row += std::max(numberAt(s, 0, 1), 1);
             break;
         case u'G':
-            m_column = std::clamp(numberAt(s, 0, 1) - 1, 0, ScreenWidth - 1);
+            m_column = std::clamp(numberAt(s, 0, 1) - 1, 0, AnsiScreenWidth - 1);
             break;
         case u'H':
         case u'f':
             m_row = std::max(numberAt(s, 0, 1) - 1, 0);
-            m_column = std::clamp(numberAt(s, 1, 1) - 1, 0, ScreenWidth - 1);
+            m_column = std::clamp(numberAt(s, 1, 1) - 1, 0, AnsiScreenWidth - 1);
             break;
         case u'K':
             eraseInLine(numberAt(s, 0, 0));

@@ -17,6 +17,9 @@ struct AnsiLook {
     bool operator==(const AnsiLook&) const = default;
 };
 
+// The columns of the terminal screen an ANSI message is drawn for.
+constexpr int AnsiScreenWidth = 80;
+
 // A run of text of one look on one line.
 struct AnsiSpan {
     QString text;

@@ -21,11 +21,10 @@ namespace palvex {
 namespace {
 
 const QString LastMessageText = QStringLiteral("Viimeinen viesti.");
-const QString MimeMemoryText = QStringLiteral("Muistitila ei riitä MIME-konversioon");
-const QString TooLongText = QStringLiteral(
-    "Viesti on liian suuri sopiakseen Palvex:in tekstisivulle. Teksti ladataan halutessasi "
-    "kokonaisuudessaan Write-editoriin. Palvex ottaa luettavakseen vain sen verran tekstiä kuin "
-    "tekstiruutuun mahtuu. Vastaa Yes, jos haluat lukea viestin Write-editorin avulla.");
+const QString LongMessageText = QStringLiteral(
+    "Viesti on pitkä. Voit lukea sen kokonaan lukuikkunassa, tai teksti ladataan halutessasi "
+    "kokonaisuudessaan Write-editoriin. Vastaa Yes, jos haluat lukea viestin Write-editorin "
+    "avulla.");
 const QString DamagedIndexText = QStringLiteral(
     "Indeksitiedosto on luultavasti joko väärä tai viottunut. Poistan indeksitiedoston ja "
     "pysäytän ohjelman. Käynnistä Palvex uudelleen.");
@@ -35,7 +34,7 @@ const QString BrowsePrompt = QStringLiteral(
     "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
     "ennen siirtymistä seuraavaan viestiin.");
 const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
-// The file that Write opens for a message too long for the pane.
+// The file that Write opens for a long message.
 const QString LongMessageFileName = QStringLiteral("temp.txt");
 
 } // namespace
@@ -149,30 +148,16 @@ std::optional<QByteArray> ReaderModel::messageText(int n) {
         text += block;
         return true;
     };
-    if (!readMessage(n, ShownTextLimit, append))
+    if (!readMessage(n, std::numeric_limits<qint64>::max(), append))
         return std::nullopt;
     return text;
 }
 
 std::optional<QByteArray> ReaderModel::quotableText(int n) {
-    QByteArray text;
-    if (!readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
-            text += block;
-            return true;
-        }))
-        return std::nullopt;
-    return withoutAnsi(text);
-}
-
-std::optional<QByteArray> ReaderModel::wholeMessageText(int n) {
-    QByteArray text;
-    const auto append = [&](const QByteArray& block) {
-        text += block;
-        return true;
-    };
-    if (!readMessage(n, std::numeric_limits<qint64>::max(), append))
-        return std::nullopt;
-    return fromBbsCharset(m_state.Charset, text);
+    std::optional<QByteArray> text = messageText(n);
+    if (text)
+        *text = withoutAnsi(*text);
+    return text;
 }
 
 bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
@@ -197,8 +182,8 @@ bool ReaderModel::loadMessage(int n) {
 }
 
 // quiet: the messages that the next-area command passes over are read and
-// marked without the boxes about their length; the message it ends on is
-// loaded again in full.
+// marked without a box about a mark that could not be written; the message
+// it ends on is loaded again.
 bool ReaderModel::load(int n, bool quiet) {
     if (!isOpen() || n < 1 || n > messageCount())
         return false;
@@ -215,35 +200,25 @@ bool ReaderModel::load(int n, bool quiet) {
         indexDamaged();
         return false;
     }
-    const QByteArray stored = *read;
-    QByteArray text = fromBbsCharset(m_state.Charset, stored);
+    const QByteArray& stored = *read;
+    const QByteArray converted = fromBbsCharset(m_state.Charset, stored);
+    QByteArray text = converted;
     shown.MessagePosition = index().position(n);
-
-    if (text.contains("Mime-Version")) {
-        if (text.size() < MaxBodyChars)
-            text = decodeScandinavian(text);
-        else if (!quiet)
-            m_desktop.messageBox(MimeMemoryText);
-    }
-    if (text.size() > MaxBodyChars) {
-        if (!quiet &&
-            m_desktop.messageBox(TooLongText, MsgIcon::Stop, MsgButtons::YesNo) == MsgAnswer::Yes)
-            offerToWrite(n);
-        text.truncate(MaxBodyChars);
-    }
+    if (text.contains("Mime-Version"))
+        text = decodeScandinavian(text);
+    shown.LongText = text.size() > LongMessageChars;
 
     shown.MessageBody = messageBody(text);
     // Shown from the stored bytes, whose PC graphics the display set cannot
     // tell from letters; a text changed by the MIME decoding shows as decoded.
-    const QByteArray storedPart = stored.left(text.size());
-    const bool asStored = fromBbsCharset(m_state.Charset, storedPart) == text;
-    shown.BodyText = asStored ? bbsTextToDisplay(m_state.Charset, messageBody(storedPart))
+    const bool asStored = text == converted;
+    shown.BodyText = asStored ? bbsTextToDisplay(m_state.Charset, messageBody(stored))
                               : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
     // The header lines likewise; the conversions keep every byte's place, so
     // the stored header splits into the same lines.
     const MessageHeader storedHeader =
-        asStored ? parseHeader(messageHeader(storedPart)) : static_cast<MessageHeader>(shown);
+        asStored ? parseHeader(messageHeader(stored)) : static_cast<MessageHeader>(shown);
     const auto display = [&](const QByteArray& storedLine, const QByteArray& shownLine) {
         return asStored ? bbsTextToDisplay(m_state.Charset, storedLine)
                         : QString::fromLatin1(shownLine);
@@ -272,9 +247,19 @@ bool ReaderModel::load(int n, bool quiet) {
     return true;
 }
 
+void ReaderModel::offerLongMessage() {
+    const int n = CurrentMessage;
+    if (!isOpen() || !m_message.LongText || m_offered.contains(n))
+        return;
+    m_offered.insert(n);
+    if (m_desktop.messageBox(LongMessageText, MsgIcon::Question, MsgButtons::YesNo, QString(),
+                             MsgAnswer::No) == MsgAnswer::Yes)
+        openInWordProcessor(n);
+}
+
 // The whole message goes to temp.txt and Write opens it; the reader does
 // not wait for it. A file that could not be written whole is not offered.
-void ReaderModel::offerToWrite(int n) {
+void ReaderModel::openInWordProcessor(int n) {
     const FileResult written =
         writeWholeFile(m_session.filePath(LongMessageFileName),
                        [this, n](QIODevice& out) { return writeWholeMessage(n, out); });

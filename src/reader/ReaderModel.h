@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,11 +19,9 @@ class Desktop;
 class IniSnapshot;
 struct ProgramState;
 
-// The body pane never holds more than this many characters of a message.
-constexpr int MaxBodyChars = 31000;
-// What the reader reads of a message to show it: one character more than
-// the pane holds tells a longer message from one that fits.
-constexpr int ShownTextLimit = MaxBodyChars + 1;
+// The pane shows every message whole; one longer than this many characters
+// is also offered to the word processor, once in a reading.
+constexpr int LongMessageChars = 31000;
 
 // What the reader knows of the message it shows, in the display set.
 struct ShownMessage : MessageHeader {
@@ -38,6 +37,7 @@ struct ShownMessage : MessageHeader {
     AreaType Type;         // type text and indicators of the area
     QByteArray StatusText; // the status word as it was when the message was loaded
     bool AddressedToUser = false;
+    bool LongText = false; // longer than LongMessageChars
 };
 
 // The reader of one session without its window: it keeps the session's
@@ -75,21 +75,25 @@ public:
     // Returns false when the index proved damaged: the reader has ended.
     bool loadMessage(int n);
 
-    // The text of message n from the file, as stored (in the BBS's set): at
-    // most ShownTextLimit characters. A message runs to the next one's start; the
-    // last one ends with its first Chr$(3) and the line end after it, or,
-    // without one, in front of the file's last byte. No value when the index
-    // does not fit the file.
+    // The text of message n from the file, whole, as stored (in the BBS's
+    // set). A message runs to the next one's start; the last one ends with
+    // its first Chr$(3) and the line end after it, or, without one, in front
+    // of the file's last byte. No value when the index does not fit the file.
     std::optional<QByteArray> messageText(int n);
-    // The text whole as stored (in the BBS's set), however long, for quoting:
-    // without its ANSI escape sequences, which would garble the reply.
+    // The text whole as stored (in the BBS's set), for quoting: without its
+    // ANSI escape sequences, which would garble the reply.
     std::optional<QByteArray> quotableText(int n);
-    // The text whole in the display set, however long: for the editor.
-    std::optional<QByteArray> wholeMessageText(int n);
     // Writes the whole text of message n to out block by block, so that a
     // message of any length takes little memory. False when the index does
     // not fit the file or out cannot be written.
     bool writeWholeMessage(int n, QIODevice& out);
+
+    // Once in a reading for each message: when the shown message is long,
+    // asks whether to open it in the word processor too; Yes writes it whole
+    // into temp.txt and starts Write on it, not waited for. The window asks
+    // after it has shown the message, so that the question is always about
+    // the message on the screen.
+    void offerLongMessage();
 
     // The navigation commands; each leaves the message to show in message().
     void next();
@@ -130,7 +134,7 @@ public:
 private:
     using TextSink = std::function<bool(const QByteArray&)>;
     bool readMessage(int n, qint64 limit, const TextSink& sink);
-    void offerToWrite(int n);
+    void openInWordProcessor(int n);
     // The area number on the header line of message n, without loading it.
     std::optional<int> headerArea(int n);
     bool load(int n, bool quiet);
@@ -142,6 +146,7 @@ private:
     OpenSession& m_session;
     ShownMessage m_message;
     bool m_ended = false;
+    QSet<int> m_offered; // the long messages offered to the word processor
     bool m_autoBrowse = false;
     int m_browseInterval = 0;
     QDateTime m_lastStep;

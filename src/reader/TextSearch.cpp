@@ -180,16 +180,15 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, Desktop& desktop,
     const MessageFileView file(session.messageFilePath());
     const StoredTextMatcher matcher(charset, text);
     PendingMarks marks(session, desktop);
-    // A message whose text neither the MIME decoding nor the questions of
-    // a long message would change is settled from its stored bytes.
+    // A message whose text the MIME decoding would not change is settled
+    // from its stored bytes, whatever its length.
     const auto passedOver = [&](int n) {
         if (!file.ok())
             return false;
         const qint64 start = index.position(n);
         const qint64 end = n == count ? file.size() + 1 : index.position(n + 1);
         const QByteArray stored = file.span(start, end);
-        // A text of this length or more raises the questions of loading.
-        if (stored.isEmpty() || stored.size() >= MaxBodyChars)
+        if (stored.isEmpty())
             return false;
         // An ANSI message is searched without its codes, as it is drawn.
         if (hasMimeLetter(stored) || stored.contains("\x1b["))

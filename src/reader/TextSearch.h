@@ -41,10 +41,10 @@ private:
 
 // The text search of the reader, from the current message forwards or
 // backwards, with the hourglass pointer. Every message examined counts as
-// loaded: it is marked read as loading marks it, and a message that loading
-// would question (longer than the pane, or MIME-coded) is loaded in full
-// with its questions. Where the search stops, the first or the last message
-// when nothing was found, the message is loaded again, so the model shows it.
+// loaded: it is marked read as loading marks it, and each is searched
+// whole, however long. Nothing is asked on the way. Where the search stops,
+// the first or the last message when nothing was found, the message is
+// loaded again, so the model shows it.
 enum class SearchOutcome { Found, NotFound, ReaderEnded };
 SearchOutcome searchMessages(ReaderModel& model, Desktop& desktop, const CharsetFlags& charset,
                              const QString& text, bool forward);

@@ -19,28 +19,21 @@ const CharsetFlags Iso = charsetFlagsFromCode("9");
 
 } // namespace
 
-TEST(PacketTextsTest, NewFilesListUpToThirtyThousandBytesGoesToTheWindow) {
-    const struct {
-        qint64 size;
-        bool inWindow;
-    } cases[] = {{30000, true}, {30001, false}, {0, true}};
-    for (const auto& c : cases) {
+TEST(PacketTextsTest, TheNewFilesListIsReadWholeWhateverItsSize) {
+    // Lines of a real list, the last one cut to the size; the largest as
+    // long as the list of a large BBS.
+    for (const qint64 size : {qint64(0), qint64(30000), qint64(30001), qint64(758000)}) {
         QTemporaryDir dir;
-        // Lines of a real list, the last one cut to the size.
         const QByteArray line = "TOOLS12.ZIP   123456  Työkaluja \x84\x94\r\n";
-        writeFile(dir.filePath("nfile01.bbs"),
-                  line.repeated(int(c.size / line.size() + 1)).left(c.size));
+        const QByteArray bytes = line.repeated(int(size / line.size() + 1)).left(size);
+        writeFile(dir.filePath("nfile01.bbs"), bytes);
         const PacketText list = newFilesText(dir.path(), "01");
         EXPECT_FALSE(list.missing);
+        EXPECT_TRUE(list.error.isEmpty());
         EXPECT_EQ(list.fileName, "nfile01.bbs");
-        EXPECT_EQ(list.size, c.size);
-        EXPECT_EQ(list.text.isEmpty(), !c.inWindow || c.size == 0) << c.size;
-        if (c.inWindow && c.size > 0) {
-            // As it is: no conversion, lines ending LF.
-            EXPECT_TRUE(list.text.startsWith(
-                QString::fromLatin1("TOOLS12.ZIP   123456  Työkaluja \x84\x94\n")));
-            EXPECT_FALSE(list.text.contains('\r'));
-        }
+        EXPECT_EQ(list.size, size);
+        // As it is: no conversion, lines ending LF.
+        EXPECT_EQ(list.text, QString::fromLatin1(QByteArray(bytes).replace("\r\n", "\n"))) << size;
     }
     QTemporaryDir empty;
     EXPECT_TRUE(newFilesText(empty.path(), "01").missing);
@@ -61,6 +54,14 @@ TEST(PacketTextsTest, BulletinsAreConvertedFromTheBbsSetAndShownWhole) {
         writeFile(dir.filePath("BULLET01.BBS"), c.stored + "\r\nrivi 2\r\n");
         const PacketText bulletin = bulletinText(dir.path(), "01", charsetFlagsFromCode(c.code));
         EXPECT_EQ(bulletin.text, QString::fromUtf8(c.shown) + "\nrivi 2\n") << c.code;
+    }
+    // A PC-set arrow inside shows as one; a DOS end-of-file byte at the end
+    // is no part of the text.
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("BULLET01.BBS"), "Tiedostot \x1a Kuvat\r\n\x1a");
+        EXPECT_EQ(bulletinText(dir.path(), "01", charsetFlagsFromCode("8")).text,
+                  QString::fromUtf8("Tiedostot → Kuvat\n"));
     }
     // Far longer than a text box of old took: every line is there.
     QTemporaryDir dir;

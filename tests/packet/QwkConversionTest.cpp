@@ -273,9 +273,9 @@ TEST_F(QwkConversion, TextEdgeCases) {
              m.rawText = "a\x01" + QByteArray(1, char(227)) + "b" + QByteArray(1, char(227));
          }),
          true, false, "a\r\nb\r\n" + QByteArray(128 - 5, ' ') + "\x03"},
-        {"2, 3 and 26 become blanks",
+        {"2 and 3 become blanks, the arrow 26 stays",
          make([](QwkMessage& m) { m.rawText = "x\x02y\x03z\x1aw" + QByteArray(1, char(227)); }),
-         true, false, "x y z w\r\n" + QByteArray(128 - 8, ' ') + "\x03"},
+         true, false, "x y z\x1aw\r\n" + QByteArray(128 - 8, ' ') + "\x03"},
         {"a code's character is whatever follows, NUL bytes skipped", make([](QwkMessage& m) {
              m.rawText = QByteArray("\x01\x01"
                                     "A\x01\0h\x01\x03"
@@ -491,8 +491,10 @@ TEST_F(QwkConversion, NoTextFieldOrNameMakesAMessageOfItsOwn) {
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
         EXPECT_EQ(result.messageCount, 1);
         const QByteArray messages = baseFile("NEWMSGTS.TXT");
-        for (const char control : {'\x01', '\x02', '\x03', '\x1a'})
+        for (const char control : {'\x01', '\x02', '\x03'})
             EXPECT_EQ(messages.count(control), 1) << "byte " << int(control);
+        // A 26 of the text stays the arrow it is; the file ends with its own.
+        EXPECT_TRUE(messages.endsWith("\x03\x1a"));
         const MessageIndex index = readerIndex("Sari");
         ASSERT_EQ(index.MessageCount, 1);
         EXPECT_EQ(index.position(1), 2);

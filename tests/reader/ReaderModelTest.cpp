@@ -15,6 +15,31 @@ using namespace palvex::test;
 
 namespace {
 
+// Some 84 KB of a report as a BBS sends one: long paragraphs of words,
+// broken into lines of up to 79 characters, an empty line between them.
+QString longReport() {
+    static const QStringList words = {
+        "vuosikokous",  "p\u00e4\u00e4tti", "hallituksen",      "j\u00e4senet", "ja",
+        "talousarvion", "vuodelle",         "sek\u00e4",        "keskusteli",   "yhdistyksen",
+        "tulevista",    "tapahtumista",     "kes\u00e4ll\u00e4"};
+    QString text;
+    for (int paragraph = 1; paragraph <= 140; ++paragraph) {
+        QString line = QStringLiteral("%1.").arg(paragraph);
+        for (int w = 0; w < 90; ++w) {
+            const QString& word = words[(paragraph * 7 + w * 3) % words.size()];
+            if (line.size() + 1 + word.size() > 79) {
+                text += line + '\n';
+                line.clear();
+            } else if (!line.isEmpty()) {
+                line += ' ';
+            }
+            line += word;
+        }
+        text += line + QStringLiteral("\n\n");
+    }
+    return text;
+}
+
 struct ReaderModelTest : ::testing::Test {
     ReaderSession session;
     ScriptedDesktop desktop;
@@ -276,53 +301,71 @@ TEST(MessageTextTest, DecodeScandinavianTakesOnlyTheEightUpperCaseSequences) {
     EXPECT_EQ(decodeScandinavian("p=E4iv=e4=3D=20"), "p\xe4iv=e4=3D=20");
 }
 
-TEST_F(ReaderModelTest, MimeTextsAreDecodedBelowTheLimitOnly) {
+TEST_F(ReaderModelTest, MimeTextsAreDecodedWhateverTheirLength) {
     const QString head = "Mime-Version: 1.0\np=E4iv=E4\n";
     OmenPacket p;
     p.area(1, "A");
     p.message(1, 1, "X", "Y", "Subj: s", head);
-    // Pad the second message so that its text read from the file is exactly 31000 bytes.
-    p.message(2, 1, "X", "Y", "Subj: s", head);
-    QByteArray probe = p.messageFile();
-    const QList<qint64> at = p.messageOffsets();
-    const qint64 secondLength = probe.size() - 1 - (at[1] + 1); // from "#" to before Chr$(26)
-    p.messages[1].text = QString(MaxBodyChars - int(secondLength), 'x') + head;
+    p.message(2, 1, "X", "Y", "Subj: s", head + longReport() + "=C4LKE=C4 LOPPU");
     open(p);
     EXPECT_TRUE(model->message().MessageBody.contains("p\xe4iv\xe4"));
 
-    desktop.answerMessage(MsgAnswer::Ok);
-    desktop.answerMessage(MsgAnswer::Ok);
+    desktop.expectMessage("Viimeinen viesti.");
     model->next();
-    EXPECT_EQ(desktop.messages(),
-              (QStringList{"Muistitila ei riitä MIME-konversioon", "Viimeinen viesti."}));
-    EXPECT_TRUE(model->message().MessageBody.contains("p=E4iv=E4"));
-    EXPECT_FALSE(fileExistsIn(session.dir.path(), "temp.txt"));
+    EXPECT_EQ(desktop.calls().size(), 1); // nothing about memory
+    EXPECT_TRUE(model->message().MessageBody.startsWith("\r\nMime-Version: 1.0\r\np\xe4iv\xe4"));
+    EXPECT_TRUE(model->message().MessageBody.endsWith("\xc4LKE\xc4 LOPPU\r\n"));
 }
 
-TEST_F(ReaderModelTest, AnOverlongMessageIsCutAndOfferedToWrite) {
+// A report of some 84 KB, as a BBS sends one: long paragraphs, many lines.
+TEST_F(ReaderModelTest, ALongMessageIsShownWholeAndOfferedToWriteOnce) {
+    const QString report = longReport();
+    ASSERT_GT(report.size(), 80000);
     OmenPacket p;
     p.area(1, "A");
     p.message(1, 1, "X", "Y", "Subj: s", "alku");
-    p.message(2, 1, "X", "Y", "Subj: s", QString(40000, 'y') + "LOPPU");
+    p.message(2, 1, "X", "Y", "Subj: raportti", report + "LOPPU");
+    p.message(3, 1, "X", "Y", "Subj: toinen", report + "TOINEN LOPPU");
     open(p);
     desktop.setRunPrograms(false);
 
-    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
-        desktop.clear();
-        desktop.answerMessage(answer);
-        model->loadMessage(2);
-        ASSERT_FALSE(desktop.calls().isEmpty());
-        EXPECT_TRUE(desktop.calls()[0].text.startsWith("Viesti on liian suuri"));
-        EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNo);
-        EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Stop);
-        EXPECT_LT(model->message().MessageBody.size(), MaxBodyChars);
-        EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+    // Loading asks nothing and keeps the whole text.
+    model->loadMessage(2);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(model->message().LongText);
+    EXPECT_EQ(model->message().MessageBody,
+              "\r\n" + report.toLatin1().replace("\n", "\r\n") + "LOPPU\r\n");
+
+    // Shown, it is offered once; No keeps the reader to itself.
+    desktop.answerMessage(MsgAnswer::No);
+    model->offerLongMessage();
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_TRUE(desktop.calls()[0].text.startsWith(QString::fromUtf8("Viesti on pitkä.")));
+    EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(desktop.calls()[0].defaultAnswer, MsgAnswer::No);
+    for (int n : {2, 1, 2}) {
+        model->loadMessage(n);
+        model->offerLongMessage();
     }
+    EXPECT_EQ(desktop.calls().size(), 1);
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+
+    // Yes: Write opens the whole text, not waited for. A Write that cannot
+    // be started is told once; the question does not come back.
+    model->loadMessage(3);
+    desktop.answerMessage(MsgAnswer::Yes);
+    desktop.answerProgram({false, true, "Ohjelmaa xdg-open ei löytynyt.", -1, {}});
+    desktop.expectMessage("Ohjelmaa xdg-open ei löytynyt.");
+    model->offerLongMessage();
+    model->offerLongMessage();
+    EXPECT_EQ(desktop.calls().size(), 3);
     ASSERT_EQ(desktop.programCalls().size(), 1);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
     EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
     EXPECT_FALSE(desktop.programCalls()[0].waited);
-    EXPECT_TRUE(readFile(QDir(session.dir.path()).filePath("temp.txt")).contains("yLOPPU\r\n\x03"));
+    EXPECT_TRUE(readFile(QDir(session.dir.path()).filePath("temp.txt"))
+                    .endsWith("TOINEN LOPPU\r\n\x03\r\n"));
+    EXPECT_TRUE(model->message().MessageBody.endsWith("TOINEN LOPPU\r\n"));
 }
 
 TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
@@ -463,34 +506,27 @@ void replaceLastEnd(ReaderSession& session, const QByteArray& tail) {
 
 } // namespace
 
-TEST_F(ReaderModelTest, AHugeMessageIsReadOnlyAsFarAsTheReaderShows) {
+TEST_F(ReaderModelTest, AHugeMessageIsReadWhole) {
     const QByteArray huge = QByteArray(300000, 'z') + "LOPPU\r\n";
     session.write(longMessages(QString(300000, 'y') + "LOPPU"));
     replaceLastEnd(session, huge + '\x1a'); // no Chr$(3) at all
     desktop.setRunPrograms(false);
-    desktop.answerMessage(MsgAnswer::No); // message 1 is too long for the pane
     model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());
+    EXPECT_TRUE(model->message().MessageBody.endsWith("yLOPPU\r\n"));
 
-    for (int n : {1, 2}) {
-        const std::optional<QByteArray> shown = model->messageText(n);
-        ASSERT_TRUE(shown.has_value());
-        EXPECT_EQ(shown->size(), ShownTextLimit) << n;
-        const std::optional<QByteArray> whole = model->wholeMessageText(n);
-        ASSERT_TRUE(whole.has_value());
-        EXPECT_TRUE(whole->startsWith(*shown)) << n;
-        EXPECT_GT(whole->size(), 300000) << n;
-    }
     // The last message reaches to the end-of-file byte.
-    EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n" + huge));
+    const std::optional<QByteArray> last = model->messageText(2);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_TRUE(last->endsWith("alku\r\n" + huge));
 
-    // Write gets the whole of it.
-    desktop.clear();
-    desktop.answerMessage(MsgAnswer::Yes);
+    // Write gets the whole of it too.
     model->loadMessage(2);
+    EXPECT_TRUE(model->message().MessageBody.endsWith("zLOPPU"));
+    desktop.answerMessage(MsgAnswer::Yes);
+    model->offerLongMessage();
     ASSERT_EQ(desktop.programCalls().size(), 1);
-    EXPECT_EQ(readFile(QDir(session.dir.path()).filePath("temp.txt")), *model->wholeMessageText(2));
-    EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+    EXPECT_EQ(readFile(QDir(session.dir.path()).filePath("temp.txt")), *last);
 }
 
 TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
@@ -502,7 +538,7 @@ TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
     model->last();
     EXPECT_TRUE(desktop.messages().isEmpty()); // not too long for the pane
     EXPECT_EQ(model->message().MessageBody, "\r\nalku\r\n");
-    EXPECT_TRUE(model->wholeMessageText(2)->endsWith("alku\r\n\x03\r\n"));
+    EXPECT_TRUE(model->messageText(2)->endsWith("alku\r\n\x03\r\n"));
 }
 
 TEST_F(ReaderModelTest, StatusBitsSetThroughTheSharedSessionSurviveTheReadMarks) {
@@ -556,7 +592,7 @@ TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(ReaderModelTest, AnOverlongMessageThatDoesNotFitOnTheDiskIsNotOffered) {
+TEST_F(ReaderModelTest, ALongMessageThatDoesNotFitOnTheDiskIsNotOpenedInWrite) {
     OmenPacket p;
     p.area(1, "A");
     p.message(1, 1, "X", "Y", "Subj: s", "alku");
@@ -567,17 +603,17 @@ TEST_F(ReaderModelTest, AnOverlongMessageThatDoesNotFitOnTheDiskIsNotOffered) {
     desktop.setRunPrograms(false);
     desktop.answerMessage(MsgAnswer::Yes);
     desktop.answerMessage(MsgAnswer::Ok);
+    model->loadMessage(2);
     {
         FileSizeLimit limit(200000);
         ASSERT_TRUE(limit.active());
-        model->loadMessage(2);
+        model->offerLongMessage();
     }
     EXPECT_EQ(desktop.messages().last(),
               QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
     EXPECT_TRUE(desktop.programCalls().isEmpty());
     EXPECT_EQ(readFile(temp), "edellinen");
-    // The message is shown all the same, cut to the pane.
-    EXPECT_TRUE(model->message().MessageBody.contains("yyyy"));
-    EXPECT_FALSE(model->message().MessageBody.contains("LOPPU"));
+    // The reader shows the whole message all the same.
+    EXPECT_TRUE(model->message().MessageBody.endsWith("yLOPPU\r\n"));
 }
 #endif

@@ -30,14 +30,20 @@ struct ReaderSession {
 
     void write(const OmenPacket& packet, const QString& userName = QStringLiteral("Åke Testaaja")) {
         packet.write(dir.path());
+        start(packet.sessionId, packet.bbsName, packet.charset, userName);
+    }
+    // The session whose files stand in the directory already (a converted
+    // QWK packet), started as the session command starts it.
+    void start(const QString& sessionId, const QString& bbsName, int charset,
+               const QString& userName = QStringLiteral("Åke Testaaja")) {
         state.BaseDir = dir.path();
-        state.SessionId = packet.sessionId;
-        state.BbsName = packet.bbsName;
+        state.SessionId = sessionId;
+        state.BbsName = bbsName;
         state.User.name = userName;
-        state.Charset = charsetFlagsFromCode(QString::number(packet.charset));
-        areas = loadAreaList(systemFilePath(dir.path(), packet.sessionId), state.Charset).areas;
-        const FileResult built = buildIndex(messageFilePath(dir.path(), packet.sessionId),
-                                            indexPath(), state.Charset, userName);
+        state.Charset = charsetFlagsFromCode(QString::number(charset));
+        areas = loadAreaList(systemFilePath(dir.path(), sessionId), state.Charset).areas;
+        const FileResult built = buildIndex(messageFilePath(dir.path(), sessionId), indexPath(),
+                                            state.Charset, userName);
         ASSERT_TRUE(built.ok()) << built.error.toStdString();
         index = loadIndex(indexPath()).value;
         m_shared.reset();

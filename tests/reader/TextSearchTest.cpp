@@ -182,15 +182,23 @@ TEST_F(TextSearchTest, MimeCodedLettersAreSearchedDecoded) {
     EXPECT_EQ(model->CurrentMessage, 7);
 }
 
-TEST_F(TextSearchTest, AMessageLongerThanThePaneAsksAsLoadingDoes) {
+TEST_F(TextSearchTest, ALongMessageIsSearchedWholeAndNothingIsAsked) {
     OmenPacket p = sixMessages();
     p.message(17, 1, "Olli", "Kaikki", "Subj: Pitkä", QString(40000, 'x') + "loppu");
-    p.message(18, 1, "Olli", "Kaikki", "Subj: Lyhyt", "loppu");
+    p.message(18, 1, "Olli", "Kaikki", "Subj: Pitkä", QString(40000, 'y') + "perä");
+    p.message(19, 1, "Olli", "Kaikki", "Subj: Lyhyt", "loppu ja perä");
     open(p, 1);
-    desktop.answerMessage(MsgAnswer::No); // not to Write
-    // The end of the long message is past what the pane holds.
+    // The end of the long message lies far past 31000 characters.
     EXPECT_EQ(search("loppu", true), SearchOutcome::Found);
-    EXPECT_EQ(model->CurrentMessage, 8);
-    ASSERT_EQ(desktop.messages().size(), 1);
-    EXPECT_TRUE(desktop.messages()[0].startsWith("Viesti on liian suuri"));
+    EXPECT_EQ(model->CurrentMessage, 7);
+    EXPECT_TRUE(model->message().MessageBody.endsWith("xloppu\r\n"));
+    // Passing over long messages, going either way, asks nothing.
+    EXPECT_EQ(search("ja perä", true), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 9);
+    EXPECT_EQ(search("ensimmäinen", false), SearchOutcome::Found);
+    EXPECT_EQ(model->CurrentMessage, 1);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    const int personal = StatusRead | StatusPersonal; // messages 3 and 5 are to the user
+    EXPECT_EQ(statuses(), (std::vector<int>{StatusRead, StatusRead, personal, StatusRead, personal,
+                                            StatusRead, StatusRead, StatusRead, StatusRead}));
 }

@@ -170,8 +170,9 @@ Text discussionText(int i, const QString& sender, int kind, bool headerCut = tru
         }
         plainLines(text, i, 2 + i % 3);
         break;
-    case 3: // a signature in a box
+    case 3: // a signature in a box, its way there marked by CP437 arrows (byte 26)
         plainLines(text, i, 2);
+        text.line("Kellarin kuvat: Tiedostot \x1a Alueet \x1a Kuvat");
         text.line("");
         for (const QByteArray& line : signatureBox(sender))
             text.line(line);

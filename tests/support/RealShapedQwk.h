@@ -31,8 +31,8 @@ struct ExpectedQwkMessage {
 // 659 blocks; polls followed by one-block vote records (status "V", a
 // header and no text); Ctrl-A colour codes and ANSI escapes; "To:" and
 // "Subject:" lines at the top of texts whose recipient or subject does not
-// fit the header; CP437 box drawing; texts whose last line has no 227;
-// replies with a reference number.
+// fit the header; CP437 box drawing and arrows (byte 26); texts whose last
+// line has no 227; replies with a reference number.
 struct RealShapedQwk {
     static inline const QString UserName = QStringLiteral("Sari Soittaja");
     static constexpr int LongMessageBlocks = 659;

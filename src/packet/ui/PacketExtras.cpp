@@ -42,16 +42,7 @@ void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent) 
     }
     if (!readable(list, desktop))
         return;
-    if (list.size > NewFilesWindowLimit) {
-        desktop.messageBox(QStringLiteral("Tiedosto liian pitkä sopiakseen Palvex:in muistiin. "
-                                          "Tiedostoluettelo ladataan Write/WordPad -ohjelmaan"));
-        BusyPointer busy(desktop);
-        const ProgramStart run = desktop.runAndWait(QStringLiteral("write.exe ") + list.fileName,
-                                                    WindowState::DefaultSize);
-        if (!run.started)
-            desktop.messageBox(run.error, MsgIcon::Exclamation);
-        return;
-    }
+    // Shown whole, however long the list is.
     Nfiles window(QStringLiteral("Uusia tiedostoja saatavilla ") +
                       shownBbsName(state.Charset, state.BbsName) + QStringLiteral(":sta"),
                   list.text, parent);

@@ -14,8 +14,7 @@ struct ProgramState;
 
 // BULLET<id>.BBS in the text window, titled with the BBS name.
 void showBulletins(const ProgramState& state, Desktop& desktop, QWidget* parent);
-// NFILE<id>.BBS in the text window; a list longer than the window takes
-// goes to the word processor, which is waited for.
+// NFILE<id>.BBS whole in the text window.
 void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent);
 // The information window.
 void showInfo(const ProgramState& state, Desktop& desktop, QWidget* parent,

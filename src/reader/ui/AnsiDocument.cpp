@@ -1,5 +1,6 @@
 #include "AnsiDocument.h"
 
+#include <QFontMetricsF>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -13,6 +14,17 @@ QColor pcScreenColour(int number) {
                                      0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                      0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
     return QColor(colours[number & 15]);
+}
+
+QFont screenFontFitting(QFont fixed, double largest, int width) {
+    const QString line(AnsiScreenWidth, QLatin1Char('M'));
+    for (double size = largest; size > MinimumScreenPointSize; size -= 0.25) {
+        fixed.setPointSizeF(size);
+        if (QFontMetricsF(fixed).horizontalAdvance(line) <= width)
+            return fixed;
+    }
+    fixed.setPointSizeF(MinimumScreenPointSize);
+    return fixed;
 }
 
 void fillAnsiDocument(QTextDocument& document, const QList<AnsiLine>& lines, const QFont& font) {

@@ -438,7 +438,7 @@ void Readmsg::buildPanels() {
     m_datePanel = panel("Panel3D2");
     m_statusPanel = panel("Panel3D3", arial8);
     m_areaType = panel("Panel3D5", arial8);
-    m_position = panel("Panel3D4");
+    m_position = panel("Panel3D4", arial8);
     m_gauge = new SSPanel(m_inner);
     m_gauge->setObjectName(QStringLiteral("Panel3D10"));
     m_gauge->setFont(pointFont(QStringLiteral("MS Serif"), 8.25));
@@ -550,8 +550,15 @@ bool Readmsg::open() {
     if (!m_model.loadMessage(m_model.CurrentMessage))
         return false;
     m_opened = true;
-    refreshDisplay();
+    showLoadedMessage();
     return true;
+}
+
+void Readmsg::showLoadedMessage() {
+    updatePositionPanel();
+    refreshDisplay();
+    // Asked with the message on the screen, never over another one.
+    m_model.offerLongMessage();
 }
 
 void Readmsg::updatePositionPanel() {
@@ -591,8 +598,7 @@ void Readmsg::runCommand(const std::function<void()>& command) {
         return;
     command();
     if (m_model.isOpen() && !m_finished) {
-        updatePositionPanel();
-        refreshDisplay();
+        showLoadedMessage();
         m_body->setFocus();
     }
 }
@@ -701,15 +707,41 @@ void Readmsg::layoutPanels() {
     const int frameHeight = qMax(0, h - tw(375 + 390 + 375 + 255));
     m_frame->setGeometry(0, tw(1080), w, frameHeight);
     m_body->setGeometry(tw(75), tw(70), qMax(0, w - tw(230)), qMax(0, frameHeight - tw(100)));
+    if (m_paneDrawn) {
+        const QFont fitted = ansiScreenFont();
+        if (fitted != m_body->document()->defaultFont())
+            m_body->document()->setDefaultFont(fitted);
+    }
     const int statusTop = tw(1080) + frameHeight + tw(50);
+    // The position panel is as wide as two seven-digit numbers need. The
+    // room comes first from what the status panel's longest word leaves,
+    // then from the panels to its right moving on.
+    const auto needed = [](const QLabel* label, const QString& text) {
+        return label->fontMetrics().horizontalAdvance(text) + 2 * label->frameWidth() + 8;
+    };
+    const int positionWidth =
+        qMax(tw(975), needed(m_position, QStringLiteral(" 9999999/ 9999999")));
+    static constexpr quint8 Statuses[] = {0, StatusRead, StatusReplied, StatusMoved, StatusDeleted};
+    int statusNeed = 0;
+    for (const quint8 status : Statuses)
+        statusNeed =
+            qMax(statusNeed, needed(m_statusPanel, QString::fromLatin1(statusWord(status))));
+    const int extra = positionWidth - tw(975);
+    const int fromStatus = qBound(0, tw(1215) - statusNeed, extra);
+    const int after = extra - fromStatus; // how far the panels right of it move on
     const struct {
         QWidget* panel;
         int left, width;
-    } status[] = {{m_clockPanel, 120, 975}, {m_datePanel, 1200, 1455}, {m_statusPanel, 2760, 1215},
-                  {m_areaType, 4080, 1815}, {m_position, 6000, 975},   {m_gauge, 7080, 615},
-                  {m_lines, 7800, 1215},    {m_mode, 9120, 255}};
+    } status[] = {{m_clockPanel, tw(120), tw(975)},
+                  {m_datePanel, tw(1200), tw(1455)},
+                  {m_statusPanel, tw(2760), tw(1215) - fromStatus},
+                  {m_areaType, tw(4080) - fromStatus, tw(1815)},
+                  {m_position, tw(6000) - fromStatus, positionWidth},
+                  {m_gauge, tw(7080) + after, tw(615)},
+                  {m_lines, tw(7800) + after, tw(1215)},
+                  {m_mode, tw(9120) + after, tw(255)}};
     for (const auto& s : status)
-        s.panel->setGeometry(tw(s.left), statusTop, tw(s.width), tw(255));
+        s.panel->setGeometry(s.left, statusTop, s.width, tw(255));
     if (m_info->isVisible())
         m_info->setGeometry(tw(120), statusTop, qMax(0, w - tw(120)), tw(255));
 }
@@ -733,10 +765,8 @@ void Readmsg::clockTick() {
         m_alarmCheck(now);
     if (!m_opened || !m_model.autoBrowse())
         return;
-    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished) {
-        updatePositionPanel();
-        refreshDisplay();
-    }
+    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished)
+        showLoadedMessage();
 }
 
 void Readmsg::dateTick() {
@@ -824,6 +854,7 @@ void Readmsg::showBody(const QString& body) {
     if (!drawn) {
         if (wasDrawn) { // nothing of a drawn message's fonts and colours may stay
             m_body->setPalette(m_bodyPalette);
+            m_body->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             m_body->document()->clear();
             m_body->document()->setDefaultFont(m_body->font());
             m_body->setCurrentCharFormat(QTextCharFormat());
@@ -831,17 +862,28 @@ void Readmsg::showBody(const QString& body) {
         m_body->setPlainText(body);
         return;
     }
-    // Drawn as a PC screen: its colours on black in a fixed-pitch font.
+    // Drawn as a PC screen: its colours on black in a fixed-pitch font, its
+    // lines whole, never wrapped.
     if (!wasDrawn) {
         QPalette black = m_bodyPalette;
         black.setColor(QPalette::Base, Qt::black);
         black.setColor(QPalette::Text, pcScreenColour(AnsiLook().foreground));
         m_body->setPalette(black);
+        m_body->setLineWrapMode(QPlainTextEdit::NoWrap);
     }
-    QFont screenFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    screenFont.setPointSizeF(m_body->font().pointSizeF());
-    fillAnsiDocument(*m_body->document(), renderAnsi(body), screenFont);
+    fillAnsiDocument(*m_body->document(), renderAnsi(body), ansiScreenFont());
     m_body->moveCursor(QTextCursor::Start);
+}
+
+// A screen line of 80 columns fits across the pane: the pane's font size at
+// most, smaller in a narrow pane, down to the smallest readable size.
+QFont Readmsg::ansiScreenFont() const {
+    const double margin = m_body->document()->documentMargin();
+    const int room =
+        m_body->viewport()->width() - int(std::ceil(2 * margin)) - m_body->cursorWidth();
+    const double size = m_body->font().pointSizeF();
+    return screenFontFitting(QFontDatabase::systemFont(QFontDatabase::FixedFont),
+                             size > 0 ? size : parseNumber(Names::FontSize.fallback), room);
 }
 
 void Readmsg::toggleAnsiView() {
@@ -1041,8 +1083,7 @@ void Readmsg::textSearch() {
         searchMessages(m_model, m_desktop, m_state.Charset, text, dialog.forward());
     if (outcome == SearchOutcome::ReaderEnded || !m_model.isOpen() || m_finished)
         return;
-    updatePositionPanel();
-    refreshDisplay();
+    showLoadedMessage();
     m_body->setFocus();
     if (outcome == SearchOutcome::NotFound) {
         m_desktop.messageBox(notFoundText(text), MsgIcon::Exclamation);

@@ -92,6 +92,9 @@ private:
     void readSettings(const IniSnapshot& settings);
     void layoutPanels();
     void updatePositionPanel();
+    // The loaded message in the panels and the pane; a long one shown for
+    // the first time is then offered to the word processor.
+    void showLoadedMessage();
     void updateStatusPanel();
     void setReadingMode(bool reading);
     bool bodyKeyPress(QKeyEvent* event);
@@ -110,6 +113,7 @@ private:
     // Shows a message text, an ANSI one drawn unless the raw view is chosen.
     void showBody(const QString& body);
     void toggleAnsiView();
+    QFont ansiScreenFont() const;
     void showUsers();
     // A modal window of the reader's tools, with the palette hidden meanwhile.
     void runPaletteHidden(const std::function<void()>& dialog);

@@ -490,8 +490,8 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
     Readmsg* r = reader();
     ASSERT_EQ(r->model().messageCount(), q.expected.size());
 
-    // The long report is too long for the pane: the question is answered No;
-    // reaching the last message says so.
+    // The long report is shown whole and offered to Write once: the
+    // question is answered No; reaching the last message says so.
     desktop.clear();
     desktop.answerMessage(MsgAnswer::No);
     desktop.answerMessage(MsgAnswer::Ok);
@@ -503,11 +503,14 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
         EXPECT_EQ(shown.MessageNumber, e.number) << n;
         EXPECT_EQ(shown.MessageArea, e.area) << n;
         EXPECT_EQ(shown.Sender, fromPc(e.sender)) << n;
+        if (e.text.size() > LongMessageChars) {
+            EXPECT_TRUE(shown.MessageBody.startsWith(fromPc(e.text))) << n;
+        }
         if (n < q.expected.size())
             QTest::keyClick(r->bodyPane(), Qt::Key_S);
     }
     ASSERT_EQ(desktop.messages().size(), 2) << desktop.messages().join(" | ").toStdString();
-    EXPECT_TRUE(desktop.messages()[0].startsWith("Viesti on liian suuri"));
+    EXPECT_TRUE(desktop.messages()[0].startsWith(QString::fromUtf8("Viesti on pitkä.")));
     EXPECT_EQ(desktop.messages()[1], "Viimeinen viesti.");
 
     const AreaList& areas = r->model().session().areas();
@@ -521,8 +524,6 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
             return a.number.trimmed().toInt() == area;
         });
         ASSERT_NE(row, areas.end());
-        if (first->text.size() > MaxBodyChars)
-            desktop.answerMessage(MsgAnswer::No);
         onNextModal(
             [&](QWidget* w) {
                 QComboBox* list = child<QComboBox>(w, "areaList");
@@ -536,6 +537,7 @@ TEST_F(OpenPacketFixture, ARealShapedQwkPacketOpensAndEveryMessageIsReached) {
         EXPECT_EQ(r->model().CurrentMessage, int(first - q.expected.begin()) + 1);
         EXPECT_EQ(r->model().message().MessageArea, area);
     }
+    EXPECT_EQ(desktop.messages().size(), 2); // the report is not offered again
     closeReader();
 }
 

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -106,38 +107,39 @@ TEST_F(PacketExtrasTest, MissingFilesAreTold) {
         EXPECT_EQ(call.icon, MsgIcon::Exclamation);
 }
 
-TEST_F(PacketExtrasTest, NewFilesOverThirtyThousandBytesGoToTheWordProcessor) {
+// A list as long as a large BBS sends (some 758 KB) is read to its end in
+// the program's own window; nothing is started, nothing asked.
+TEST_F(PacketExtrasTest, ALongNewFilesListIsShownWholeInTheTextWindow) {
     open();
-    for (qint64 size : {30000, 30001}) {
-        writeFile(path("NFILE01.BBS"), QByteArray("UUSI.ZIP\r\n").repeated(3001).left(size));
-        desktop.clear();
-        if (size > 30000) {
-            desktop.expectMessage("Tiedosto liian pitkä sopiakseen Palvex:in muistiin. "
-                                  "Tiedostoluettelo ladataan Write/WordPad -ohjelmaan");
-            desktop.answerProgram({true, false, {}, 0, {}});
-        } else {
-            onNextModal(
-                [](QWidget* w) {
-                    EXPECT_EQ(w->windowTitle(), "Uusia tiedostoja saatavilla Testi-BBS:sta");
-                    EXPECT_EQ(child<QPlainTextEdit>(w, "Text1")->document()->blockCount(), 3001);
-                    waitForKeyboard(w);
-                    typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
-                    typeKey(Qt::Key_X);
-                    EXPECT_FALSE(w->isVisible());
-                },
-                "nfiles");
-        }
-        choose(Qt::Key_S, Qt::Key_U); // "&Uudet tiedostot"
-        if (size > 30000) {
-            ASSERT_EQ(desktop.programCalls().size(), 1);
-            EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe NFILE01.BBS");
-            EXPECT_TRUE(desktop.programCalls()[0].waited);
-            EXPECT_EQ(desktop.programCalls()[0].state, WindowState::DefaultSize);
-            EXPECT_EQ(desktop.busyDepth(), 0);
-        } else {
-            EXPECT_TRUE(desktop.programCalls().isEmpty());
-        }
+    QByteArray list;
+    int lines = 0;
+    for (int n = 1; list.size() < 758000; ++n) {
+        list += "TIED" + QByteArray::number(n).rightJustified(4, '0') +
+                ".ZIP   123456  12-25-24  Ohjelma, joka tekee jotakin hyödyllistä\r\n"
+                "                                 ja jatkaa kuvausta toisella rivillä\r\n";
+        lines += 2;
     }
+    list += "VIIMEINEN.ZIP  1  12-25-24  Luettelon loppu\r\n";
+    ++lines;
+    writeFile(path("NFILE01.BBS"), list);
+    onNextModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), "Uusia tiedostoja saatavilla Testi-BBS:sta");
+            auto* text = child<QPlainTextEdit>(w, "Text1");
+            EXPECT_EQ(text->document()->blockCount(), lines + 1);
+            waitForKeyboard(w);
+            typeKey(Qt::Key_End, Qt::ControlModifier);
+            const QTextBlock last = text->textCursor().block().previous();
+            EXPECT_EQ(last.text(), "VIIMEINEN.ZIP  1  12-25-24  Luettelon loppu");
+            EXPECT_TRUE(text->viewport()->rect().contains(text->cursorRect(QTextCursor(last))));
+            typeKey(Qt::Key_F, Qt::AltModifier); // "&File", "E&xit"
+            typeKey(Qt::Key_X);
+            EXPECT_FALSE(w->isVisible());
+        },
+        "nfiles");
+    choose(Qt::Key_S, Qt::Key_U); // "&Uudet tiedostot"
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
 }
 
 TEST_F(PacketExtrasTest, InformationWindowWithoutTheInformationFile) {

@@ -13,9 +13,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace palvex;
 using namespace palvex::test;
@@ -33,9 +37,20 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
+// Runs a check when each message box comes: what the reader shows under it.
+struct WatchingDesktop : ScriptedDesktop {
+    std::function<void()> onMessage;
+    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                         const QString& title, std::optional<MsgAnswer> defaultAnswer) override {
+        if (onMessage)
+            onMessage();
+        return ScriptedDesktop::messageBox(text, icon, buttons, title, defaultAnswer);
+    }
+};
+
 struct PickAndSearchTest : ::testing::Test {
     ReaderSession session;
-    ScriptedDesktop desktop;
+    WatchingDesktop desktop;
     std::unique_ptr<Readmsg> reader;
 
     void open(const OmenPacket& packet = sixMessages(), int at = 1) {
@@ -174,6 +189,54 @@ TEST_F(PickAndSearchTest, AnAnsiMessageIsSearchedAndSelectedAsItIsDrawn) {
     searchWith(QStringLiteral("keltainen ja punainen")); // codes stand between the words
     EXPECT_EQ(current(), 4);
     EXPECT_EQ(pane()->textCursor().selectedText(), QStringLiteral("Keltainen ja punainen"));
+}
+
+// A report of some 84 KB as current BBS software sends it: each paragraph
+// one long line, an empty line between them.
+TEST_F(PickAndSearchTest, ALongMessageIsSearchedAndReadToItsEndAndAskedAboutOnce) {
+    QString report;
+    for (int n = 1; report.size() < 84000; ++n) {
+        report += QStringLiteral("%1. ").arg(n);
+        for (int s = 0; s < 8; ++s)
+            report += QString::fromUtf8("Hallitus esitti kokoukselle vuoden toimintasuunnitelman "
+                                        "ja talousarvion. ");
+        report += QStringLiteral("\n\n");
+    }
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Raportti", report + "Raportin loppu");
+    p.message(18, 1, "Olli", "Kaikki", "Subj: Lyhyt", "lyhyt viesti");
+    open(p, 1);
+    QStringList underTheQuestion;
+    desktop.onMessage = [&] { underTheQuestion << panel("Panel3D6").section(' ', 0, 0); };
+
+    // Passing over it, the search asks nothing about it.
+    searchWith("lyhyt viesti");
+    EXPECT_EQ(current(), 8);
+    EXPECT_TRUE(desktop.messages().isEmpty());
+
+    // Found at its very end, the text is selected there; the report is
+    // offered to Write once, with the report on the screen.
+    desktop.answerMessage(MsgAnswer::No);
+    searchWith("raportin loppu", false);
+    EXPECT_EQ(current(), 7);
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(desktop.messages()[0].startsWith(QString::fromUtf8("Viesti on pitkä.")));
+    EXPECT_EQ(underTheQuestion, QStringList{"#17"});
+    EXPECT_EQ(pane()->textCursor().selectedText(), "Raportin loppu");
+    EXPECT_GT(pane()->textCursor().selectionStart(), 84000);
+
+    // Away and back: no question; Page Down reads it from the top to its end.
+    key(Qt::Key_D);
+    key(Qt::Key_S);
+    EXPECT_EQ(current(), 7);
+    QScrollBar* bar = pane()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    for (int i = 0; i < 5000 && bar->value() < bar->maximum(); ++i)
+        key(Qt::Key_PageDown);
+    const QTextBlock last = pane()->document()->lastBlock().previous();
+    EXPECT_EQ(last.text(), "Raportin loppu");
+    EXPECT_TRUE(pane()->viewport()->rect().intersects(pane()->cursorRect(QTextCursor(last))));
+    EXPECT_EQ(desktop.messages().size(), 1);
 }
 
 TEST_F(PickAndSearchTest, ASubjectOnlyHitSelectsNothing) {

@@ -1,8 +1,10 @@
+#include "packet/QwkConversion.h"
 #include "packet/ReplyFiles.h"
 #include "packet/ReplyRecord.h"
 #include "reader/ReaderSession.h"
 #include "reader/ui/Pakki.h"
 #include "reader/ui/Readmsg.h"
+#include "support/QwkPacketBuilder.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +64,10 @@ struct ReaderWritingTest : ::testing::Test {
     void open(int message = 1) {
         session.write(writingPacket());
         ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", QString::number(message)));
+        showReader();
+    }
+    // The reader on the session written, with the keyboard in its pane.
+    void showReader() {
         desktop.setRunPrograms(false);
         reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
         reader->show();
@@ -454,6 +461,44 @@ TEST_F(ReaderWritingTest, AQuoteOfAnAnsiMessageQuotesItsPlainText) {
                           ">\n>Punainen teksti\n");
             })});
     key(Qt::Key_V);
+}
+
+// BBS software writes the arrow of the PC set as byte 26 in a QWK text:
+// converted, read and quoted, it stays the arrow, and the reply sends it
+// back as the same byte.
+TEST_F(ReaderWritingTest, TheArrowOfAQwkTextIsShownAndQuotedAndSentBackAsItsByte) {
+    QwkPacket qwk;
+    qwk.charset = 8;
+    qwk.conference(1, "Yleinen");
+    QwkMessage& m = qwk.message(1, "Outi Östman", "ALL", "Asetukset", QString()).messages.last();
+    const char lineEnd = char(227);
+    m.rawText = QByteArray("Valitse Tiedostot \x1a Asetukset.") + lineEnd +
+                "Sitten merkist\x94 \x1a PC." + lineEnd;
+    ASSERT_TRUE(QDir(session.dir.path()).mkdir("QWK"));
+    qwk.write(QDir(session.dir.path()).filePath("QWK"));
+    const QwkConversionResult converted = convertQwkPacket(session.dir.path(), "TS");
+    ASSERT_TRUE(converted.ok()) << converted.error.toStdString();
+    session.start("TS", qwk.bbsName, 8);
+    showReader();
+    EXPECT_TRUE(pane()->toPlainText().startsWith(
+        QString::fromUtf8("Valitse Tiedostot → Asetukset.\nSitten merkistö → PC.\n")));
+
+    script(
+        {input("Vastaus -> Outi Östman -> Yleinen", "Kirjoita aihe tai paina Enter", "Asetukset"),
+         editor(
+             [](QWidget* w) {
+                 EXPECT_TRUE(child<QPlainTextEdit>(w, "Text1")
+                                 ->toPlainText()
+                                 .startsWith(QString::fromUtf8(
+                                     ">Valitse Tiedostot → Asetukset.\n>Sitten merkistö → "
+                                     "PC.\n")));
+             },
+             "Kiitos.")});
+    key(Qt::Key_V);
+    const QByteArray reply = readFile(ReplyFiles(session.dir.path(), "TS").textPath(0));
+    EXPECT_TRUE(reply.startsWith(">Valitse Tiedostot \x1a Asetukset.\r\n>Sitten merkist\x94 "
+                                 "\x1a PC.\r\n"))
+        << reply.toStdString();
 }
 
 TEST_F(ReaderWritingTest, TheEditorsAboutCommandOpensTheProgramsAboutWindow) {

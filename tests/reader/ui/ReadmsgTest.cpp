@@ -4,6 +4,7 @@
 #include "platform/ui/SSPanel.h"
 #include "platform/ui/WindowPlacement.h"
 #include "reader/ReaderSession.h"
+#include "reader/ui/AnsiDocument.h"
 #include "reader/ui/Pakki.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -397,6 +399,83 @@ TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
         EXPECT_EQ(label->text(), *mode ? "QWK" : "OMEN");
         EXPECT_EQ(label->palette().color(QPalette::WindowText), *mode ? Red : Blue);
     }
+}
+
+// In the window's first size the status row holds its panels side by
+// side: the position panel has room for two seven-digit numbers.
+TEST_F(ReadmsgTest, ThePositionPanelHoldsSevenDigitNumbers) {
+    OmenPacket p = sixMessages();
+    for (int n = 7; n <= 2037; ++n)
+        p.message(10 + n, 1, "Matti", "Kaikki", "Subj: Numero", QStringLiteral("viesti %1").arg(n));
+    session.write(p);
+    ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", " 1254"));
+    reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
+    reader->show();
+    ASSERT_TRUE(reader->open());
+    EXPECT_EQ(reader->width(), twipsToPixels(9660, logicalDpi()));
+    auto* position = child<QLabel>(reader.get(), "Panel3D4");
+    EXPECT_EQ(position->text(), " 1254/ 2037");
+    const auto fits = [](const QLabel* label, const QString& text) {
+        return label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+    };
+    for (const char* text : {" 1254/ 2037", " 4001/ 50000", " 9999999/ 9999999"})
+        EXPECT_TRUE(fits(position, text)) << text;
+    EXPECT_TRUE(fits(child<QLabel>(reader.get(), "Panel3D3"), "Poistettu"));
+    // Left to right, none over its neighbour, the last inside the window.
+    const char* row[] = {"Panel3D1", "Panel3D2",  "Panel3D3",  "Panel3D5",
+                         "Panel3D4", "Panel3D10", "Panel3D11", "Panel3D12"};
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_LT(child<QWidget>(reader.get(), row[i - 1])->geometry().right(),
+                  child<QWidget>(reader.get(), row[i])->x())
+            << row[i];
+    EXPECT_LE(child<QWidget>(reader.get(), "Panel3D12")->geometry().right(),
+              reader->centralWidget()->width() - 1);
+}
+
+TEST_F(ReadmsgTest, AnsiArtOfEightyColumnsIsDrawnWithoutWrapping) {
+    OmenPacket p = sixMessages(8);
+    QString art;
+    for (int row = 0; row < 12; ++row) {
+        art += QStringLiteral("\x1b[1;%1m").arg(31 + row % 7);
+        for (int column = 0; column < 80; ++column)
+            art += QLatin1Char(column % 10 == row % 10 ? '\xB0' : '\xDB');
+        art += QLatin1Char('\n');
+    }
+    p.messages[1].charset = 9; // the stored bytes themselves
+    p.messages[1].text = art + QStringLiteral("\x1b[0mKuvan alla");
+    open(p);
+    key(Qt::Key_Right);
+    const auto drawnWhole = [this] {
+        const QTextBlock first = pane()->document()->findBlockByNumber(1);
+        return first.text().size() == 80 && first.layout()->lineCount() == 1 &&
+               pane()->horizontalScrollBar()->maximum() == 0;
+    };
+    const QFont body = pane()->font();
+    const auto screenFont = [this] { return pane()->document()->defaultFont(); };
+    EXPECT_TRUE(drawnWhole());
+    const QFontMetricsF cells(screenFont()); // every character as wide as the next
+    EXPECT_DOUBLE_EQ(cells.horizontalAdvance(QLatin1Char('i')),
+                     cells.horizontalAdvance(QLatin1Char('M')));
+    EXPECT_LE(screenFont().pointSizeF(), body.pointSizeF());
+
+    // A wide window draws it in the pane's own size; a narrow one in a
+    // smaller size until the smallest, and then it scrolls sideways.
+    reader->resize(1100, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawnWhole());
+    EXPECT_DOUBLE_EQ(screenFont().pointSizeF(), body.pointSizeF());
+    reader->resize(520, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawnWhole());
+    EXPECT_LT(screenFont().pointSizeF(), body.pointSizeF());
+    reader->resize(250, 600);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(screenFont().pointSizeF(), MinimumScreenPointSize);
+    EXPECT_GT(pane()->horizontalScrollBar()->maximum(), 0);
+
+    // A plain message wraps at the pane's width again.
+    key(Qt::Key_Left);
+    EXPECT_EQ(pane()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 TEST_F(ReadmsgTest, PaneFontsAndColoursFromTheSettings) {
