@@ -181,9 +181,10 @@ void FinishSession::dropEarlier() {
     m_earlierAside.clear();
 }
 
-bool FinishSession::runPacker(const QString& commandLine) {
+bool FinishSession::runPacker(const PackerCommand& command) {
     QDir::setCurrent(m_state.BaseDir);
-    const ProgramStart run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
+    const ProgramStart run =
+        m_desktop.runAndWait(command.commandLine, command.arguments, WindowState::Minimized);
     QDir::setCurrent(m_state.BaseDir);
     if (!run.started) {
         m_desktop.messageBox(packerNotStartedText(run.error), MsgIcon::Stop);

@@ -13,6 +13,7 @@ class Desktop;
 class Sessions;
 struct ProgramState;
 struct OmenReplyParts;
+struct PackerCommand;
 
 // "Lopeta &istunto": picks a session with replies, offers to archive it,
 // chooses the reply form, packs the replies into the reply packet of the
@@ -47,7 +48,7 @@ private:
     void dropEarlier();
     // Runs the packer in the working directory; false (the user told) when
     // it could not start or failed.
-    bool runPacker(const QString& commandLine);
+    bool runPacker(const PackerCommand& command);
     void writeLastRead();
 
     QWidget& m_main;
