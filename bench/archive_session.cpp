@@ -42,8 +42,11 @@ public:
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
     void playSound(const QString&) override {}
-    ProgramStart runAndWait(const QString&, WindowState) override { return {}; }
-    ProgramStart startProgram(const QString&, WindowState) override { return {}; }
+    PrintOutcome print(const PrintRequest&) override { return {}; }
+    ProgramStart runAndWait(const QString&, const QStringList&, WindowState) override { return {}; }
+    ProgramStart startProgram(const QString&, const QStringList&, WindowState) override {
+        return {};
+    }
     void setProgramLookup(ProgramLookup) override {}
 };
 

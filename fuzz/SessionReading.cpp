@@ -42,8 +42,13 @@ public:
     QString clipboardText() override { return QString(); }
     void setClipboardText(const QString&) override {}
     void playSound(const QString&) override {}
-    ProgramStart runAndWait(const QString&, WindowState) override { return notStarted(); }
-    ProgramStart startProgram(const QString&, WindowState) override { return notStarted(); }
+    PrintOutcome print(const PrintRequest&) override { return {}; }
+    ProgramStart runAndWait(const QString&, const QStringList&, WindowState) override {
+        return notStarted();
+    }
+    ProgramStart startProgram(const QString&, const QStringList&, WindowState) override {
+        return notStarted();
+    }
     void setProgramLookup(ProgramLookup) override {}
 
 private:

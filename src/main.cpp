@@ -46,9 +46,9 @@ int answerOnCommandLine(const StartOptions& options) {
 
 int main(int argc, char** argv) {
     // Printing needs no display: answered before the application exists.
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     const StartOptions options = palvex::parseStartOptions(arguments, QDir::homePath());
     if (const int code = answerOnCommandLine(options); code >= 0)
         return code;
@@ -62,9 +62,15 @@ int main(int argc, char** argv) {
     palvex::QtDesktop qtDesktop;
     palvex::Desktop& desktop = qtDesktop;
 
-    // A packet is named relative to where the program was started.
-    const QString packet =
-        options.packet.isEmpty() ? QString() : QFileInfo(options.packet).absoluteFilePath();
+    // A packet is named relative to where the program was started. One whose
+    // name cannot be read is not looked for: the user is told why.
+    const QString packet = options.packet.isEmpty() || options.packetNameUnreadable
+                               ? QString()
+                               : QFileInfo(options.packet).absoluteFilePath();
+    const QString unreadable = options.packetNameUnreadable
+                                   ? palvex::unreadableFileNameText(QDir::toNativeSeparators(
+                                         QFileInfo(options.packet).absoluteFilePath()))
+                                   : QString();
     QString workDir = QDir::currentPath();
     if (!options.workDir.isEmpty()) {
         workDir = QFileInfo(options.workDir).absoluteFilePath();
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
     palvex::InstanceChannel channel(
         workDir, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     if (channel.claim() == palvex::InstanceChannel::Claim::Running) {
+        if (!unreadable.isEmpty())
+            desktop.messageBox(unreadable, palvex::MsgIcon::Stop);
         if (channel.handOver(packet))
             return 0;
         desktop.messageBox(QStringLiteral("Työhakemistossa ") + QDir::toNativeSeparators(workDir) +
@@ -106,5 +114,9 @@ int main(int argc, char** argv) {
     if (!packet.isEmpty())
         QTimer::singleShot(0, &window,
                            [&window, packet] { window.sessions().openPacketFile(packet); });
+    if (!unreadable.isEmpty())
+        QTimer::singleShot(0, &window, [&desktop, unreadable] {
+            desktop.messageBox(unreadable, palvex::MsgIcon::Stop);
+        });
     return app.exec();
 }

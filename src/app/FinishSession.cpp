@@ -4,7 +4,6 @@
 #include "packet/SessionFileNames.h"
 #include "packet/SettingsNames.h"
 #include "platform/Files.h"
-#include "platform/ProcessRunner.h"
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 
@@ -38,7 +37,7 @@ std::optional<QByteArray> readFile(const QString& path) {
 }
 
 QString nativeIn(const QString& dir, const QString& name) {
-    return quotedArgument(QDir::toNativeSeparators(QDir(dir).filePath(name)));
+    return QDir::toNativeSeparators(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -147,20 +146,19 @@ QStringList omenPackerFiles(const QString& sessionId, const OmenReplyParts& part
 
 } // namespace
 
-QString omenPackerCommand(const QString& packerPath, const QString& uploadDir,
-                          const QString& sessionId, const OmenReplyParts& parts) {
-    QString command = packerPath + QStringLiteral(" -m ") +
-                      nativeIn(uploadDir, QStringLiteral("RETURN") + sessionId);
-    for (const QString& file : omenPackerFiles(sessionId, parts))
-        command += QLatin1Char(' ') + file;
-    return command;
+PackerCommand omenPackerCommand(const QString& packerPath, const QString& uploadDir,
+                                const QString& sessionId, const OmenReplyParts& parts) {
+    return {packerPath, QStringList{QStringLiteral("-m"),
+                                    nativeIn(uploadDir, QStringLiteral("RETURN") + sessionId)} +
+                            omenPackerFiles(sessionId, parts)};
 }
 
-QString qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
-                         const QString& baseDir, const QString& bbsId) {
-    return packerPath + QStringLiteral(" -m ") + nativeIn(uploadDir, qwkReplyPacketName(bbsId)) +
-           QLatin1Char(' ') +
-           nativeIn(QDir(baseDir).filePath(QStringLiteral("QWK")), bbsId + QStringLiteral(".msg"));
+PackerCommand qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
+                               const QString& baseDir, const QString& bbsId) {
+    return {
+        packerPath,
+        {QStringLiteral("-m"), nativeIn(uploadDir, qwkReplyPacketName(bbsId)),
+         nativeIn(QDir(baseDir).filePath(QStringLiteral("QWK")), bbsId + QStringLiteral(".msg"))}};
 }
 
 QStringList omenPacketContents(const QString& baseDir, const QString& sessionId,

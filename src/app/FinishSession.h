@@ -64,12 +64,16 @@ struct OmenReplyParts : FileResult {
 };
 OmenReplyParts prepareOmenReplyParts(const QString& baseDir, const QString& sessionId);
 
-// The packer's command lines. packerPath is [USER] PkZip as loaded (with its
-// blank at the end).
-QString omenPackerCommand(const QString& packerPath, const QString& uploadDir,
-                          const QString& sessionId, const OmenReplyParts& parts);
-QString qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
-                         const QString& baseDir, const QString& bbsId);
+// The packer's commands: the user's command line, [USER] PkZip as loaded
+// (with its blank at the end), and the arguments added to it, each whole.
+struct PackerCommand {
+    QString commandLine;
+    QStringList arguments;
+};
+PackerCommand omenPackerCommand(const QString& packerPath, const QString& uploadDir,
+                                const QString& sessionId, const OmenReplyParts& parts);
+PackerCommand qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
+                               const QString& baseDir, const QString& bbsId);
 
 // The names of the files in baseDir that the OMEN packing moves, found
 // before the packer runs: the reply packet must hold each of them.

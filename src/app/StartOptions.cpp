@@ -4,6 +4,7 @@
 #include "platform/Version.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace palvex {
 
@@ -54,9 +55,10 @@ StartOptions failure(const QString& error) {
     return options;
 }
 
-} // namespace
-
-StartOptions parseStartOptions(const QStringList& arguments, const QString& homeDir) {
+// The parse of both forms; readable[i] tells whether arguments[i] names
+// what its bytes named.
+StartOptions parse(const QStringList& arguments, const QList<bool>& readable,
+                   const QString& homeDir) {
     StartOptions options;
     bool optionsEnd = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -85,6 +87,10 @@ StartOptions parseStartOptions(const QStringList& arguments, const QString& home
             }
             if (dir.isEmpty())
                 return failure(QStringLiteral("Valitsimen --workdir työhakemisto on tyhjä."));
+            if (!readable[i])
+                return failure(QStringLiteral("Työhakemiston nimessä on merkkejä, joita ei voi "
+                                              "lukea; nimeä hakemisto uudelleen: ") +
+                               dir);
             options.workDir = expandHome(dir, homeDir);
             continue;
         } else if (bool takesValue = false; isQtOption(arg, &takesValue)) {
@@ -98,8 +104,31 @@ StartOptions parseStartOptions(const QStringList& arguments, const QString& home
             return failure(QStringLiteral("Anna vain yksi viestipaketti: ") + options.packet +
                            QStringLiteral(", ") + packet);
         options.packet = packet;
+        options.packetNameUnreadable = !readable[i];
     }
     return options;
+}
+
+} // namespace
+
+StartOptions parseStartOptions(const QStringList& arguments, const QString& homeDir) {
+    return parse(arguments, QList<bool>(arguments.size(), true), homeDir);
+}
+
+StartOptions parseStartOptions(const QList<QByteArray>& arguments, const QString& homeDir) {
+    QStringList texts;
+    QList<bool> readable;
+    for (const QByteArray& bytes : arguments) {
+        texts << QFile::decodeName(bytes);
+        readable << (QFile::encodeName(texts.last()) == bytes);
+    }
+    return parse(texts, readable, homeDir);
+}
+
+QString unreadableFileNameText(const QString& shownName) {
+    return QStringLiteral("Tiedoston nimessä on merkkejä, joita ei voi lukea; nimeä tiedosto "
+                          "uudelleen.\n\n") +
+           shownName;
 }
 
 QString versionText() {

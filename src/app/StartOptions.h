@@ -13,14 +13,25 @@ struct StartOptions {
     Action action = Action::Run;
     QString workDir; // empty: the current directory
     QString packet;  // a packet to open at start; empty: none
-    QString error;   // Action::Error: what was wrong, in Finnish
+    // The packet's name holds bytes that are no text here: packet shows the
+    // name as well as it can, and no file can be opened by it.
+    bool packetNameUnreadable = false;
+    QString error; // Action::Error: what was wrong, in Finnish
 };
+
+// The message for a file whose name holds bytes that cannot be read as text.
+QString unreadableFileNameText(const QString& shownName);
 
 // Reads the arguments after the program name, passing over the options
 // that QApplication takes for itself (-platform, -style, ...). A leading "~" of the working
 // directory stands for the home directory, as a shell would have it: the
 // desktop starts programs without one.
 StartOptions parseStartOptions(const QStringList& arguments, const QString& homeDir);
+// The same from the bytes that the system gives the program. A name whose
+// bytes do not come back from QFile::encodeName after QFile::decodeName
+// names no file that this program can open: such a packet is marked
+// unreadable, and such a working directory is an error.
+StartOptions parseStartOptions(const QList<QByteArray>& arguments, const QString& homeDir);
 
 // The texts that --version and --help print.
 QString versionText();

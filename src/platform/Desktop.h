@@ -3,6 +3,7 @@
 #include "platform/Version.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,22 @@ struct ProgramStart {
     QString output;    // runAndWait only: what the program printed
 };
 
+// A text to print, in the font of the window that shows it; its lines end in
+// LF or CR LF.
+struct PrintRequest {
+    QString title; // the document's name in the printer's queue
+    QString text;
+    QString fontName;
+    double fontSize = 0; // points
+};
+
+// What became of printing: printed is false when the print dialog was
+// cancelled or the printer could not be used (error says why, in Finnish).
+struct PrintOutcome {
+    bool printed = false;
+    QString error;
+};
+
 // Gives this platform's command for a Windows program name of the system
 // ("write.exe", "notepad.exe", "clipbrd.exe", "winhelp.exe"); an empty answer
 // means the platform default.
@@ -91,11 +108,25 @@ public:
     // Plays a WAV file without waiting for it to end.
     virtual void playSound(const QString& wavPath) = 0;
 
+    // The print dialog; when it is confirmed, the text is printed as one
+    // document on the chosen printer (or into a PDF file).
+    virtual PrintOutcome print(const PrintRequest& request) = 0;
+
     // Starts a program from a command line of the system (no shell) and
-    // returns when it has ended; the event loop keeps running meanwhile.
-    virtual ProgramStart runAndWait(const QString& commandLine, WindowState state) = 0;
+    // returns when it has ended; the event loop keeps running meanwhile. The
+    // arguments that this program adds (file names) follow the command
+    // line's own, each passed on whole as one argument.
+    virtual ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                                    WindowState state) = 0;
     // Starts a program and returns at once.
-    virtual ProgramStart startProgram(const QString& commandLine, WindowState state) = 0;
+    virtual ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                                      WindowState state) = 0;
+    ProgramStart runAndWait(const QString& commandLine, WindowState state) {
+        return runAndWait(commandLine, {}, state);
+    }
+    ProgramStart startProgram(const QString& commandLine, WindowState state) {
+        return startProgram(commandLine, {}, state);
+    }
     // Where the Windows program names of the system find their counterparts.
     virtual void setProgramLookup(ProgramLookup lookup) = 0;
 };

@@ -219,12 +219,14 @@ CommandLine ProcessRunner::resolve(const QString& commandLine, const QString& wo
     return target;
 }
 
-ProgramStart ProcessRunner::runAndWait(const QString& commandLine, WindowState state) {
-    return start(commandLine, state, true);
+ProgramStart ProcessRunner::runAndWait(const QString& commandLine, const QStringList& arguments,
+                                       WindowState state) {
+    return start(commandLine, arguments, state, true);
 }
 
-ProgramStart ProcessRunner::startProgram(const QString& commandLine, WindowState state) {
-    return start(commandLine, state, false);
+ProgramStart ProcessRunner::startProgram(const QString& commandLine, const QStringList& arguments,
+                                         WindowState state) {
+    return start(commandLine, arguments, state, false);
 }
 
 ProgramStart ProcessRunner::openOwnWindow(const CommandLine& command, WindowState state, bool wait,
@@ -245,9 +247,11 @@ ProgramStart ProcessRunner::openOwnWindow(const CommandLine& command, WindowStat
     return opened.start;
 }
 
-ProgramStart ProcessRunner::start(const QString& commandLine, WindowState state, bool wait) {
+ProgramStart ProcessRunner::start(const QString& commandLine, const QStringList& arguments,
+                                  WindowState state, bool wait) {
     const QString workDir = QDir::currentPath();
-    const CommandLine command = resolve(commandLine, workDir);
+    CommandLine command = resolve(commandLine, workDir);
+    command.arguments += arguments;
     ProgramStart result;
     if (command.program.isEmpty()) {
         result.notFound = true;

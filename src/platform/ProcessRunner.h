@@ -80,11 +80,21 @@ public:
     // counterpart; the program may then be one of the own windows.
     CommandLine resolve(const QString& commandLine, const QString& workDir) const;
 
-    ProgramStart runAndWait(const QString& commandLine, WindowState state);
-    ProgramStart startProgram(const QString& commandLine, WindowState state);
+    // The arguments follow those of the command line, each one whole.
+    ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                            WindowState state);
+    ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                              WindowState state);
+    ProgramStart runAndWait(const QString& commandLine, WindowState state) {
+        return runAndWait(commandLine, {}, state);
+    }
+    ProgramStart startProgram(const QString& commandLine, WindowState state) {
+        return startProgram(commandLine, {}, state);
+    }
 
 private:
-    ProgramStart start(const QString& commandLine, WindowState state, bool wait);
+    ProgramStart start(const QString& commandLine, const QStringList& arguments, WindowState state,
+                       bool wait);
     ProgramStart openOwnWindow(const CommandLine& command, WindowState state, bool wait,
                                const QString& workDir);
     ProgramLookup m_lookup;

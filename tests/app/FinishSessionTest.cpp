@@ -70,8 +70,10 @@ TEST(OmenReplyPacking, ListsAreSentOnlyWhenNotEmptyAndTheCommandNamesExactlyTheF
 
     OmenReplyParts none = prepareOmenReplyParts(base, "05");
     ASSERT_TRUE(none.ok());
-    EXPECT_EQ(omenPackerCommand("/p/palvex-zip ", "/up", "05", none),
-              "/p/palvex-zip  -m /up/RETURN05 HEADER05.BBS MSG05??.TXT");
+    const PackerCommand noLists = omenPackerCommand("/p/palvex-zip ", "/up", "05", none);
+    EXPECT_EQ(noLists.commandLine, "/p/palvex-zip ");
+    EXPECT_EQ(noLists.arguments, (QStringList{"-m", QDir::toNativeSeparators("/up/RETURN05"),
+                                              "HEADER05.BBS", "MSG05??.TXT"}));
 
     writeFile(at("SKIP05.PVX"), "");
     writeFile(at("TRASH05.PVX"), "");
@@ -87,9 +89,9 @@ TEST(OmenReplyPacking, ListsAreSentOnlyWhenNotEmptyAndTheCommandNamesExactlyTheF
     EXPECT_TRUE(all.skipList && all.trashList && all.selection);
     EXPECT_EQ(readFile(at("SKIP05.PST")), "Osta halvalla\r\n");
     EXPECT_EQ(readFile(at("TRASH05.PST")), "Spammaaja\r\n");
-    EXPECT_EQ(omenPackerCommand("zip ", "/up load", "05", all),
-              "zip  -m \"/up load/RETURN05\" S?????05.CNF TRASH05.PST SKIP05.PST HEADER05.BBS "
-              "MSG05??.TXT");
+    EXPECT_EQ(omenPackerCommand("zip ", "/up \" load", "05", all).arguments,
+              (QStringList{"-m", QDir::toNativeSeparators("/up \" load/RETURN05"), "S?????05.CNF",
+                           "TRASH05.PST", "SKIP05.PST", "HEADER05.BBS", "MSG05??.TXT"}));
 
     writeFile(at("HEADER05.BBS"), "h");
     writeFile(at("MSG0500.TXT"), "t");
@@ -100,8 +102,10 @@ TEST(OmenReplyPacking, ListsAreSentOnlyWhenNotEmptyAndTheCommandNamesExactlyTheF
 }
 
 TEST(QwkReplyPacking, CommandMovesTheMessageFileIntoTheRepPacket) {
-    EXPECT_EQ(qwkPackerCommand("zip ", "/up", "/work", "KOTIBOX"),
-              "zip  -m /up/KOTIBOX.REP /work/QWK/KOTIBOX.msg");
+    const PackerCommand command = qwkPackerCommand("zip ", "/up", "/work", "KOTIBOX");
+    EXPECT_EQ(command.commandLine, "zip ");
+    EXPECT_EQ(command.arguments, (QStringList{"-m", QDir::toNativeSeparators("/up/KOTIBOX.REP"),
+                                              QDir::toNativeSeparators("/work/QWK/KOTIBOX.msg")}));
 }
 
 TEST(ReplacedPackets, TakeTheFirstFreeNumberInTheirFolderAndRETURNZipComesFirst) {

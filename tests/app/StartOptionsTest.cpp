@@ -73,6 +73,36 @@ TEST(StartOptions, CommandLinesGiveTheirActionDirectoryPacketOrMessage) {
     }
 }
 
+TEST(StartOptions, ANameWhoseBytesAreNoTextCannotBeOpened) {
+    const QString home = "/home/matti";
+    // UTF-8 names, blanks and quotes in them, are names like any other.
+    const StartOptions utf8 =
+        parseStartOptions(QList<QByteArray>{"--workdir", "/srv/k\xc3\xa4ytt\xc3\xa4j\xc3\xa4",
+                                            "q\" \"b \xc3\x84\xc3\xa4nilinja.QWK"},
+                          home);
+    EXPECT_EQ(utf8.action, Action::Run);
+    EXPECT_EQ(utf8.workDir, QString::fromUtf8("/srv/käyttäjä"));
+    EXPECT_EQ(utf8.packet, QString::fromUtf8("q\" \"b Äänilinja.QWK"));
+    EXPECT_FALSE(utf8.packetNameUnreadable);
+
+    // Latin-1 bytes in a UTF-8 system: the packet is marked, shown as well
+    // as it can be.
+    const StartOptions latin1 = parseStartOptions(QList<QByteArray>{"\xc4\xe4nilinja.QWK"}, home);
+    EXPECT_EQ(latin1.action, Action::Run);
+    EXPECT_TRUE(latin1.packetNameUnreadable);
+    EXPECT_TRUE(latin1.packet.endsWith("nilinja.QWK"));
+    EXPECT_EQ(unreadableFileNameText("/dl/" + latin1.packet),
+              QString::fromUtf8("Tiedoston nimessä on merkkejä, joita ei voi lukea; nimeä tiedosto "
+                                "uudelleen.\n\n/dl/") +
+                  latin1.packet);
+
+    const StartOptions workDir =
+        parseStartOptions(QList<QByteArray>{"--workdir", "/srv/\xe4", "A.QWK"}, home);
+    EXPECT_EQ(workDir.action, Action::Error);
+    EXPECT_TRUE(workDir.error.startsWith(QString::fromUtf8(
+        "Työhakemiston nimessä on merkkejä, joita ei voi lukea; nimeä hakemisto uudelleen: ")));
+}
+
 TEST(StartOptions, VersionAndHelpAreFinnishAndNameTheVersion) {
     EXPECT_EQ(versionText(), QString::fromUtf8("palvex 3.07.00 (Windows Omen & QWK -etälukija)\n"));
     EXPECT_TRUE(helpText().startsWith(QString::fromUtf8("Käyttö: palvex [VALITSIMET] [PAKETTI]")));

@@ -162,6 +162,25 @@ TEST_F(ProgramStarts, AProgramPathWithBlanksRunsWithItsArguments) {
     EXPECT_TRUE(failed.output.contains("NOSUCH.ZIP")) << failed.output.toStdString();
 }
 
+#ifndef Q_OS_WIN
+TEST_F(ProgramStarts, TheArgumentsThisProgramAddsReachTheProgramWhole) {
+    // The user's command line names a program in a directory with blanks
+    // and an option; the file names come as they are, quotes and all.
+    const QString shower = path("my programs/show args");
+    touch("my programs/show args", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+    QFile::setPermissions(shower, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList names = {QString::fromUtf8("q\" \"b.QWK"), "Down loads/OMEN01.ZIP", "\"",
+                               QString::fromUtf8("Äänilinja €.txt")};
+    ProcessRunner runner([&](const QString& name) { return name == "write.exe" ? shower : ""; });
+    for (const QString& line : {shower + " -o", QStringLiteral("write.exe -o")}) {
+        SCOPED_TRACE(line.toStdString());
+        const ProgramStart run = runner.runAndWait(line, names, WindowState::Minimized);
+        ASSERT_TRUE(run.started) << run.error.toStdString();
+        EXPECT_EQ(run.output.split('\n'), QStringList{"-o"} + names);
+    }
+}
+#endif
+
 TEST_F(ProgramStarts, OwnWindowsOpenThroughTheOpenerAndAreWaitedOnUntilGone) {
     // Without an opener there is no help viewer to start.
     ProcessRunner bare;

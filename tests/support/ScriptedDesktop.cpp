@@ -19,6 +19,8 @@ ScriptedDesktop::~ScriptedDesktop() {
         ADD_FAILURE() << m_fontAnswers.size() << " scripted font dialog(s) never came";
     if (!m_colorAnswers.empty())
         ADD_FAILURE() << m_colorAnswers.size() << " scripted colour dialog(s) never came";
+    if (!m_printAnswers.empty())
+        ADD_FAILURE() << m_printAnswers.size() << " scripted print dialog(s) never came";
 }
 
 QStringList ScriptedDesktop::messages() const {
@@ -134,6 +136,23 @@ std::optional<quint32> ScriptedDesktop::chooseColor(quint32 start) {
     return answer;
 }
 
+PrintOutcome ScriptedDesktop::print(const PrintRequest& request) {
+    Call call;
+    call.kind = QStringLiteral("print");
+    call.text = request.text;
+    call.title = request.title;
+    call.font.name = request.fontName;
+    call.font.size = request.fontSize;
+    m_calls << call;
+    if (m_printAnswers.empty()) {
+        ADD_FAILURE() << "unscripted print dialog \"" << request.title.toStdString() << "\"";
+        return {};
+    }
+    const PrintOutcome answer = m_printAnswers.front();
+    m_printAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedDesktop::setBusy(bool busy) {
     m_busy += busy ? 1 : -1;
     if (busy)
@@ -152,8 +171,9 @@ QString ScriptedDesktop::unscriptedFile(const FileDialogRequest& request) {
     return QString();
 }
 
-ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState state, bool wait) {
-    m_programCalls << ProgramCall{commandLine, state, wait};
+ProgramStart ScriptedDesktop::program(const QString& commandLine, const QStringList& arguments,
+                                      WindowState state, bool wait) {
+    m_programCalls << ProgramCall{commandLine, arguments, state, wait};
     if (!m_programAnswers.empty()) {
         const ProgramStart answer = m_programAnswers.front();
         m_programAnswers.pop_front();
@@ -167,16 +187,18 @@ ProgramStart ScriptedDesktop::program(const QString& commandLine, WindowState st
         done.exitCode = 0;
         return done;
     }
-    return wait ? m_runner.runAndWait(commandLine, state)
-                : m_runner.startProgram(commandLine, state);
+    return wait ? m_runner.runAndWait(commandLine, arguments, state)
+                : m_runner.startProgram(commandLine, arguments, state);
 }
 
-ProgramStart ScriptedDesktop::runAndWait(const QString& commandLine, WindowState state) {
-    return program(commandLine, state, true);
+ProgramStart ScriptedDesktop::runAndWait(const QString& commandLine, const QStringList& arguments,
+                                         WindowState state) {
+    return program(commandLine, arguments, state, true);
 }
 
-ProgramStart ScriptedDesktop::startProgram(const QString& commandLine, WindowState state) {
-    return program(commandLine, state, false);
+ProgramStart ScriptedDesktop::startProgram(const QString& commandLine, const QStringList& arguments,
+                                           WindowState state) {
+    return program(commandLine, arguments, state, false);
 }
 
 } // namespace palvex::test

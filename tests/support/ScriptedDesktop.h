@@ -27,7 +27,7 @@ public:
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
     struct Call {
-        QString kind; // "message", "input", "open", "save", "font", "colour", "sound", "clipboard"
+        QString kind; // "message", "input", "open", "save", "font", "colour", "print"
         QString text; // message text, prompt, or file dialog title
         QString title;
         MsgIcon icon = MsgIcon::None;
@@ -35,8 +35,8 @@ public:
         std::optional<MsgAnswer> defaultAnswer; // for "message": none is the first button
         FileDialogRequest file;                 // for "open" and "save"
         QString defaultText;                    // for "input"
-        FontChoice font;                        // for "font": where the dialog opened
-        quint32 color = 0;                      // for "colour": where the dialog opened
+        FontChoice font;   // for "font": where the dialog opened; for "print": the font
+        quint32 color = 0; // for "colour": where the dialog opened
     };
 
     // Answers, used in the order given.
@@ -54,6 +54,11 @@ public:
     void answerFont(std::optional<FontChoice> answer) { m_fontAnswers.push_back(answer); }
     void answerColor(std::optional<quint32> answer) { m_colorAnswers.push_back(answer); }
 
+    // The print dialog: recorded as a call of kind "print" (text, title and
+    // font of the request), answered by the scripted outcome; printing
+    // without one fails the test and prints nothing.
+    void answerPrint(const PrintOutcome& outcome) { m_printAnswers.push_back(outcome); }
+
     // A program start: recorded always, answered by the scripted result. One
     // without a scripted result fails the test and starts nothing, unless
     // the test said what to do with such starts: setRunPrograms(true) runs
@@ -61,6 +66,7 @@ public:
     // exit code 0.
     struct ProgramCall {
         QString commandLine;
+        QStringList arguments; // those added to the command line, each whole
         WindowState state = WindowState::Normal;
         bool waited = false;
     };
@@ -91,12 +97,18 @@ public:
     QString clipboardText() override { return m_clipboard; }
     void setClipboardText(const QString& text) override { m_clipboard = text; }
     void playSound(const QString& wavPath) override { m_sounds << wavPath; }
-    ProgramStart runAndWait(const QString& commandLine, WindowState state) override;
-    ProgramStart startProgram(const QString& commandLine, WindowState state) override;
+    PrintOutcome print(const PrintRequest& request) override;
+    using Desktop::runAndWait;
+    using Desktop::startProgram;
+    ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                            WindowState state) override;
+    ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                              WindowState state) override;
     void setProgramLookup(ProgramLookup lookup) override { m_runner.setLookup(std::move(lookup)); }
 
 private:
-    ProgramStart program(const QString& commandLine, WindowState state, bool wait);
+    ProgramStart program(const QString& commandLine, const QStringList& arguments,
+                         WindowState state, bool wait);
     QString unscriptedFile(const FileDialogRequest& request);
 
     struct MessageAnswer {
@@ -116,6 +128,7 @@ private:
     std::deque<QString> m_fileAnswers;
     std::deque<std::optional<FontChoice>> m_fontAnswers;
     std::deque<std::optional<quint32>> m_colorAnswers;
+    std::deque<PrintOutcome> m_printAnswers;
     QString m_clipboard;
     QStringList m_sounds;
     int m_busy = 0;

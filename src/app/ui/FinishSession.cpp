@@ -146,10 +146,11 @@ bool FinishSession::mayReplaceEarlier(const QString& path) {
     return true;
 }
 
-std::function<ProgramStart()> FinishSession::packerRun(const QString& commandLine) {
-    return [this, commandLine] {
+std::function<ProgramStart()> FinishSession::packerRun(const PackerCommand& command) {
+    return [this, command] {
         QDir::setCurrent(m_state.BaseDir);
-        const ProgramStart run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
+        const ProgramStart run =
+            m_desktop.runAndWait(command.commandLine, command.arguments, WindowState::Minimized);
         QDir::setCurrent(m_state.BaseDir);
         return run;
     };

@@ -13,6 +13,7 @@ class Desktop;
 class Sessions;
 struct ProgramStart;
 struct ProgramState;
+struct PackerCommand;
 
 // "Lopeta &istunto": picks a session with replies, offers to archive it,
 // chooses the reply form, packs the replies into the reply packet of the
@@ -45,7 +46,7 @@ private:
     // false stops the command.
     bool mayReplaceEarlier(const QString& path);
     // Runs the packer in the working directory.
-    std::function<ProgramStart()> packerRun(const QString& commandLine);
+    std::function<ProgramStart()> packerRun(const PackerCommand& command);
     void writeLastRead();
 
     QWidget& m_main;

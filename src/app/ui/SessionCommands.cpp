@@ -277,12 +277,15 @@ void SessionCommands::startReading(bool fromPacket) {
     emit readerOpenChanged(true);
 }
 
-bool SessionCommands::runUnpacker(const QString& commandLine) {
+bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDir) {
     ProgramStart run;
     {
         BusyPointer busy(m_desktop);
         QDir::setCurrent(m_state.BaseDir);
-        run = m_desktop.runAndWait(commandLine, WindowState::Minimized);
+        run = m_desktop.runAndWait(m_state.User.unpackerPath,
+                                   {QStringLiteral("-o"), QDir::toNativeSeparators(packet),
+                                    QDir::toNativeSeparators(targetDir)},
+                                   WindowState::Minimized);
     }
     QDir::setCurrent(m_state.BaseDir);
     if (!run.started) {
@@ -392,7 +395,11 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
     case PacketPlacement::Outcome::SameThere:
         break;
     }
+    m_packetTaken = false;
     openPacket(QFileInfo(placed.path).absoluteFilePath());
+    // A file that was no packet after all leaves no copy behind.
+    if (placed.outcome == PacketPlacement::Outcome::Copied && !m_packetTaken)
+        deleteFile(placed.path);
 }
 
 void SessionCommands::openOmenPacket(const QString& packet) {
@@ -412,9 +419,7 @@ void SessionCommands::openOmenPacket(const QString& packet) {
                              MsgIcon::Stop);
         return;
     }
-    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
-                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
-                     quotedArgument(QDir::toNativeSeparators(work.path()))))
+    if (!runUnpacker(packet, work.path()))
         return;
     const PacketTakeOver taken = takeOmenPacketFiles(work.path(), base, id, packetName);
     const QString leftOut = leftOutLine(packetName, id, taken.leftOut);
@@ -427,6 +432,7 @@ void SessionCommands::openOmenPacket(const QString& packet) {
     if (!leftOut.isEmpty())
         m_desktop.messageBox(leftOut, MsgIcon::Exclamation);
     m_state.SessionId = id;
+    m_packetTaken = true;
     const QString bbs = readBbsName(systemFilePath(base, id));
     using namespace SettingsNames;
     if (!settingsFile(base).write(bbs,
@@ -443,9 +449,7 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         makeDirectory(qwkDir);
     // Files of an earlier packet must not mix with this one's.
     emptyQwkDirectory(base);
-    if (!runUnpacker(m_state.User.unpackerPath + QStringLiteral(" -o ") +
-                     quotedArgument(QDir::toNativeSeparators(packet)) + QLatin1Char(' ') +
-                     quotedArgument(QDir::toNativeSeparators(qwkDir)))) {
+    if (!runUnpacker(packet, qwkDir)) {
         emptyQwkDirectory(base);
         return;
     }
@@ -465,6 +469,7 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         return;
     }
     m_state.SessionId = id;
+    m_packetTaken = true;
     QWK2Omen conversion(m_state, m_desktop, &m_main);
     if (conversion.exec() != QDialog::Accepted) {
         m_state.clearSession();

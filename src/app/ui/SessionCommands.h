@@ -58,7 +58,8 @@ private:
     void openPacket(const QString& packetPath);
     void openOmenPacket(const QString& packetPath);
     void openQwkPacket(const QString& packetPath);
-    bool runUnpacker(const QString& commandLine);
+    // Unpacks the packet into targetDir with the user's unpacker.
+    bool runUnpacker(const QString& packet, const QString& targetDir);
 
     Mainform& m_main;
     ProgramState& m_state;
@@ -69,6 +70,8 @@ private:
     // The files of the session being read, shared by the reader and the
     // windows it opens; held while the reader is open.
     std::unique_ptr<OpenSession> m_session;
+    // The packet being opened has given a session its files.
+    bool m_packetTaken = false;
 };
 
 } // namespace palvex

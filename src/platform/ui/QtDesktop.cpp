@@ -2,6 +2,7 @@
 
 #include "FontDialog.h"
 #include "OwnWindows.h"
+#include "platform/FinnishDates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,14 +10,23 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -171,45 +181,88 @@ QList<FilterEntry> filterEntries(const QString& filter) {
     return entries;
 }
 
-// While an entry that stands for programs is chosen, the dialog lists the
-// directories and the executable files only.
-class ProgramsOnly : public QSortFilterProxyModel {
+// The files of a file dialog as the program shows them: sizes, dates and
+// times in Finnish (Qt's file model writes them in the system's locale),
+// in the order the file model itself sorts them. While an entry that
+// stands for programs is chosen, the dialog lists the directories and the
+// executable files only.
+class DialogFiles : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void setActive(bool active) {
-        if (active == m_active)
+    void setProgramsOnly(bool programsOnly) {
+        if (programsOnly == m_programsOnly)
             return;
-        m_active = active;
+        m_programsOnly = programsOnly;
         invalidateFilter();
     }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files ||
+            (index.column() != SizeColumn && index.column() != DateColumn))
+            return QSortFilterProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == DateColumn) {
+            const QDateTime modified = info.lastModified();
+            return finnishShortDate(modified.date()) + QLatin1Char(' ') +
+                   finnishShortTime(modified.time());
+        }
+        if (info.isDir())
+            return QSortFilterProxyModel::data(index, role);
+        return QLocale().formattedDataSize(info.size());
+    }
+
+    // The file model sorts: directories first, names as a person reads them.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!m_active || !files)
+        if (!m_programsOnly || !files)
             return true;
         const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
         return info.isDir() || info.isExecutable();
     }
 
 private:
-    bool m_active = false;
+    bool m_programsOnly = false;
 };
 
-void followProgramFilter(QFileDialog& dialog, const QList<FilterEntry>& entries) {
-    if (std::none_of(entries.begin(), entries.end(),
-                     [](const FilterEntry& e) { return e.programs; }))
-        return;
-    auto* programsOnly = new ProgramsOnly(&dialog);
-    dialog.setProxyModel(programsOnly);
-    const auto apply = [programsOnly, entries](const QString& chosen) {
-        programsOnly->setActive(
-            std::any_of(entries.begin(), entries.end(),
-                        [&](const FilterEntry& e) { return e.programs && e.qtText == chosen; }));
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, programsOnly, apply);
-    apply(dialog.selectedNameFilter());
+// Qt's own dialog (the desktop's would speak the desktop's language), its
+// columns wide enough for what they show. Windows keeps its own dialog.
+void prepareFileDialog(QFileDialog& dialog, const QList<FilterEntry>& entries) {
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    auto* files = new DialogFiles(&dialog);
+    dialog.setProxyModel(files);
+    if (std::any_of(entries.begin(), entries.end(),
+                    [](const FilterEntry& e) { return e.programs; })) {
+        const auto apply = [files, entries](const QString& chosen) {
+            files->setProgramsOnly(
+                std::any_of(entries.begin(), entries.end(), [&](const FilterEntry& e) {
+                    return e.programs && e.qtText == chosen;
+                }));
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, files, apply);
+        apply(dialog.selectedNameFilter());
+    }
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* sides = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        if (QWidget* places = sides->widget(0))
+            sides->setSizes({places->sizeHint().width() + 40, 4 * sides->width()});
+    }
+    dialog.resize(dialog.size().expandedTo(QSize(780, 480)));
 }
 
 } // namespace
@@ -225,7 +278,7 @@ QString QtDesktop::openFileName(const FileDialogRequest& request) {
     QFileDialog dialog(m_parent, request.title, request.directory, qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    followProgramFilter(dialog, filterEntries(request.filter));
+    prepareFileDialog(dialog, filterEntries(request.filter));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -237,6 +290,7 @@ QString QtDesktop::saveFileName(const FileDialogRequest& request) {
     QFileDialog dialog(m_parent, request.title, request.directory, qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    prepareFileDialog(dialog, filterEntries(request.filter));
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.fileName.isEmpty())
@@ -273,6 +327,42 @@ std::optional<quint32> QtDesktop::chooseColor(quint32 start) {
     return toStoredColor(chosen);
 }
 
+PrintOutcome QtDesktop::print(const PrintRequest& request) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(request.title);
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(QStringLiteral("Tulosta"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return printText(printer, request);
+}
+
+PrintOutcome QtDesktop::printText(QPrinter& printer, const PrintRequest& request) {
+    QTextDocument document;
+    QFont font(request.fontName);
+    if (request.fontSize > 0)
+        font.setPointSizeF(request.fontSize);
+    document.setDefaultFont(font);
+    // A line longer than the paper goes on to the next line, even without a blank.
+    QTextOption wrapping(Qt::AlignLeft);
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(wrapping);
+    document.setPlainText(request.text);
+    document.print(&printer);
+    PrintOutcome outcome;
+    if (printer.printerState() == QPrinter::Error) {
+        outcome.error = printer.outputFormat() == QPrinter::PdfFormat
+                            ? QStringLiteral("Tiedostoa ") +
+                                  QDir::toNativeSeparators(printer.outputFileName()) +
+                                  QStringLiteral(" ei voitu kirjoittaa. Mitään ei tulostettu.")
+                            : QStringLiteral("Tulostinta ") + printer.printerName() +
+                                  QStringLiteral(" ei voitu käyttää. Mitään ei tulostettu.");
+        return outcome;
+    }
+    outcome.printed = true;
+    return outcome;
+}
+
 void QtDesktop::setBusy(bool busy) {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -301,12 +391,14 @@ void QtDesktop::playSound(const QString& wavPath) {
     m_player->play();
 }
 
-ProgramStart QtDesktop::runAndWait(const QString& commandLine, WindowState state) {
-    return m_runner.runAndWait(commandLine, state);
+ProgramStart QtDesktop::runAndWait(const QString& commandLine, const QStringList& arguments,
+                                   WindowState state) {
+    return m_runner.runAndWait(commandLine, arguments, state);
 }
 
-ProgramStart QtDesktop::startProgram(const QString& commandLine, WindowState state) {
-    return m_runner.startProgram(commandLine, state);
+ProgramStart QtDesktop::startProgram(const QString& commandLine, const QStringList& arguments,
+                                     WindowState state) {
+    return m_runner.startProgram(commandLine, arguments, state);
 }
 
 void QtDesktop::setProgramLookup(ProgramLookup lookup) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QPrinter;
 class QWidget;
 class QMediaPlayer;
 class QAudioOutput;
@@ -29,14 +30,22 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void playSound(const QString& wavPath) override;
-    ProgramStart runAndWait(const QString& commandLine, WindowState state) override;
-    ProgramStart startProgram(const QString& commandLine, WindowState state) override;
+    PrintOutcome print(const PrintRequest& request) override;
+    using Desktop::runAndWait;
+    using Desktop::startProgram;
+    ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                            WindowState state) override;
+    ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                              WindowState state) override;
     void setProgramLookup(ProgramLookup lookup) override;
 
     // Qt's filter form of "EXE -Files |*.EXE|All|*.*". Where programs have
     // no extension, "*.EXE" becomes "*" and the dialog shows the
     // executable files under the same caption.
     static QString qtFilter(const QString& filter);
+
+    // Prints the text on a printer that the print dialog has set up.
+    static PrintOutcome printText(QPrinter& printer, const PrintRequest& request);
 
 private:
     QWidget* m_parent;

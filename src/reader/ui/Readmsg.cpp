@@ -1103,8 +1103,8 @@ void Readmsg::textSearch() {
     m_body->ensureCursorVisible();
 }
 
-// The shown message through the word processor: written into Viesti.txt,
-// with the header block in front when the user wants it.
+// The shown message through the print dialog, with the header block in
+// front when the user wants it.
 void Readmsg::printMessage() {
     aroundPalette([this] {
         const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
@@ -1113,20 +1113,13 @@ void Readmsg::printMessage() {
             MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Viestin tulostus"));
         if (withHeader == MsgAnswer::Cancel)
             return;
-        const QString text = printedMessageText(header, m_paneText, withHeader == MsgAnswer::Yes);
-        m_desktop.messageBox(QStringLiteral(
-            "Viesti siirretään WordPad/Write -ohjelmaan. Valitse tarvittavat fontit ja käytä "
-            "ohjelman tulostusta. Kun olet tulostanut viestin, lopeta tekstinkäsittelyohjelman "
-            "käyttö ja palaat Palvex:iin takaisin."));
-        const QString path = m_model.session().filePath(PrintFileName);
-        if (const FileResult written = writeWholeFile(path, printFileBytes(text)); !written.ok()) {
-            m_desktop.messageBox(written.error, MsgIcon::Exclamation);
-            return;
-        }
-        const ProgramStart run = m_desktop.runAndWait(
-            QStringLiteral("write.exe ") + QFileInfo(path).fileName(), WindowState::DefaultSize);
-        if (!run.started)
-            m_desktop.messageBox(run.error, MsgIcon::Exclamation);
+        const QFont font = m_body->font();
+        const PrintOutcome printed =
+            m_desktop.print({PrintDocumentName,
+                             printedMessageText(header, m_paneText, withHeader == MsgAnswer::Yes),
+                             font.family(), font.pointSizeF()});
+        if (!printed.error.isEmpty())
+            m_desktop.messageBox(printed.error, MsgIcon::Exclamation);
     });
 }
 

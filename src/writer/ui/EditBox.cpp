@@ -215,7 +215,7 @@ void EditBox::buildMenus() {
                     {"savemsg", "&Talleta", "F9", [this] { save(); }},
                     {"saveas", "Talleta &Nimellä", "", run(&EditBox::saveAs)},
                     {"sep1", "-"},
-                    {"printmsg", "Tul&osta"},
+                    {"printmsg", "Tul&osta", "", run(&EditBox::printText)},
                     {"sep2", "-"},
                     {"exitedit", "Poi&stu    (Esc)", "F12", run(&EditBox::exitEdit)},
                     {"sep3", "-"},
@@ -507,10 +507,19 @@ void EditBox::insertTagline() {
 
 void EditBox::editTagline() {
     const QString path = resolvePath(m_state.BaseDir, taglineName());
-    const ProgramStart started = m_desktop.startProgram(
-        QStringLiteral("NOTEPAD.EXE ") + quotedArgument(path), WindowState::Normal);
+    const ProgramStart started =
+        m_desktop.startProgram(QStringLiteral("NOTEPAD.EXE"), {path}, WindowState::Normal);
     if (!started.started)
         m_desktop.messageBox(started.error, MsgIcon::Exclamation);
+}
+
+// The whole text as the text box holds it, in its font.
+void EditBox::printText() {
+    const QFont font = m_text->font();
+    const PrintOutcome printed =
+        m_desktop.print({m_fileName, m_text->toPlainText(), font.family(), font.pointSizeF()});
+    if (!printed.error.isEmpty())
+        m_desktop.messageBox(printed.error, MsgIcon::Exclamation);
 }
 
 void EditBox::mergeFile(bool replace) {

@@ -76,6 +76,7 @@ private:
     void editTagline();
     void mergeFile(bool replace);
     void saveAs();
+    void printText();
     QString taglineName() const;
     QByteArray toBbs(const QString& text, bool* ok);
 

@@ -200,6 +200,55 @@ TEST_F(CommandLineFixture, AMissingOrUnknownFileGetsItsMessageAndNothingIsCopied
     EXPECT_EQ(reader(), nullptr);
 }
 
+TEST_F(CommandLineFixture, APacketWhoseNameHoldsQuotesAndBlanksOpens) {
+    QString output;
+    const QString made = qwkPacket().zip(elsewhere.path(), &output);
+    ASSERT_FALSE(made.isEmpty()) << output.toStdString();
+    const QString name = QString::fromUtf8("q\" \"b.QWK");
+    const QString packet = QDir(elsewhere.path()).filePath(name);
+    ASSERT_TRUE(QFile::rename(made, packet));
+
+    // Named on the command line: copied into the download directory, opened.
+    answerSkandit();
+    main->sessions().openPacketFile(packet);
+    ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
+    EXPECT_EQ(state.SessionId, "KS");
+    EXPECT_EQ(downloaded(), QStringList({name}));
+    closeReader();
+
+    // Chosen with "&Avaa uusi paketti" in the download directory.
+    desktop.answerFile(QDir(download.path()).filePath(name));
+    main->command("opennew")->trigger(); // the character set is known by now
+    ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
+    EXPECT_TRUE(reader()->model().message().BodyText.contains(QString::fromUtf8("Mistä saa")));
+    EXPECT_EQ(desktop.programCalls().last().arguments,
+              (QStringList{"-o", QDir::toNativeSeparators(QDir(download.path()).filePath(name)),
+                           QDir::toNativeSeparators(QDir(work.path()).filePath("QWK"))}));
+}
+
+TEST_F(CommandLineFixture, AFileThatIsNoPacketLeavesNoCopyInTheDownloadDirectory) {
+    for (const char* name : {"OMEN77.ZIP", "RIKKI.QWK"}) {
+        SCOPED_TRACE(name);
+        const QString file = QDir(elsewhere.path()).filePath(name);
+        writeFile(file, "ei paketti");
+        desktop.clear();
+        desktop.allowAnyMessages();
+        main->sessions().openPacketFile(file);
+        EXPECT_EQ(reader(), nullptr);
+        ASSERT_EQ(desktop.messages().size(), 1);
+        EXPECT_TRUE(
+            desktop.messages()[0].startsWith(QString::fromUtf8("Viestipaketin purku epäonnistui.")))
+            << desktop.messages()[0].toStdString();
+        EXPECT_EQ(downloaded(), QStringList());
+        EXPECT_EQ(readFile(file), "ei paketti"); // the user's own file stays
+    }
+    // One that was in the download directory already is the user's: it stays.
+    const QString there = QDir(download.path()).filePath("OMEN78.ZIP");
+    writeFile(there, "ei paketti");
+    main->sessions().openPacketFile(there);
+    EXPECT_EQ(downloaded(), QStringList({"OMEN78.ZIP"}));
+}
+
 namespace {
 
 // A later start: the palvex program itself, on the same working directory.

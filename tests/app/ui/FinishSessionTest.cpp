@@ -174,10 +174,11 @@ TEST_F(FinishFixture, OmenRepliesGoIntoTheReturnPacketAndTheSessionEnds) {
                           QDir::toNativeSeparators(upload.path() + "/RETURN05.ZIP"));
     finishByKeys();
 
-    ASSERT_EQ(desktop.programCommandLines().size(), 1);
-    EXPECT_EQ(desktop.programCommandLines()[0],
-              packerProgram() + "  -m " + QDir::toNativeSeparators(upload.path() + "/RETURN05") +
-                  " S?????05.CNF SKIP05.PST HEADER05.BBS MSG05??.TXT");
+    ASSERT_EQ(desktop.programCalls().size(), 1);
+    EXPECT_EQ(desktop.programCalls()[0].commandLine, packerProgram() + " ");
+    EXPECT_EQ(desktop.programCalls()[0].arguments,
+              (QStringList{"-m", QDir::toNativeSeparators(upload.path() + "/RETURN05"),
+                           "S?????05.CNF", "SKIP05.PST", "HEADER05.BBS", "MSG05??.TXT"}));
     EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Minimized);
     const QMap<QString, QByteArray> packet = unzipped(QDir(upload.path()).filePath("RETURN05.ZIP"));
     EXPECT_EQ(packet.keys(), (QStringList{"HEADER05.BBS", "MSG0500.TXT", "MSG0502.TXT",
@@ -210,10 +211,11 @@ TEST_F(FinishFixture, QwkRepliesGoIntoTheRepPacketAndTheOrdersAreLeftOutWhenTheU
     finishByKeys();
     const QDate after = QDate::currentDate(); // a finish across midnight takes either
 
-    ASSERT_EQ(desktop.programCommandLines().size(), 1);
-    EXPECT_EQ(desktop.programCommandLines()[0],
-              packerProgram() + "  -m " + QDir::toNativeSeparators(upload.path() + "/KOTIBOX.REP") +
-                  " " + QDir::toNativeSeparators(work.path() + "/QWK/KOTIBOX.msg"));
+    ASSERT_EQ(desktop.programCalls().size(), 1);
+    EXPECT_EQ(desktop.programCalls()[0].commandLine, packerProgram() + " ");
+    EXPECT_EQ(desktop.programCalls()[0].arguments,
+              (QStringList{"-m", QDir::toNativeSeparators(upload.path() + "/KOTIBOX.REP"),
+                           QDir::toNativeSeparators(work.path() + "/QWK/KOTIBOX.msg")}));
     const QMap<QString, QByteArray> packet = unzipped(QDir(upload.path()).filePath("KOTIBOX.REP"));
     ASSERT_EQ(packet.keys(), QStringList{"KOTIBOX.MSG"});
     const auto [first, messages] = readMessageFile(packet["KOTIBOX.MSG"]);

@@ -2,19 +2,28 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +154,89 @@ TEST(QtDesktop, TheProgramFilterShowsTheExecutableFiles) {
     EXPECT_EQ(listed, (QStringList{"bin", "pvxzip"}));
 }
 #endif
+
+namespace {
+
+// What a tool of poppler-utils prints about a PDF file; empty when it is not
+// installed.
+QString popplerOutput(const QString& tool, const QStringList& arguments) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess run;
+    run.start(program, arguments);
+    EXPECT_TRUE(run.waitForFinished(20000));
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+PrintRequest aMessage() {
+    PrintRequest request;
+    request.title = "Viesti";
+    request.text = QString::fromUtf8("BBS:  Kellarin Äänilinja\r\nKeneltä: Matti\r\n\r\n"
+                                     "Hyvää joulua! ╔══╗\r\n") +
+                   QString(200, 'x') + QStringLiteral("\r\nloppu");
+    request.fontName = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    request.fontSize = 10;
+    return request;
+}
+
+} // namespace
+
+TEST(QtDesktop, PrintingPutsTheTextIntoThePdfFileInTheGivenFont) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("Viesti.pdf");
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    // The print dialog, as the user chooses a PDF file there.
+    onNextModal([&](QWidget* modal) {
+        auto dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Tulosta");
+        auto printers = child<QComboBox>(dialog, "printers");
+        printers->setCurrentIndex(printers->count() - 1); // the PDF file comes last
+        auto name = child<QLineEdit>(dialog, "filename");
+        name->setText(pdf);
+        clickOn(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    const PrintOutcome outcome = desktop.print(aMessage());
+    EXPECT_TRUE(outcome.printed);
+    EXPECT_EQ(outcome.error, QString());
+    ASSERT_TRUE(readFile(pdf).startsWith("%PDF-"));
+    // Cancel prints nothing.
+    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(desktop.print(aMessage()).printed);
+
+    const QString text = popplerOutput("pdftotext", {"-layout", pdf, "-"});
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QStringList lines = text.split('\n');
+    const qsizetype from = lines.indexOf(QString::fromUtf8("Keneltä: Matti"));
+    ASSERT_GE(from, 0) << text.toStdString();
+    // CR LF ends a line, once.
+    EXPECT_EQ(lines.mid(from, 3), (QStringList{QString::fromUtf8("Keneltä: Matti"), "",
+                                               QString::fromUtf8("Hyvää joulua! ╔══╗")}));
+    // The long line goes on on the next lines, whole.
+    EXPECT_EQ(text.count('x'), 200);
+    EXPECT_FALSE(lines.contains(QString(200, 'x')));
+    EXPECT_TRUE(lines.contains("loppu"));
+    // In the font asked for, not in the program's own.
+    ASSERT_NE(aMessage().fontName, QFontInfo(QApplication::font()).family());
+    QString fontName = aMessage().fontName;
+    fontName.remove(' ');
+    EXPECT_TRUE(popplerOutput("pdffonts", {pdf}).contains(fontName));
+}
+
+TEST(QtDesktop, APdfFileThatCannotBeWrittenIsReported) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath("ei/ole/Viesti.pdf");
+    printer.setOutputFileName(pdf);
+    const PrintOutcome outcome = QtDesktop::printText(printer, aMessage());
+    EXPECT_FALSE(outcome.printed);
+    EXPECT_EQ(outcome.error, "Tiedostoa " + QDir::toNativeSeparators(pdf) +
+                                 QString::fromUtf8(" ei voitu kirjoittaa. Mitään ei tulostettu."));
+}
 
 TEST(ScriptedDesktop, RecordsCallsAndAnswersFromTheScript) {
     ScriptedDesktop scripted;

@@ -169,39 +169,47 @@ TEST_F(PacketExtrasTest, PrintingWithAndWithoutTheHeader) {
     const QString header = QString::fromUtf8(
         "BBS:  Testi-BBS\r\n#11 1:YLEINEN  1-Feb-24  12:00  (-/-)  ()\r\nKeneltä: Matti\r\n"
         "Kenelle: Kaikki\r\nSubj: Yksi");
+    const QString pane = QString::fromUtf8("\nensimmäinen\n"); // as the pane shows it
     const struct {
         MsgAnswer answer;
-        QByteArray printed; // UTF-8
+        QString printed;
     } cases[] = {
-        {MsgAnswer::No, "\r\nensimmäinen\r\n\r\n"},
-        {MsgAnswer::Yes, header.toUtf8() + "\r\n\r\n\r\nensimmäinen\r\n\r\n"},
+        {MsgAnswer::No, pane},
+        {MsgAnswer::Yes, header + "\r\n\r\n" + pane},
     };
     for (const auto& c : cases) {
-        QFile::remove(path("Viesti.txt"));
         desktop.clear();
-        const qsizetype started = desktop.programCalls().size();
         desktop.expectMessage(
             QString::fromUtf8("Kirjoitetaanko tämä otsikko\r\nviestin etuosaan ?\r\n\r\n") + header,
             c.answer);
-        desktop.expectMessage(QString::fromUtf8(
-            "Viesti siirretään WordPad/Write -ohjelmaan. Valitse tarvittavat fontit ja käytä "
-            "ohjelman tulostusta. Kun olet tulostanut viestin, lopeta tekstinkäsittelyohjelman "
-            "käyttö ja palaat Palvex:iin takaisin."));
-        desktop.answerProgram({true, false, {}, 0, {}});
+        desktop.answerPrint({true, {}});
         choose(Qt::Key_V, Qt::Key_T); // "&Viestien luku", "&Tulosta viesti"
+        ASSERT_EQ(desktop.calls().size(), 2);
         EXPECT_EQ(desktop.calls()[0].title, "Viestin tulostus");
         EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNoCancel);
-        EXPECT_EQ(readFile(path("Viesti.txt")), c.printed);
-        ASSERT_EQ(desktop.programCalls().size(), started + 1);
-        EXPECT_EQ(desktop.programCalls().last().commandLine, "write.exe Viesti.txt");
-        EXPECT_TRUE(desktop.programCalls().last().waited);
+        const ScriptedDesktop::Call& print = desktop.calls()[1];
+        EXPECT_EQ(print.kind, "print");
+        EXPECT_EQ(print.text, c.printed);
+        EXPECT_EQ(print.font.name, reader->bodyPane()->font().family());
+        EXPECT_EQ(print.font.size, reader->bodyPane()->font().pointSizeF());
     }
-    // Cancel: nothing written, nothing started.
-    QFile::remove(path("Viesti.txt"));
+    // No file is left behind and no program is started.
+    EXPECT_FALSE(QFile::exists(path("Viesti.txt")));
+    EXPECT_TRUE(desktop.programCalls().isEmpty());
+
+    // A printer that cannot be used is reported.
+    desktop.clear();
+    const QString failed = QString::fromUtf8("Tulostinta Toimisto ei voitu käyttää.");
+    desktop.answerMessage(MsgAnswer::No);
+    desktop.answerPrint({false, failed});
+    desktop.expectMessage(failed);
+    choose(Qt::Key_V, Qt::Key_T);
+    EXPECT_EQ(desktop.calls().last().icon, MsgIcon::Exclamation);
+
+    // Cancel: nothing printed.
     desktop.clear();
     desktop.answerMessage(MsgAnswer::Cancel);
     choose(Qt::Key_V, Qt::Key_T);
-    EXPECT_FALSE(QFile::exists(path("Viesti.txt")));
-    EXPECT_EQ(desktop.programCalls().size(), 2); // the earlier ones only
+    EXPECT_EQ(desktop.calls().size(), 1);
     EXPECT_TRUE(reader->palette()->isVisible());
 }

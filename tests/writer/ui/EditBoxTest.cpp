@@ -424,7 +424,7 @@ TEST(EditBox, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         "  &Talleta F9 [savemsg]",
         "  Talleta &Nimellä  [saveas]",
         "  -",
-        "  Tul&osta  [printmsg] off",
+        "  Tul&osta  [printmsg]",
         "  -",
         "  Poi&stu    (Esc) F12 [exitedit]",
         "  -",
@@ -587,10 +587,43 @@ TEST(EditBox, TheSignatureIsEditedInTheSystemsTextEditor) {
     typeKey(Qt::Key_A, Qt::AltModifier);
     typeKey(Qt::Key_M);
     ASSERT_EQ(f.desktop.programCalls().size(), 1);
-    EXPECT_TRUE(f.desktop.programCalls()[0].commandLine.startsWith(QStringLiteral("NOTEPAD.EXE ")));
-    EXPECT_TRUE(f.desktop.programCalls()[0].commandLine.endsWith(QStringLiteral("TAGKPB.ZUV")));
+    EXPECT_EQ(f.desktop.programCalls()[0].commandLine, QStringLiteral("NOTEPAD.EXE"));
+    EXPECT_EQ(f.desktop.programCalls()[0].arguments, QStringList{f.path("TAGKPB.ZUV")});
     EXPECT_FALSE(f.desktop.programCalls()[0].waited);
     typeKey(Qt::Key_Escape);
+}
+
+TEST(EditBox, PrintingPrintsTheWholeTextAsTheBoxHoldsItInItsFont) {
+    EditorFixture f;
+    HandOver input = newMessage();
+    // A paragraph that the box wraps: printed without the box's wrap points.
+    const QByteArray paragraph = QByteArray("Pitk\xe4 kappale ").repeated(30);
+    input.EditText = paragraph + "\r\n\r\nTerveisin\r\nMatti";
+    f.open(input);
+    const QString shown = f.text()->toPlainText();
+    ASSERT_GT(f.text()->document()->lastBlock().firstLineNumber(), 3); // the paragraph wraps
+    f.desktop.answerPrint({true, {}});
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_O);
+    ASSERT_EQ(f.desktop.calls().size(), 1);
+    const ScriptedDesktop::Call& print = f.desktop.calls()[0];
+    EXPECT_EQ(print.kind, QStringLiteral("print"));
+    EXPECT_EQ(print.text, QString::fromLatin1(paragraph) + QStringLiteral("\n\nTerveisin\nMatti"));
+    EXPECT_EQ(print.text, shown);
+    EXPECT_EQ(print.title, QStringLiteral("MSGKPB00.TXT"));
+    EXPECT_EQ(print.font.name, f.text()->font().family());
+    EXPECT_EQ(print.font.size, 10);
+
+    // A printer that cannot be used is reported; the text stays.
+    const QString failed = QStringLiteral("Tiedostoa /ei/ole.pdf ei voitu kirjoittaa.");
+    f.desktop.answerPrint({false, failed});
+    f.desktop.expectMessage(failed);
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_O);
+    EXPECT_EQ(f.desktop.calls().last().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(f.text()->toPlainText(), shown);
+    f.reactivate();
+    typeKey(Qt::Key_Escape); // unchanged: closes without a question
 }
 
 TEST(EditBox, AnUnreadableHeaderIsReportedAndNoRecordIsOverwritten) {
