@@ -181,7 +181,9 @@ ProgramStart ScriptedDesktop::program(const QString& commandLine, const QStringL
     }
     if (m_unscriptedPrograms != Unscripted::Run) {
         if (m_unscriptedPrograms == Unscripted::Fail)
-            ADD_FAILURE() << "unscripted program start \"" << commandLine.toStdString() << "\"";
+            ADD_FAILURE() << "unscripted program start \"" << commandLine.toStdString()
+                          << "\" with arguments \"" << arguments.join("\" \"").toStdString()
+                          << "\"";
         ProgramStart done;
         done.started = true;
         done.exitCode = 0;
