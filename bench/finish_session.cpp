@@ -53,9 +53,9 @@ void writeSession(const QString& baseDir, int replies) {
     writeFile(QDir(baseDir).filePath(replyHeaderFileName("05")), encodeReplyHeader(records));
 }
 
-bool pack(const QString& command, const QString& baseDir) {
-    const CommandLine line = splitCommandLine(command, baseDir);
-    return runProgram(line.program, line.arguments, baseDir).exitCode == 0;
+bool pack(const PackerCommand& command, const QString& baseDir) {
+    const CommandLine line = splitCommandLine(command.commandLine, baseDir);
+    return runProgram(line.program, line.arguments + command.arguments, baseDir).exitCode == 0;
 }
 
 void BM_FinishOmen99(benchmark::State& state) {

@@ -51,7 +51,7 @@ std::vector<double> paintedMicros; // and the window painted
 // areaRun: every message in area 1 but the last, which is in area 2;
 // otherwise the areas alternate.
 Session* writeSession(bool areaRun = false) {
-    Session* session = new Session;
+    Session* made = new Session;
     test::OmenPacket packet;
     packet.area(1, "YLEINEN").area(2, "OHJELMAT");
     // Every message as long as the pane holds at most: the widest one is
@@ -73,21 +73,21 @@ Session* writeSession(bool areaRun = false) {
             break;
         text.chop(int(widest - MessageChars));
     }
-    packet.write(session->dir.path());
+    packet.write(made->dir.path());
 
-    ProgramState& s = session->state;
-    s.BaseDir = session->dir.path();
+    ProgramState& s = made->state;
+    s.BaseDir = made->dir.path();
     s.SessionId = packet.sessionId;
     s.BbsName = packet.bbsName;
     s.User.name = QStringLiteral("Åke Testaaja");
     s.Charset = charsetFlagsFromCode(QStringLiteral("9"));
     const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
     if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name).ok())
-        session->index = loadIndex(indexPath).value;
-    session->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
+        made->index = loadIndex(indexPath).value;
+    made->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
     (void)settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
                                         QStringLiteral("0"));
-    return session;
+    return made;
 }
 
 // painted: the window is also repainted at once, as the screen would show it.

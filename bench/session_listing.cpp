@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     int sessions = 0;
     for (int i = 0; sessions < 3000; ++i, ++sessions) {
         const QString id = QString(alphabet[i / alphabet.size()]) + alphabet[i % alphabet.size()];
-        for (const QString& name : {"SYSTEM", "NEWMSG", "INFO", "INDEX", "USERS", "BULLET", "NFILE",
-                                    "BNAMES", "HEADER", "SELECT"}) {
+        for (const char* prefix : {"SYSTEM", "NEWMSG", "INFO", "INDEX", "USERS", "BULLET", "NFILE",
+                                   "BNAMES", "HEADER", "SELECT"}) {
+            const QString name = QString::fromLatin1(prefix);
             QFile file(QDir(dir.path()).filePath(name + id + ".BBS"));
             file.open(QIODevice::WriteOnly);
             if (name == QLatin1String("SYSTEM"))
