@@ -96,7 +96,7 @@ void plainCopy(benchmark::State& state) {
 
 void archive(benchmark::State& state) {
     QuietDesktop desktop;
-    const QString archiveDir = QDir(base()).filePath(QStringLiteral("ARKISTO"));
+    const QString archiveDir = QDir(base()).filePath(ArchiveDirectoryName);
     for (auto _ : state) {
         if (!archiveSession(base(), SessionId, desktop))
             state.SkipWithError("archiving failed");

@@ -6,6 +6,7 @@
 //
 // Usage: bench_qwk_conversion [--runs N]
 #include "packet/ProgramState.h"
+#include "packet/SessionFileNames.h"
 #include "packet/ui/Qwk2Omen.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
@@ -103,11 +104,11 @@ int main(int argc, char** argv) {
         qint64 messagesSize = 0;
         for (int run = 0; run < runs; ++run) {
             QTemporaryDir work;
-            const QString qwk = QDir(work.path()).filePath(QStringLiteral("QWK"));
+            const QString qwk = QDir(work.path()).filePath(palvex::QwkDirectoryName);
             QDir().mkpath(qwk);
             if (!unpack(packet, qwk))
                 return 1;
-            const QString messages = QDir(qwk).filePath(QStringLiteral("MESSAGES.DAT"));
+            const QString messages = QDir(qwk).filePath(palvex::QwkMessagesFileName);
             messagesSize = QFileInfo(messages).size();
             const QString copied = QDir(work.path()).filePath(QStringLiteral("COPY.DAT"));
             copy.v.push_back(copyMs(messages, copied));

@@ -55,7 +55,7 @@ Session* writeSession(bool areaRun = false) {
     test::OmenPacket packet;
     packet.area(1, "YLEINEN").area(2, "OHJELMAT");
     // Every message as long as the pane holds at most: the widest one is
-    // exactly MessageChars long from its "#" to the next message's Chr$(1),
+    // exactly MessageChars long from its "#" to the next message's 0x01,
     // the others a few characters shorter.
     const QString line = QStringLiteral("Äiti ja Åke söivät pähkinöitä ja lukivat viestejä. ");
     QString text = line.repeated(MessageChars / line.size() + 1).left(MessageChars);

@@ -196,7 +196,10 @@ public:
 };
 
 void printRatio(const char* what, const std::string& name, int count) {
-    const std::string arg = "/" + std::to_string(count);
+    // Appended rather than "/" + ...: GCC 12 warns falsely (-Wrestrict) on
+    // the operator+ of a literal and a temporary in a Release build.
+    std::string arg = "/";
+    arg += std::to_string(count);
     const auto read = medians.find("BM_PlainRead" + arg + "/repeats:5");
     const auto work = medians.find(name + arg + "/repeats:5");
     if (read == medians.end() || work == medians.end())

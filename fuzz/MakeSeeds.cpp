@@ -7,6 +7,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/QwkConversion.h"
 #include "packet/ReplyRecord.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/QwkPacketBuilder.h"
@@ -174,13 +175,13 @@ OmenFiles filesOf(const OmenPacket& packet) {
 // The index that the program builds for a session's message file.
 QByteArray indexOf(const OmenFiles& files, int charset) {
     QTemporaryDir dir;
-    const QString messages = dir.filePath("NEWMSG01.TXT");
+    const QString messages = dir.filePath(messageFileName(QStringLiteral("01")));
     writeBytes(messages, files.messages);
     CharsetFlags flags;
     flags.set7 = charset == 7;
     flags.set8 = charset == 8;
     flags.set9 = charset == 9;
-    const QString index = dir.filePath("INDEX01.ZUV");
+    const QString index = dir.filePath(indexFileName(QStringLiteral("01")));
     (void)buildIndex(messages, index, flags, QStringLiteral("Åke Testaaja"));
     return readAll(index);
 }
@@ -242,9 +243,10 @@ void omenSeeds(const QString& realDir) {
     // Sessions as the program makes them of the real QWK packets.
     for (const auto& [name, dir] : realQwkFolders(realDir)) {
         QTemporaryDir base;
-        QDir(base.path()).mkdir("QWK");
+        QDir(base.path()).mkdir(QwkDirectoryName);
         for (const QString& file : QDir(dir).entryList(QDir::Files))
-            QFile::copy(QDir(dir).filePath(file), QDir(base.filePath("QWK")).filePath(file));
+            QFile::copy(QDir(dir).filePath(file),
+                        QDir(base.filePath(QwkDirectoryName)).filePath(file));
         const QString id = makeQwkSessionId(base.path());
         if (id.isEmpty() || !convertQwkPacket(base.path(), id).ok())
             continue;

@@ -6,6 +6,7 @@
 
 #include "FuzzInput.h"
 #include "SessionReading.h"
+#include "packet/SessionFileNames.h"
 
 #include <QDir>
 
@@ -22,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         writeBytes(scratch.filePath(lowerCase ? name.toLower() : name), bytes);
     };
-    write(QStringLiteral("SYSTEM%1.BBS").arg(id), parts.file(0));
-    write(QStringLiteral("NEWMSG%1.TXT").arg(id), parts.file(1));
+    write(systemFileName(id), parts.file(0));
+    write(messageFileName(id), parts.file(1));
     if (!parts.file(2).isEmpty())
-        write(QStringLiteral("INFO%1.BBS").arg(id), parts.file(2));
+        write(infoFileName(id), parts.file(2));
 
     readSession(scratch.path(), id, charsetOfSwitches(parts.switches),
                 earlierIndex ? std::optional<QByteArray>(parts.file(3)) : std::nullopt);

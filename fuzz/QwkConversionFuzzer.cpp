@@ -7,6 +7,7 @@
 #include "SessionReading.h"
 #include "packet/MessageIndex.h"
 #include "packet/QwkConversion.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
 
@@ -25,10 +26,10 @@ QStringList entriesOf(const QString& dir) {
 
 QStringList sessionFilesOf(const QString& baseDir, const QString& id) {
     QStringList found;
-    for (const QString& name : {QStringLiteral("SYSTEM%1.BBS"), QStringLiteral("NEWMSG%1.TXT"),
-                                QStringLiteral("INFO%1.BBS"), QStringLiteral("NFILE%1.BBS")}) {
-        if (!findPath(baseDir, name.arg(id)).isEmpty())
-            found << name.arg(id);
+    for (const QString& name :
+         {systemFileName(id), messageFileName(id), infoFileName(id), newFilesFileName(id)}) {
+        if (!findPath(baseDir, name).isEmpty())
+            found << name;
     }
     return found;
 }
@@ -42,16 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Scratch scratch;
     const QString base = scratch.path();
-    const QString qwk = scratch.filePath(QStringLiteral("QWK"));
+    const QString qwk = scratch.filePath(QwkDirectoryName);
     QDir().mkdir(qwk);
-    const auto name = [&](const char* upper) {
-        return QDir(qwk).filePath(lowerCase ? QString::fromLatin1(upper).toLower()
-                                            : QString::fromLatin1(upper));
+    const auto name = [&](const QString& upper) {
+        return QDir(qwk).filePath(lowerCase ? upper.toLower() : upper);
     };
-    writeBytes(name("CONTROL.DAT"), parts.file(0));
-    writeBytes(name("MESSAGES.DAT"), parts.file(1));
+    writeBytes(name(QwkControlFileName), parts.file(0));
+    writeBytes(name(QwkMessagesFileName), parts.file(1));
     if (withNewFiles)
-        writeBytes(name("NEWFILES.DAT"), parts.file(2));
+        writeBytes(name(QwkNewFilesFileName), parts.file(2));
 
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty())
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.ok()) {
         require(written.isEmpty(), "a failed conversion leaves session files",
                 written.join(' ') + QStringLiteral("\n") + result.error);
-        require(entriesOf(base) == QStringList{QStringLiteral("QWK")},
+        require(entriesOf(base) == QStringList{QwkDirectoryName},
                 "a failed conversion leaves files in the working directory",
                 entriesOf(base).join(' '));
         return 0;

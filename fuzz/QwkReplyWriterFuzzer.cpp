@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parts.switches & 4 ? QStringLiteral("Åke Öhman-Ärtti €") : QStringLiteral("Matti");
 
     const QwkReplyWrite written = writeQwkReplies(base, "05", name, charset);
-    const QDir qwk(QDir(base).filePath(QStringLiteral("QWK")));
+    const QDir qwk(QDir(base).filePath(QwkDirectoryName));
     if (!written.ok()) {
         require(!written.error.isEmpty(), "a failure without a message");
         require(!qwk.exists() || qwk.entryList(QDir::Files | QDir::Hidden).isEmpty(),

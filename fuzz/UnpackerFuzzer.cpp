@@ -12,6 +12,7 @@
 // freely; in a whole archive each name stands twice, with a checksum.
 
 #include "FuzzInput.h"
+#include "packet/SessionFileNames.h"
 #include "tools/StoredZip.h"
 
 #include <QDir>
@@ -100,8 +101,10 @@ int unzip(const QStringList& arguments) {
 void furnish(const QString& dir, const QString& outside) {
     writeBytes(QDir(dir).filePath(QStringLiteral("PALVEX.INI")),
                "[USER]\r\nName=Åke Testaaja\r\nPkUnZip=palvex-unzip\r\n");
-    writeBytes(QDir(dir).filePath(QStringLiteral("HEADER01.BBS")), QByteArray(150, 'H'));
-    writeBytes(QDir(dir).filePath(QStringLiteral("SYSTEM02.BBS")), QByteArray(61, 'S'));
+    writeBytes(QDir(dir).filePath(palvex::replyHeaderFileName(QStringLiteral("01"))),
+               QByteArray(150, 'H'));
+    writeBytes(QDir(dir).filePath(palvex::systemFileName(QStringLiteral("02"))),
+               QByteArray(61, 'S'));
     QFile::link(QDir(outside).filePath(QStringLiteral("victim.txt")),
                 QDir(dir).filePath(QStringLiteral("LINK")));
     QFile::link(QDir(outside).filePath(QStringLiteral("dir")),
@@ -164,7 +167,7 @@ QByteArray archiveOf(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray archive = archiveOf(data, size);
-    extractInto(archive, QStringLiteral("QWK"));
+    extractInto(archive, palvex::QwkDirectoryName);
     extractInto(archive, QString());
     return 0;
 }

@@ -78,7 +78,7 @@ private:
         const QStringList entries = QDir(dir).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         // Of two names that differ only in letter case, the first in name
-        // order is the one found, as everywhere in the system.
+        // order is the one found, as everywhere in Palvex.
         for (const QString& entry : entries) {
             const QString key = entry.toCaseFolded();
             if (!names.contains(key))

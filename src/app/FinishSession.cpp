@@ -148,17 +148,16 @@ QStringList omenPackerFiles(const QString& sessionId, const OmenReplyParts& part
 
 PackerCommand omenPackerCommand(const QString& packerPath, const QString& uploadDir,
                                 const QString& sessionId, const OmenReplyParts& parts) {
-    return {packerPath, QStringList{QStringLiteral("-m"),
-                                    nativeIn(uploadDir, QStringLiteral("RETURN") + sessionId)} +
-                            omenPackerFiles(sessionId, parts)};
+    return {packerPath,
+            QStringList{QStringLiteral("-m"), nativeIn(uploadDir, omenReplyPacketStem(sessionId))} +
+                omenPackerFiles(sessionId, parts)};
 }
 
 PackerCommand qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
                                const QString& baseDir, const QString& bbsId) {
-    return {
-        packerPath,
-        {QStringLiteral("-m"), nativeIn(uploadDir, qwkReplyPacketName(bbsId)),
-         nativeIn(QDir(baseDir).filePath(QStringLiteral("QWK")), bbsId + QStringLiteral(".msg"))}};
+    return {packerPath,
+            {QStringLiteral("-m"), nativeIn(uploadDir, qwkReplyPacketName(bbsId)),
+             nativeIn(QDir(baseDir).filePath(QwkDirectoryName), qwkPackedReplyMessageName(bbsId))}};
 }
 
 QStringList omenPacketContents(const QString& baseDir, const QString& sessionId,

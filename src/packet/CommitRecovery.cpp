@@ -1,6 +1,6 @@
 #include "CommitRecovery.h"
 
-#include "ProgramState.h"
+#include "SessionFileNames.h"
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
 
@@ -10,7 +10,7 @@ namespace palvex {
 
 FileResult recoverWorkingDirectory(const QString& baseDir) {
     QStringList dirs{baseDir};
-    for (const QString& sub : {ProgramState::ArchiveSubdir, ProgramState::QwkSubdir}) {
+    for (const QString& sub : {ArchiveDirectoryName, QwkDirectoryName}) {
         const QString dir = findPath(baseDir, sub);
         if (directoryExists(dir))
             dirs << dir;

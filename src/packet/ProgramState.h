@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SessionFileNames.h"
 #include "UserSettings.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ struct CharsetFlags {
 // The program-wide state, owned by the main window and handed by reference
 // to the windows that need it.
 struct ProgramState {
-    static inline const QString ArchiveSubdir = QStringLiteral("ARKISTO");
-    static inline const QString QwkSubdir = QStringLiteral("QWK");
+    // The QWK work area's name, as the session file names give it.
+    static inline const QString& QwkSubdir = QwkDirectoryName;
 
     QString BaseDir;     // the working directory at start-up
     QString ProgramDir;  // where the executable and its helper programs stand

@@ -1,6 +1,5 @@
 #include "QwkReplyFiles.h"
 
-#include "ProgramState.h"
 #include "SessionFileNames.h"
 #include "platform/Files.h"
 
@@ -9,7 +8,7 @@
 namespace palvex {
 
 bool appendToQwkFile(const QString& baseDir, const QString& fileName, const QByteArray& text) {
-    const QString dir = resolvePath(baseDir, ProgramState::QwkSubdir);
+    const QString dir = resolvePath(baseDir, QwkDirectoryName);
     QFile file(resolvePath(dir, fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;

@@ -277,7 +277,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     result.messages = messages.messages;
     result.ordersLeftOut = messages.ordersLeftOut;
 
-    const QString qwkDir = resolvePath(baseDir, ProgramState::QwkSubdir);
+    const QString qwkDir = resolvePath(baseDir, QwkDirectoryName);
     if (!directoryExists(qwkDir) && !makeDirectory(qwkDir)) {
         result.error = QStringLiteral("Hakemistoa ") + QDir::toNativeSeparators(qwkDir) +
                        QStringLiteral(" ei voitu luoda.");

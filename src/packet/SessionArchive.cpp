@@ -2,7 +2,6 @@
 
 #include "IniFile.h"
 #include "MessageIndex.h"
-#include "ProgramState.h"
 #include "SessionFileNames.h"
 #include "SessionList.h"
 #include "platform/Desktop.h"
@@ -43,13 +42,13 @@ int slotOf(const QString& fileName) {
 } // namespace
 
 QString archiveDirectory(const QString& baseDir) {
-    return resolvePath(baseDir, ProgramState::ArchiveSubdir);
+    return resolvePath(baseDir, ArchiveDirectoryName);
 }
 
 int firstFreeArchiveSlot(const QString& archiveDir) {
     // One look at the directory instead of one search per slot.
     QSet<int> taken;
-    for (const QString& name : findFiles(archiveDir, QStringLiteral("newmsg??.*"))) {
+    for (const QString& name : findFiles(archiveDir, ArchiveMessageFilesPattern)) {
         const int slot = slotOf(name);
         if (slot >= 0 && matchesDosPattern(name, archiveSlotTakenPattern(slot)))
             taken.insert(slot);

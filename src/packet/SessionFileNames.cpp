@@ -68,11 +68,18 @@ QString omenReplyPacketName(const QString& id) {
     return named("RETURN", id, ".ZIP");
 }
 
+QString omenReplyPacketStem(const QString& id) {
+    return QStringLiteral("RETURN") + id;
+}
+
 QString qwkPacketName(const QString& bbsId) {
     return bbsId + QStringLiteral(".qwk");
 }
 QString qwkReplyMessageName(const QString& bbsId) {
     return bbsId + QStringLiteral(".MSG");
+}
+QString qwkPackedReplyMessageName(const QString& bbsId) {
+    return bbsId + QStringLiteral(".msg");
 }
 QString qwkReplyPacketName(const QString& bbsId) {
     return bbsId + QStringLiteral(".REP");

@@ -7,7 +7,7 @@
 namespace palvex {
 
 // Every file of a session carries the session's two-character id. These
-// are the names as the system spells them; on disk they are matched in any
+// are the names as Palvex spells them; on disk they are matched in any
 // letter case (resolvePath, findPath), and a new file takes this spelling.
 
 // Files of the OMEN packet.
@@ -33,11 +33,20 @@ QString trashPacketFileName(const QString& id); // TRASH<id>.PST: the trash list
 QString selectionFileName(const QString& id);   // SELECT<id>.CNF: areas wanted
 QString signatureFileName(const QString& id);   // TAG<id>.ZUV: the signature
 QString omenReplyPacketName(const QString& id); // RETURN<id>.ZIP, in the upload directory
+// RETURN<id>: the reply packet as the packer is told to make it; the packer
+// adds ".ZIP".
+QString omenReplyPacketStem(const QString& id);
 
 // QWK packets are named by the BBSID of INFO<id>.BBS ("ORIGIN:").
 QString qwkPacketName(const QString& bbsId);       // <BBSID>.qwk, in the download directory
 QString qwkReplyMessageName(const QString& bbsId); // <BBSID>.MSG, in the "QWK" subdirectory
 QString qwkReplyPacketName(const QString& bbsId);  // <BBSID>.REP, in the upload directory
+// <BBSID>.msg: the reply messages as the packer is told to move them; it
+// matches the name in any letter case.
+QString qwkPackedReplyMessageName(const QString& bbsId);
+// The subdirectory of the working directory that a QWK packet is unpacked
+// into and its reply messages are written in.
+inline const QString QwkDirectoryName = QStringLiteral("QWK");
 // The files of a QWK packet, unpacked into the "QWK" subdirectory.
 inline const QString QwkControlFileName = QStringLiteral("CONTROL.DAT");
 inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
@@ -88,6 +97,12 @@ SessionFileSet finishedSessionFiles(const QString& id);
 // they count, then the reply header and the reply texts.
 QStringList omenReplyPacketFiles(const QString& id, bool selection, bool trashList, bool skipList);
 
+// A message too long for the reader's pane, written out whole in the
+// working directory for the word processor to show.
+inline const QString LongMessageFileName = QStringLiteral("temp.txt");
+
+// The archive, a subdirectory of the working directory.
+inline const QString ArchiveDirectoryName = QStringLiteral("ARKISTO");
 // The archive ("ARKISTO") keeps a session under a slot 000-999 that is the
 // extension of all its files.
 QString archiveSlotText(int slot); // "003"
@@ -101,6 +116,8 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.
 QString archiveSlotTakenPattern(int slot); // newmsg??.nnn
+// Every message file of the archive that may take a slot.
+inline const QString ArchiveMessageFilesPattern = QStringLiteral("newmsg??.*");
 // The first message file of a slot names its entry in the archive window.
 QString archiveEntryPattern(int slot); // NEWMSG*.nnn
 // Any archived session at all.

@@ -67,7 +67,7 @@ struct PrintOutcome {
     QString error;
 };
 
-// Gives this platform's command for a Windows program name of the system
+// Gives this platform's command for a Windows program name of Palvex
 // ("write.exe", "notepad.exe", "clipbrd.exe", "winhelp.exe"); an empty answer
 // means the platform default.
 using ProgramLookup = std::function<QString(const QString& programName)>;
@@ -112,7 +112,7 @@ public:
     // document on the chosen printer (or into a PDF file).
     virtual PrintOutcome print(const PrintRequest& request) = 0;
 
-    // Starts a program from a command line of the system (no shell) and
+    // Starts a program from a command line as Palvex keeps it (no shell) and
     // returns when it has ended; the event loop keeps running meanwhile. The
     // arguments that this program adds (file names) follow the command
     // line's own, each passed on whole as one argument.
@@ -127,7 +127,7 @@ public:
     ProgramStart startProgram(const QString& commandLine, WindowState state) {
         return startProgram(commandLine, {}, state);
     }
-    // Where the Windows program names of the system find their counterparts.
+    // Where the Windows program names of Palvex find their counterparts.
     virtual void setProgramLookup(ProgramLookup lookup) = 0;
 };
 

@@ -7,7 +7,7 @@ class QFile;
 
 namespace palvex {
 
-// The system's file names are matched without regard to letter case.
+// Palvex's file names are matched without regard to letter case.
 // Returns the full path of the entry of dir whose name equals name in any
 // letter case; when none exists, dir joined with name as given, so that a
 // new file takes the spelling the caller chose.
@@ -23,7 +23,7 @@ QString findPath(const QString& dir, const QString& name);
 bool matchesDosPattern(const QString& fileName, const QString& pattern);
 
 // The files (not directories) of dir matching pattern, in name order with
-// letter case ignored: the stable "directory order" of the system.
+// letter case ignored: the stable "directory order" of the program.
 QStringList findFiles(const QString& dir, const QString& pattern);
 
 bool fileExistsIn(const QString& dir, const QString& name);

@@ -12,7 +12,7 @@ class QObject;
 
 namespace palvex {
 
-// A command line of the system split into the program and its arguments.
+// A command line of Palvex split into the program and its arguments.
 struct CommandLine {
     QString program;
     QStringList arguments;
@@ -30,7 +30,7 @@ CommandLine splitCommandLine(const QString& text, const QString& workDir);
 // argument of a command line.
 QString quotedArgument(const QString& text);
 
-// The Windows programs the system names and their counterparts here, kept
+// The Windows programs Palvex names and their counterparts here, kept
 // in the section [Ohjelmat] of the settings file (ProgramSettingsNames.h).
 // A value may name one of the program's own windows below.
 using SettingsNames::ProgramSection;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The section of the settings file that maps the Windows programs the system
+// The section of the settings file that maps the Windows programs Palvex
 // names to their counterparts on this platform. It lives here, beside the
 // program starts that read it; packet/SettingsNames.h takes it in with all
 // the other names.

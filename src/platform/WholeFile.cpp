@@ -14,7 +14,7 @@ namespace palvex {
 namespace {
 
 // The temporary name of a target: beside it, so that the rename stays on
-// one file system, and with an extension that no pattern of the system's
+// one file system, and with an extension that no pattern of the program's
 // own files matches. Earlier versions of the program also kept the old
 // file under the backup name while they renamed.
 const QString TempSuffix = QStringLiteral(".~uusi");

@@ -34,8 +34,6 @@ const QString BrowsePrompt = QStringLiteral(
     "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
     "ennen siirtymistä seuraavaan viestiin.");
 const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
-// The file that Write opens for a long message.
-const QString LongMessageFileName = QStringLiteral("temp.txt");
 
 } // namespace
 
@@ -124,7 +122,7 @@ bool ReaderModel::readMessage(int n, qint64 limit, const TextSink& sink) {
             return false;
         left -= block.size();
         // Nothing follows the last message but the end-of-file byte: its own
-        // Chr$(3) and line end close it, whatever a damaged file holds after.
+        // 0x03 and line end close it, whatever a damaged file holds after.
         qsizetype closed = lastMessage ? block.indexOf(TextEnd) : -1;
         if (closed >= 0) {
             ++closed;
@@ -309,7 +307,7 @@ void ReaderModel::last() {
 
 // The area of a message that the next-area command passes over, and its
 // read mark, set in memory only. The area is taken from the start of the
-// message where its Chr$(2) is found there (the character-set conversions
+// message where its 0x02 is found there (the character-set conversions
 // and the MIME decoding change neither the header line's number nor where
 // the header ends); any other message is loaded whole, quietly.
 std::optional<int> ReaderModel::passArea(int n) {

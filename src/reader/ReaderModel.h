@@ -77,7 +77,7 @@ public:
 
     // The text of message n from the file, whole, as stored (in the BBS's
     // set). A message runs to the next one's start; the last one ends with
-    // its first Chr$(3) and the line end after it, or, without one, in front
+    // its first 0x03 and the line end after it, or, without one, in front
     // of the file's last byte. No value when the index does not fit the file.
     std::optional<QByteArray> messageText(int n);
     // The text whole as stored (in the BBS's set), for quoting: without its

@@ -10,7 +10,7 @@
 namespace palvex {
 
 // The subject picker's entry of a message from its header part (the text
-// in front of its first Chr$(2)): the first line dropped and the line end
+// in front of its first 0x02): the first line dropped and the line end
 // between the address line and the subject line made two blanks, so that
 // it reads sender " => " recipient, two blanks, "Subj: " subject. Stays in
 // the BBS's set.
@@ -19,7 +19,7 @@ QByteArray subjectEntry(const QByteArray& header);
 // One entry per index record of the session, in index order, as the picker
 // shows them (converted into the display set). The message file is mapped
 // into memory (or read whole where it cannot be), and each header is found
-// with one search for its Chr$(2) inside its own message: a message without
+// with one search for its 0x02 inside its own message: a message without
 // one has an empty header, as the reader shows it, and so an empty entry.
 // A record that does not fit the file gets an empty entry too; the reader
 // reports the damage when the message is loaded.

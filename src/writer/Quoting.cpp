@@ -116,7 +116,7 @@ QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix) {
     const qsizetype headerEnd = messageText.indexOf(HeaderEnd);
     if (headerEnd < 0)
         return quote;
-    // The text after the Chr$(2) is the first line; lines end with CR LF.
+    // The text after the 0x02 is the first line; lines end with CR LF.
     for (qsizetype start = headerEnd + 1; start < messageText.size();) {
         qsizetype end = messageText.indexOf("\r\n", start);
         const bool lastPiece = end < 0;

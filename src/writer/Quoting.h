@@ -35,11 +35,11 @@ QByteArray removeQuotes(const QByteArray& sender);
 QByteArray quotePrefix(const QByteArray& sender, bool initials);
 
 // The quote of a message text as it stands in the message file (from the
-// message's start, in the BBS's set): the text after the Chr$(2) and the
-// lines after it up to the line with Chr$(3), each written as prefix, line,
+// message's start, in the BBS's set): the text after the 0x02 and the
+// lines after it up to the line with 0x03, each written as prefix, line,
 // CR LF. A line longer than 69 characters is broken at its blanks into
-// lines of at most 69, which repeat its own quote marker; no text is lost. On the Chr$(3) line the
-// text in front of it is quoted when it is not blank; the Chr$(3) and the blank filling after that
+// lines of at most 69, which repeat its own quote marker; no text is lost. On the 0x03 line the
+// text in front of it is quoted when it is not blank; the 0x03 and the blank filling after that
 // text are not.
 QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix);
 

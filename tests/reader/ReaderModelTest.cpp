@@ -213,7 +213,7 @@ TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
     p.message(4, 1, "A", "B", "Subj: neljäs", "teksti");
     p.message(5, 2, "A", "B", "Subj: viides", "teksti");
     session.write(p);
-    // Message 3 loses its Chr$(2): it has no header, so no area either.
+    // Message 3 loses its 0x02: it has no header, so no area either.
     const QString path = messageFilePath(session.dir.path(), "01");
     QByteArray bytes = readFile(path);
     const qsizetype third = bytes.indexOf("#3 ");
@@ -266,9 +266,9 @@ TEST(MessageTextTest, BodyAndHeaderSplit) {
     } cases[] = {
         {"#1 1:A\r\nX => Y\r\nS\x02\r\nrivi\r\n\x03\r\n\x01", "#1 1:A\r\nX => Y\r\nS",
          "\r\nrivi\r\n"},
-        {"#1 1:A\r\nX => Y\r\nS\x02rivi\r\n", "#1 1:A\r\nX => Y\r\nS", "rivi"}, // no Chr$(3)
-        {"#1 1:A\x03\r\nX\x02rivi\r\n", "#1 1:A\x03\r\nX", ""},                 // Chr$(3) first
-        {"ilman otsaketta\r\n\x03", "", "ilman otsaketta\r\n"},                 // no Chr$(2)
+        {"#1 1:A\r\nX => Y\r\nS\x02rivi\r\n", "#1 1:A\r\nX => Y\r\nS", "rivi"}, // no 0x03
+        {"#1 1:A\x03\r\nX\x02rivi\r\n", "#1 1:A\x03\r\nX", ""},                 // 0x03 first
+        {"ilman otsaketta\r\n\x03", "", "ilman otsaketta\r\n"},                 // no 0x02
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messageHeader(c.text), c.header) << c.text.toStdString();
@@ -486,7 +486,7 @@ TEST_F(ReaderModelTest, ASessionOfMoreThan2978MessagesIsReadToItsEnd) {
 
 namespace {
 
-// Two messages; the last is followed by tail instead of its Chr$(3), line end
+// Two messages; the last is followed by tail instead of its 0x03, line end
 // and the end-of-file byte.
 OmenPacket longMessages(const QString& firstText) {
     OmenPacket p;
@@ -509,7 +509,7 @@ void replaceLastEnd(ReaderSession& session, const QByteArray& tail) {
 TEST_F(ReaderModelTest, AHugeMessageIsReadWhole) {
     const QByteArray huge = QByteArray(300000, 'z') + "LOPPU\r\n";
     session.write(longMessages(QString(300000, 'y') + "LOPPU"));
-    replaceLastEnd(session, huge + '\x1a'); // no Chr$(3) at all
+    replaceLastEnd(session, huge + '\x1a'); // no 0x03 at all
     desktop.setRunPrograms(false);
     model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
     ASSERT_TRUE(model->open());

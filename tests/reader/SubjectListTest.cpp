@@ -48,7 +48,7 @@ TEST(SubjectListTest, AMessageWithoutHeaderEndHasAnEmptyEntryAndTheNextKeepsItsO
     OmenPacket p = sixMessages();
     p.messages.resize(2);
     s.write(p);
-    // The first message loses its Chr$(2): its entry must not reach into
+    // The first message loses its 0x02: its entry must not reach into
     // the second message.
     const QString path = messageFilePath(s.dir.path(), "01");
     QByteArray bytes = readFile(path);

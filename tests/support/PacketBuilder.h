@@ -37,7 +37,7 @@ struct OmenPacket {
                         QStringLiteral("SELECT:OFF")};
     QString bulletin = QStringLiteral("Tervetuloa.\n");
     QString newFiles = QStringLiteral("UUSI.ZIP  Uusi tiedosto\n");
-    QByteArray preamble; // bytes in front of the first message's Chr$(1)
+    QByteArray preamble; // bytes in front of the first message's 0x01
 
     OmenPacket& area(int number, const QString& name, quint8 flags = 9);
     OmenPacket& message(int number, int area, const QString& sender, const QString& recipient,
@@ -46,7 +46,7 @@ struct OmenPacket {
     // The file contents as they are written.
     QByteArray systemFile() const;
     QByteArray messageFile() const;
-    // The file offset (0-based) of each message's Chr$(1) in messageFile().
+    // The file offset (0-based) of each message's 0x01 in messageFile().
     QList<qint64> messageOffsets() const;
 
     // Writes SYSTEM, NEWMSG, INFO, BULLET and NFILE files of the session into

@@ -16,7 +16,7 @@ using namespace palvex;
 
 namespace {
 
-// A message as the message file holds it: header, Chr$(2), its text lines.
+// A message as the message file holds it: header, 0x02, its text lines.
 QByteArray messageFile(const QByteArray& sender, const QByteArray& subjectLine,
                        const QByteArray& text) {
     return "\x01#40000 1234:YLEINEN  1-Feb-24  12:00  (-/-)  ()\r\n" + sender + " => KAIKKI\r\n" +
@@ -71,20 +71,20 @@ TEST(QuotingTest, QuoteOfMessageText) {
     const QByteArray blanks(128, ' ');
     struct Case {
         const char* name;
-        QByteArray text; // after the header's Chr$(2)
+        QByteArray text; // after the header's 0x02
         QByteArray quote;
     } cases[] = {
-        // An OMEN message: Chr$(3) on a line of its own.
+        // An OMEN message: 0x03 on a line of its own.
         {"omen", "\r\nHei,\r\n\r\nterveisi\xE4\r\n\x03\r\n",
          "MV>\r\nMV>Hei,\r\nMV>\r\nMV>terveisi\xE4\r\n"},
         // A QWK message whose last line had no line end: its text is quoted,
-        // the blank filling and Chr$(3) are not.
+        // the blank filling and 0x03 are not.
         {"qwk last line", "\r\nEka\r\nviimeinen rivi" + blanks + "\x03\r\n",
          "MV>\r\nMV>Eka\r\nMV>viimeinen rivi\r\n"},
         {"blank-filled last line", "\r\nEka\r\n" + blanks + "\x03\r\n", "MV>\r\nMV>Eka\r\n"},
         {"indented last line", "\r\n  loppu \x03", "MV>\r\nMV>  loppu\r\n"},
-        {"text after Chr$(2)", "alku\r\n\x03", "MV>alku\r\n"},
-        {"nothing after Chr$(3)", "\r\nA\r\n\x03\r\n\x01#2 1:X\r\nB => C\r\nS\x02\r\nB\r\n",
+        {"text after 0x02", "alku\r\n\x03", "MV>alku\r\n"},
+        {"nothing after 0x03", "\r\nA\r\n\x03\r\n\x01#2 1:X\r\nB => C\r\nS\x02\r\nB\r\n",
          "MV>\r\nMV>A\r\n"},
     };
     for (const Case& c : cases) {
@@ -131,12 +131,12 @@ TEST(QuotingTest, ALongLineIsQuotedWholeInSeveralLines) {
         nestedBack += ' ' + texts[at].mid(5);
     EXPECT_EQ(nestedBack, nested);
     EXPECT_EQ(texts.mid(at, 2), QList<QByteArray>({url.left(69), url.mid(69)}));
-    // The last line, its blank filling and Chr$(3) left out.
+    // The last line, its blank filling and 0x03 left out.
     EXPECT_EQ(texts.mid(at + 2).join(' '), paragraph.left(100));
 }
 
-// The QWK conversion puts the first text line right after Chr$(2) and
-// closes a last line without a line end with Chr$(3) behind the blank
+// The QWK conversion puts the first text line right after 0x02 and
+// closes a last line without a line end with 0x03 behind the blank
 // filling of its block; both lines are quoted.
 TEST(QuotingTest, QuoteOfConvertedQwkMessages) {
     QTemporaryDir dir;

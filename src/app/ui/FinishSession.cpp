@@ -88,8 +88,8 @@ bool FinishSession::archive() {
         if (answer == MsgAnswer::No)
             return true;
     }
-    const QString archiveDir = QDir(m_state.BaseDir).filePath(ProgramState::ArchiveSubdir);
-    if (!directoryExists(resolvePath(m_state.BaseDir, ProgramState::ArchiveSubdir)))
+    const QString archiveDir = QDir(m_state.BaseDir).filePath(ArchiveDirectoryName);
+    if (!directoryExists(resolvePath(m_state.BaseDir, ArchiveDirectoryName)))
         makeDirectory(archiveDir);
     if (m_archiveSession(m_state.SessionId))
         return true;

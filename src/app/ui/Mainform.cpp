@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "AboutBox.h"
 #include "Arkistofrm.h"
 #include "FinishSession.h"
 #include "Getdir.h"
@@ -15,7 +16,6 @@
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
-#include "platform/FinnishDates.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QFrame>
@@ -33,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -194,7 +192,7 @@ void Mainform::buildMenus() {
              {"opennew", "finsession", "delsession", "charsset", "arkavaa", "arkkopioi"})
             command(QLatin1String(name))->setEnabled(!open);
     });
-    // The Windows programs of the system find their counterparts in PALVEX.INI.
+    // The Windows programs of Palvex find their counterparts in PALVEX.INI.
     m_desktop.setProgramLookup([this](const QString& name) {
         return settings().read(SettingsNames::ProgramSection, name);
     });
@@ -333,34 +331,10 @@ void Mainform::showDefaults() {
 }
 
 void Mainform::showAbout() {
-    auto box = new QDialog(this);
-    box->setObjectName(QStringLiteral("AboutZUV"));
+    auto box =
+        new AboutBox(settings().read(SettingsNames::UserSection, SettingsNames::LastRun), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(ProgramTitle + QStringLiteral(" v.") + VersionText);
     box->move(pos());
-    auto layout = new QVBoxLayout(box);
-    auto name = makePanel(box, QStringLiteral("Panel3D1"), QStringLiteral("Palvex"));
-    name->setFont(QFont(QStringLiteral("Arial"), 20, QFont::Bold));
-    layout->addWidget(name);
-    auto version = new QLabel(QStringLiteral("Versio ") + VersionText, box);
-    version->setObjectName(QStringLiteral("VersionLabel"));
-    layout->addWidget(version);
-
-    const QString lastRun = settings().read(SettingsNames::UserSection, SettingsNames::LastRun);
-    QString lastText = QStringLiteral("Ei tietoa.");
-    if (!lastRun.isEmpty()) {
-        const QDateTime when = fromDateSerial(parseNumber(lastRun));
-        lastText = finnishShortWeekday(when.date()) + QStringLiteral("  ") +
-                   finnishShortDate(when.date()) + QStringLiteral("   klo ") +
-                   finnishShortTime(when.time());
-    }
-    auto last = new QLabel(QStringLiteral("Ajettu viimeksi: ") + lastText, box);
-    last->setObjectName(QStringLiteral("LastRunLabel"));
-    layout->addWidget(last);
-    auto ok = new QPushButton(QStringLiteral("&OK"), box);
-    ok->setObjectName(QStringLiteral("Command1"));
-    connect(ok, &QPushButton::clicked, box, &QDialog::close);
-    layout->addWidget(ok);
     box->show();
 }
 

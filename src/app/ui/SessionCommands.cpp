@@ -444,7 +444,7 @@ void SessionCommands::openOmenPacket(const QString& packet) {
 void SessionCommands::openQwkPacket(const QString& packet) {
     m_state.QwkMode = true;
     const QString base = m_state.BaseDir;
-    const QString qwkDir = resolvePath(base, ProgramState::QwkSubdir);
+    const QString qwkDir = resolvePath(base, QwkDirectoryName);
     if (!directoryExists(qwkDir))
         makeDirectory(qwkDir);
     // Files of an earlier packet must not mix with this one's.

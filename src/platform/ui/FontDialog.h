@@ -15,7 +15,7 @@ namespace palvex {
 class FamilyValidator;
 
 // The font dialog of the desktop: family, size in points with its fraction
-// (9.75 and 10.5 are sizes of the system), bold, italic and the colour of
+// (9.75 and 10.5 are sizes the program uses), bold, italic and the colour of
 // the text, with a sample. Qt's own font dialog takes whole sizes only.
 // The family is one of the desktop's or the name the dialog opened with.
 class FontDialog : public QDialog {

@@ -76,7 +76,7 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    // The texts of the system name these buttons ("vastaa YES", "Cancel
+    // The program's own texts name these buttons ("vastaa YES", "Cancel
     // peruuttaa"): Qt's Finnish translation must not rename them.
     for (auto [button, label] : {std::pair{QMessageBox::Ok, "OK"},
                                  {QMessageBox::Cancel, "Cancel"},

@@ -5,6 +5,7 @@
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
+#include "packet/SessionFileNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
@@ -482,12 +483,8 @@ void EditBox::rot13Selection() {
     m_text->setTextCursor(caret);
 }
 
-QString EditBox::taglineName() const {
-    return QStringLiteral("TAG") + m_state.SessionId + QStringLiteral(".ZUV");
-}
-
 void EditBox::insertTagline() {
-    const QString path = findPath(m_state.BaseDir, taglineName());
+    const QString path = findPath(m_state.BaseDir, signatureFileName(m_state.SessionId));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_desktop.messageBox(
@@ -506,7 +503,7 @@ void EditBox::insertTagline() {
 }
 
 void EditBox::editTagline() {
-    const QString path = resolvePath(m_state.BaseDir, taglineName());
+    const QString path = resolvePath(m_state.BaseDir, signatureFileName(m_state.SessionId));
     const ProgramStart started =
         m_desktop.startProgram(QStringLiteral("NOTEPAD.EXE"), {path}, WindowState::Normal);
     if (!started.started)

@@ -77,7 +77,6 @@ private:
     void mergeFile(bool replace);
     void saveAs();
     void printText();
-    QString taglineName() const;
     QByteArray toBbs(const QString& text, bool* ok);
 
     HandOver m_input;

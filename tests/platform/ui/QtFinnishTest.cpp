@@ -38,7 +38,7 @@ TEST(QtFinnish, QtsDialogsSpeakFinnishAndTheMessageBoxesKeepTheirButtonNames) {
     fileButtons.sort();
     EXPECT_EQ(fileButtons, QStringList({"&Avaa", "Peru"})); // "&Open", "Cancel"
 
-    // The texts of the system say "vastaa YES" and "Cancel peruuttaa".
+    // The program's own texts say "vastaa YES" and "Cancel peruuttaa".
     QtDesktop qt;
     Desktop& desktop = qt;
     QStringList boxButtons;
