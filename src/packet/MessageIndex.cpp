@@ -1,7 +1,5 @@
 #include "MessageIndex.h"
 
-#include <QByteArrayView>
-
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
@@ -13,11 +11,11 @@
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,31 +24,25 @@ namespace palvex {
 QByteArray MessageIndex::record(int r) const {
     if (r < 1 || r > MessageCount)
         return QByteArray();
-    return IndexText.mid(qsizetype(r - 1) * IndexRecordSize, IndexRecordSize);
+    return IndexText.mid(IndexRecord::offset(r), IndexRecord::Size);
 }
 
 qint64 MessageIndex::position(int r) const {
     // Read in place: passes over every message ask for each position.
     if (r < 1 || r > MessageCount)
         return 0;
-    const QByteArrayView field(IndexText.constData() + qsizetype(r - 1) * IndexRecordSize, 8);
-    return field.toLongLong(nullptr, 16);
+    return IndexRecord::position(
+        QByteArrayView(IndexText.constData() + IndexRecord::offset(r), IndexRecord::Size));
 }
 
 quint8 MessageIndex::status(int r) const {
     const QByteArray bytes = record(r);
-    return bytes.size() == IndexRecordSize ? quint8(bytes[8]) : 0;
+    return bytes.size() == IndexRecord::Size ? IndexRecord::status(bytes) : 0;
 }
 
 int MessageIndex::area(int r) const {
-    return record(r).mid(9, 2).toInt(nullptr, 16);
-}
-
-QByteArray indexAreaField(int areaNumber) {
-    const QByteArray hex = QByteArray::number(qMax(0, areaNumber), 16).toUpper();
-    if (hex.size() <= 2)
-        return hex.rightJustified(2, '0');
-    return hex.left(1) + hex.right(1);
+    const QByteArray bytes = record(r);
+    return bytes.size() == IndexRecord::Size ? IndexRecord::area(bytes) : 0;
 }
 
 namespace {
@@ -131,20 +123,9 @@ private:
 };
 
 void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {
-    static const char hex[] = "0123456789ABCDEF";
-    char record[IndexRecordSize];
-    for (int i = 7; i >= 0; --i, position >>= 4)
-        record[i] = hex[position & 0xF];
-    record[8] = char(status);
-    // indexAreaField without its allocation: two digits for 0-255, else the
-    // first and the last digit of the hexadecimal form.
-    const unsigned number = unsigned(qMax(0, area));
-    unsigned first = number >> 4;
-    while (first > 0xF)
-        first >>= 4;
-    record[9] = hex[first];
-    record[10] = hex[number & 0xF];
-    records.append(record, IndexRecordSize);
+    char record[IndexRecord::Size];
+    IndexRecord::encode(record, position, status, area);
+    records.append(record, IndexRecord::Size);
 }
 
 // Reports 0, 25, 50, 75 and 100 percent, each once, as the file is consumed.
@@ -325,8 +306,8 @@ FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, i
                             bool sync) {
     if (first < 1 || last > index.MessageCount || first > last)
         return {};
-    const qsizetype from = qsizetype(first - 1) * IndexRecordSize + 8;
-    const qsizetype to = qsizetype(last - 1) * IndexRecordSize + 9; // one past the last status
+    const qsizetype from = IndexRecord::statusOffset(first);
+    const qsizetype to = IndexRecord::statusOffset(last) + 1; // one past the last status
     const qint64 length = to - from;
     // Seek and write go straight to the file: a buffered write could land
     // after a later seek, and an error would show only at closing.
@@ -335,26 +316,6 @@ FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, i
         (sync && !syncToDisk(file)))
         return {cannotWrite(file.fileName())};
     return {};
-}
-
-FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath) {
-    if (r < 1 || r > index.MessageCount)
-        return {};
-    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
-    const quint8 old = quint8(index.IndexText[at]);
-    const std::optional<quint8> status = changedStatus(old, bit);
-    if (!status)
-        return {};
-    // ReadWrite keeps the file's bytes; a file that has lost the record is
-    // not lengthened.
-    QFile file(indexFilePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return {cannotWrite(indexFilePath)};
-    index.IndexText[at] = char(*status);
-    const FileResult written = writeStatusBytes(file, index, r, r, false);
-    if (!written.ok())
-        index.IndexText[at] = char(old);
-    return written;
 }
 
 FileResult markRead(MessageIndex& index, int first, int last, const QString& indexFilePath) {
@@ -367,7 +328,7 @@ FileResult markRead(MessageIndex& index, int first, int last, const QString& ind
     qsizetype from = -1;
     qsizetype to = -1;
     for (int r = first; r <= last; ++r) {
-        const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+        const qsizetype at = IndexRecord::statusOffset(r);
         const quint8 old = quint8(text[at]);
         if (old & Shown)
             continue;
