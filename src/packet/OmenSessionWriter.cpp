@@ -1,6 +1,7 @@
 #include "OmenSessionWriter.h"
 
 #include "QwkHeaderBlock.h"
+#include "QwkPacket.h"
 
 #include <QFile>
 
@@ -21,19 +22,6 @@ constexpr char LineSeparator = char(227);
 // The header line shows the month in Finnish, as the rest of the program.
 const char* const MonthNames[12] = {"tam", "hel", "maa", "huh", "tou", "kes",
                                     "hei", "elo", "syy", "lok", "mar", "jou"};
-
-// The digits at the start of a field; -1 when it does not start with one.
-int leadingNumber(QByteArrayView field) {
-    int value = 0;
-    int digits = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9' || digits == 9)
-            break;
-        value = value * 10 + (c - '0');
-        ++digits;
-    }
-    return digits == 0 ? -1 : value;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -76,8 +64,8 @@ QByteArrayView headerDate(QByteArrayView date, std::array<char, 16>& room) {
         return from >= date.size() ? QByteArrayView()
                                    : date.sliced(from, std::min(n, date.size() - from));
     };
-    const int month = leadingNumber(part(0, 2).trimmed());
-    const int day = leadingNumber(part(3, 2).trimmed());
+    const int month = qwkFieldNumber(part(0, 2).trimmed());
+    const int day = qwkFieldNumber(part(3, 2).trimmed());
     const QByteArrayView year = part(6, 2);
     if (month < 1 || month > 12 || day < 1 || day > 31 || year.size() != 2 || !isDigit(year[0]) ||
         !isDigit(year[1]))

@@ -25,8 +25,9 @@ bool isWholeNumber(const QByteArray& text, int* value) {
     return ok;
 }
 
-// The digits at the start of a field; -1 when it does not start with one.
-int leadingNumber(QByteArrayView field) {
+} // namespace
+
+int qwkFieldNumber(QByteArrayView field) {
     int value = 0;
     int digits = 0;
     for (char c : field) {
@@ -37,8 +38,6 @@ int leadingNumber(QByteArrayView field) {
     }
     return digits == 0 ? -1 : value;
 }
-
-} // namespace
 
 QString qwkPacketDir(const QString& baseDir) {
     return resolvePath(baseDir, ProgramState::QwkSubdir);
@@ -169,7 +168,7 @@ FileValue<QwkControl> readQwkControl(const QString& baseDir) {
 }
 
 int messageBlockCount(const QwkHeaderBlock& header) {
-    return leadingNumber(trimmedField(header.blockCount));
+    return qwkFieldNumber(trimmedField(header.blockCount));
 }
 
 QwkBlockReader::QwkBlockReader(QFile& file) : m_file(file), m_buffer(ReadChunk, '\0') {}

@@ -76,6 +76,10 @@ private:
 // conferences does.
 FileValue<QwkControl> readQwkControl(const QString& baseDir);
 
+// The number at the start of a text field of a header block, at most nine
+// digits; -1 when the field does not start with a digit.
+int qwkFieldNumber(QByteArrayView field);
+
 // The number of blocks of a message, its header block included, as the
 // header gives it; 0 or less ends the messages of the packet.
 int messageBlockCount(const QwkHeaderBlock& header);
