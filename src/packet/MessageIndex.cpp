@@ -3,6 +3,7 @@
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
+#include "OmenMessageFile.h"
 #include "SessionFileNames.h"
 #include "SettingsNames.h"
 #include "TextBytes.h"
@@ -66,7 +67,7 @@ QString cannotWrite(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-// The area number of a header line (the text after its Chr$(1)): the number
+// The area number of a header line (the text after its 0x01): the number
 // after the first blank, up to the first ":", read leniently.
 int headerArea(const char* line, qsizetype length) {
     const char* blank = static_cast<const char*>(std::memchr(line, ' ', size_t(length)));
@@ -148,7 +149,7 @@ private:
     int m_next = 0;
 };
 
-// Finds the messages' Chr$(1) bytes with memchr in the message file read in
+// Finds the messages' 0x01 bytes with memchr in the message file read in
 // blocks, so that the build runs near the speed of a plain read and takes
 // the same small memory whatever the size of the file. The message file is
 // ours for the duration: nothing else of the program writes it while it is
@@ -157,13 +158,13 @@ class MessageScanner {
 public:
     explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(IndexScanBlockSize); }
 
-    // Finds the next Chr$(1) at or after the scan point; the buffer then holds
+    // Finds the next 0x01 at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
-    // headerAt is the buffer offset of the byte after Chr$(1).
+    // headerAt is the buffer offset of the byte after 0x01.
     bool nextMessage(qsizetype& headerAt, qsizetype& headerEnd, qsizetype& addressEnd) {
         for (;;) {
             const char* data = m_storage.constData();
-            const void* found = std::memchr(data + m_scan, '\x01', size_t(m_size - m_scan));
+            const void* found = std::memchr(data + m_scan, MessageStart, size_t(m_size - m_scan));
             if (!found) {
                 if (m_eof)
                     return false;
@@ -261,7 +262,7 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {
         const char* data = scanner.data();
         const qint64 position = scanner.fileOffset(headerAt) + 1; // 1-based
-        // A Chr$(1) as the last byte opens no message.
+        // A 0x01 as the last byte opens no message.
         if (position > fileSize)
             break;
         const int area = headerArea(data + headerAt, headerEnd - headerAt);
