@@ -196,7 +196,8 @@ public:
 };
 
 void printRatio(const char* what, const std::string& name, int count) {
-    const std::string arg = "/" + std::to_string(count);
+    std::string arg(1, '/');
+    arg += std::to_string(count);
     const auto read = medians.find("BM_PlainRead" + arg + "/repeats:5");
     const auto work = medians.find(name + arg + "/repeats:5");
     if (read == medians.end() || work == medians.end())
