@@ -12,7 +12,7 @@ namespace palvex {
 //        "(" reference "/-)  " mark CR LF
 //   sender " => " recipient CR LF
 //   "Subj: " subject 0x02
-//   text lines, each ended by CR LF, then 0x03
+//   the text, its lines ended by CR LF, then 0x03
 // and the file ends with 0x1A. The index (IndexRecord.h) finds each
 // message by the position of its "#".
 constexpr char MessageStart = '\x01';
