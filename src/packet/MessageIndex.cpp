@@ -1,10 +1,9 @@
 #include "MessageIndex.h"
 
-#include <QByteArrayView>
-
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
+#include "OmenMessageFile.h"
 #include "SessionFileNames.h"
 #include "SettingsNames.h"
 #include "TextBytes.h"
@@ -13,11 +12,11 @@
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,31 +25,25 @@ namespace palvex {
 QByteArray MessageIndex::record(int r) const {
     if (r < 1 || r > MessageCount)
         return QByteArray();
-    return IndexText.mid(qsizetype(r - 1) * IndexRecordSize, IndexRecordSize);
+    return IndexText.mid(IndexRecord::offset(r), IndexRecord::Size);
 }
 
 qint64 MessageIndex::position(int r) const {
     // Read in place: passes over every message ask for each position.
     if (r < 1 || r > MessageCount)
         return 0;
-    const QByteArrayView field(IndexText.constData() + qsizetype(r - 1) * IndexRecordSize, 8);
-    return field.toLongLong(nullptr, 16);
+    return IndexRecord::position(
+        QByteArrayView(IndexText.constData() + IndexRecord::offset(r), IndexRecord::Size));
 }
 
 quint8 MessageIndex::status(int r) const {
     const QByteArray bytes = record(r);
-    return bytes.size() == IndexRecordSize ? quint8(bytes[8]) : 0;
+    return bytes.size() == IndexRecord::Size ? IndexRecord::status(bytes) : 0;
 }
 
 int MessageIndex::area(int r) const {
-    return record(r).mid(9, 2).toInt(nullptr, 16);
-}
-
-QByteArray indexAreaField(int areaNumber) {
-    const QByteArray hex = QByteArray::number(qMax(0, areaNumber), 16).toUpper();
-    if (hex.size() <= 2)
-        return hex.rightJustified(2, '0');
-    return hex.left(1) + hex.right(1);
+    const QByteArray bytes = record(r);
+    return bytes.size() == IndexRecord::Size ? IndexRecord::area(bytes) : 0;
 }
 
 namespace {
@@ -74,7 +67,7 @@ QString cannotWrite(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-// The area number of a header line (the text after its Chr$(1)): the number
+// The area number of a header line (the text after its 0x01): the number
 // after the first blank, up to the first ":", read leniently.
 int headerArea(const char* line, qsizetype length) {
     const char* blank = static_cast<const char*>(std::memchr(line, ' ', size_t(length)));
@@ -131,20 +124,9 @@ private:
 };
 
 void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {
-    static const char hex[] = "0123456789ABCDEF";
-    char record[IndexRecordSize];
-    for (int i = 7; i >= 0; --i, position >>= 4)
-        record[i] = hex[position & 0xF];
-    record[8] = char(status);
-    // indexAreaField without its allocation: two digits for 0-255, else the
-    // first and the last digit of the hexadecimal form.
-    const unsigned number = unsigned(qMax(0, area));
-    unsigned first = number >> 4;
-    while (first > 0xF)
-        first >>= 4;
-    record[9] = hex[first];
-    record[10] = hex[number & 0xF];
-    records.append(record, IndexRecordSize);
+    char record[IndexRecord::Size];
+    IndexRecord::encode(record, position, status, area);
+    records.append(record, IndexRecord::Size);
 }
 
 // Reports 0, 25, 50, 75 and 100 percent, each once, as the file is consumed.
@@ -167,7 +149,7 @@ private:
     int m_next = 0;
 };
 
-// Finds the messages' Chr$(1) bytes with memchr in the message file read in
+// Finds the messages' 0x01 bytes with memchr in the message file read in
 // blocks, so that the build runs near the speed of a plain read and takes
 // the same small memory whatever the size of the file. The message file is
 // ours for the duration: nothing else of the program writes it while it is
@@ -176,13 +158,13 @@ class MessageScanner {
 public:
     explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(IndexScanBlockSize); }
 
-    // Finds the next Chr$(1) at or after the scan point; the buffer then holds
+    // Finds the next 0x01 at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
-    // headerAt is the buffer offset of the byte after Chr$(1).
+    // headerAt is the buffer offset of the byte after 0x01.
     bool nextMessage(qsizetype& headerAt, qsizetype& headerEnd, qsizetype& addressEnd) {
         for (;;) {
             const char* data = m_storage.constData();
-            const void* found = std::memchr(data + m_scan, '\x01', size_t(m_size - m_scan));
+            const void* found = std::memchr(data + m_scan, MessageStart, size_t(m_size - m_scan));
             if (!found) {
                 if (m_eof)
                     return false;
@@ -280,7 +262,7 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     while (scanner.nextMessage(headerAt, headerEnd, addressEnd)) {
         const char* data = scanner.data();
         const qint64 position = scanner.fileOffset(headerAt) + 1; // 1-based
-        // A Chr$(1) as the last byte opens no message.
+        // A 0x01 as the last byte opens no message.
         if (position > fileSize)
             break;
         const int area = headerArea(data + headerAt, headerEnd - headerAt);
@@ -325,8 +307,8 @@ FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, i
                             bool sync) {
     if (first < 1 || last > index.MessageCount || first > last)
         return {};
-    const qsizetype from = qsizetype(first - 1) * IndexRecordSize + 8;
-    const qsizetype to = qsizetype(last - 1) * IndexRecordSize + 9; // one past the last status
+    const qsizetype from = IndexRecord::statusOffset(first);
+    const qsizetype to = IndexRecord::statusOffset(last) + 1; // one past the last status
     const qint64 length = to - from;
     // Seek and write go straight to the file: a buffered write could land
     // after a later seek, and an error would show only at closing.
@@ -335,26 +317,6 @@ FileResult writeStatusBytes(QFile& file, const MessageIndex& index, int first, i
         (sync && !syncToDisk(file)))
         return {cannotWrite(file.fileName())};
     return {};
-}
-
-FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath) {
-    if (r < 1 || r > index.MessageCount)
-        return {};
-    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
-    const quint8 old = quint8(index.IndexText[at]);
-    const std::optional<quint8> status = changedStatus(old, bit);
-    if (!status)
-        return {};
-    // ReadWrite keeps the file's bytes; a file that has lost the record is
-    // not lengthened.
-    QFile file(indexFilePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return {cannotWrite(indexFilePath)};
-    index.IndexText[at] = char(*status);
-    const FileResult written = writeStatusBytes(file, index, r, r, false);
-    if (!written.ok())
-        index.IndexText[at] = char(old);
-    return written;
 }
 
 FileResult markRead(MessageIndex& index, int first, int last, const QString& indexFilePath) {
@@ -367,7 +329,7 @@ FileResult markRead(MessageIndex& index, int first, int last, const QString& ind
     qsizetype from = -1;
     qsizetype to = -1;
     for (int r = first; r <= last; ++r) {
-        const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+        const qsizetype at = IndexRecord::statusOffset(r);
         const quint8 old = quint8(text[at]);
         if (old & Shown)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IndexRecord.h"
 #include "ProgramState.h"
 #include "SessionFiles.h"
 #include "platform/FileResult.h"
@@ -15,13 +16,7 @@ class QFile;
 
 namespace palvex {
 
-// INDEX<id>.ZUV: one 11-byte record per message of NEWMSG<id>.TXT, in file
-// order, no separators:
-//   0..7  1-based byte position of the message's "#" (the byte after its
-//         Chr$(1)), 8 upper-case hexadecimal digits
-//   8     status byte
-//   9..10 area number, 2 upper-case hexadecimal digits
-// Records are numbered from 1.
+// The status bits of an index record.
 enum StatusBit : quint8 {
     StatusRead = 1,
     StatusReplied = 2,
@@ -30,7 +25,7 @@ enum StatusBit : quint8 {
     StatusPersonal = 16, // the user's name is on the address line
 };
 
-constexpr int IndexRecordSize = 11;
+constexpr int IndexRecordSize = IndexRecord::Size;
 // The position field has 8 hexadecimal digits: a message file of more bytes
 // cannot be indexed.
 constexpr qint64 MaxMessageFileSize = 0xFFFFFFFF;
@@ -48,10 +43,6 @@ struct MessageIndex {
     // The area field read as a hexadecimal number (0-255).
     int area(int r) const;
 };
-
-// The area field of a record for an area number: two digits for 0-255; for
-// a larger number the first and the last digit of its hexadecimal form.
-QByteArray indexAreaField(int areaNumber);
 
 using ProgressCallback = std::function<void(int percent)>;
 
@@ -80,14 +71,6 @@ FileValue<MessageIndex> loadIndex(const QString& indexFilePath);
 // when the record had it. Nothing when the record already has the bit.
 std::optional<quint8> changedStatus(quint8 old, quint8 bit);
 
-// Sets one of the status bits 1, 2, 4, 8 of record r (changedStatus).
-// Nothing happens when the record already has the bit. The one status byte
-// is written in place into the index file, which is closed at once, so the
-// rest of the file never changes; when the file is missing, shorter than the
-// record or cannot be written, the record is left as it was and the error
-// is returned. The reader and the writing windows set bits through the
-// session's one index (OpenSession::setStatus), never through a copy.
-FileResult setStatus(MessageIndex& index, int r, quint8 bit, const QString& indexFilePath);
 // Marks read, as showing a message does, every record from first to last
 // (either may be the larger) that has none of the bits 1, 2, 4 and 8. The
 // changed status bytes go into the index file in place with one write of

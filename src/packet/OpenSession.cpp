@@ -57,7 +57,7 @@ FileResult OpenSession::openIndexFile() {
 FileResult OpenSession::setStatus(int r, quint8 bit) {
     if (r < 1 || r > m_index.MessageCount)
         return {};
-    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+    const qsizetype at = IndexRecord::statusOffset(r);
     const quint8 old = quint8(m_index.IndexText[at]);
     const std::optional<quint8> status = changedStatus(old, bit);
     if (!status)
@@ -74,7 +74,7 @@ FileResult OpenSession::setStatus(int r, quint8 bit) {
 void OpenSession::markStatus(int r, quint8 bit) {
     if (r < 1 || r > m_index.MessageCount)
         return;
-    const qsizetype at = qsizetype(r - 1) * IndexRecordSize + 8;
+    const qsizetype at = IndexRecord::statusOffset(r);
     const std::optional<quint8> status = changedStatus(quint8(m_index.IndexText[at]), bit);
     if (!status)
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "QwkPacket.h"
+#include "platform/FileResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,22 +14,8 @@ namespace palvex {
 // directory, is turned once into the files of an OMEN session:
 // SYSTEM<id>.BBS, NEWMSG<id>.TXT, INFO<id>.BBS and, when the packet has a
 // newfiles.dat, NFILE<id>.BBS. Texts stay in the BBS's own character set.
-
-// Line n (from 1) of control.dat in baseDir/QWK, without its line end;
-// empty when the file or the line is missing.
-QByteArray controlLine(const QString& baseDir, int n);
-
-// The BBSID of the packet in baseDir/QWK as its session id is built from
-// it: line 5 of control.dat after the first ","; the whole line without
-// one, blanks around it removed.
-QString qwkControlBbsId(const QString& baseDir);
-// The session id of the packet in baseDir/QWK, built from its BBSID: one
-// character gets a "0" in front, more than two become the first and the
-// last. Empty when the BBSID gives no id that can name a file.
-QString makeQwkSessionId(const QString& baseDir);
-
-// True when id is two characters that can stand in a file name.
-bool isUsableSessionId(const QString& id);
+// The packet is read through QwkPacket.h, the session written through
+// OmenSessionWriter.h.
 
 struct QwkConversionProgress {
     // The producer line of messages.dat, as soon as it is known.
@@ -35,8 +24,8 @@ struct QwkConversionProgress {
     std::function<void(int percent)> percentDone;
 };
 
-struct QwkConversionResult {
-    QString error; // the Finnish message when the conversion failed
+// A failed conversion has the Finnish message in error.
+struct [[nodiscard]] QwkConversionResult : FileResult {
     // A Finnish note for the user after a conversion that went through: a
     // packet cut short converts the messages before the cut, and the note
     // says where it ends and that the later messages are missing.
@@ -44,22 +33,18 @@ struct QwkConversionResult {
     QByteArray bbsName;  // the name of the SYSTEM header; names the BBS section
     QByteArray producer; // the producer line, trimmed
     int messageCount = 0;
-    bool ok() const { return error.isEmpty(); }
 };
 
 // Converts the packet in baseDir/QWK into the session files of sessionId in
 // baseDir and writes QWK-Door, QWKUsed and LastUsedMode into the BBS's
 // section of PALVEX.INI. Messages of any length convert whole; texts lose
 // the bytes that are the message file's own structure (colour codes,
-// Chr$(2), Chr$(3)), and header fields and conference names every byte
+// 0x02, 0x03), and header fields and conference names every byte
 // below 32, so that nothing in a packet can make a message of its own. The outputs are written
 // under temporary names and put in place only when the whole packet has converted, so on an error
 // no session file is left half written and an older session of the same id stays as it was. The QWK
 // directory is emptied in both cases.
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
                                      const QwkConversionProgress& progress = {});
-
-// Deletes everything in the QWK work directory baseDir/QWK.
-void emptyQwkDirectory(const QString& baseDir);
 
 } // namespace palvex

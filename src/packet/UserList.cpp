@@ -2,6 +2,7 @@
 
 #include "Charsets.h"
 #include "MessageIndex.h"
+#include "OmenMessageFile.h"
 #include "SessionFileNames.h"
 #include "TextBytes.h"
 #include "platform/Files.h"
@@ -129,9 +130,7 @@ FileValue<QByteArray> updateUsers(const QString& baseDir, const QString& session
         QByteArray address = messages.readLine();
         while (address.endsWith('\n') || address.endsWith('\r'))
             address.chop(1);
-        const qsizetype arrow = address.indexOf(" =");
-        const QByteArray sender = arrow >= 0 ? address.left(arrow) : address;
-        const QByteArray name = fromBbsCharset(charset, sender);
+        const QByteArray name = fromBbsCharset(charset, splitAddress(address).sender);
         // The rules of addUser.
         if (name.isEmpty() || name.size() > 255 || name.contains('"'))
             continue;

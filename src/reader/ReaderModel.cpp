@@ -365,7 +365,7 @@ void ReaderModel::findArea(const QString& chosenAreaName, int chosenAreaNumber) 
     const QByteArray field = indexAreaField(chosenAreaNumber);
     int found = 0;
     for (int r = 1; r <= messageCount() && !found; ++r) {
-        if (index().record(r).mid(9, 2) == field && headerArea(r) == chosenAreaNumber)
+        if (IndexRecord::areaField(index().record(r)) == field && headerArea(r) == chosenAreaNumber)
             found = r;
     }
     if (found)

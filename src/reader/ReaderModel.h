@@ -4,6 +4,7 @@
 #include "packet/AreaTable.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
+#include "packet/ShownMessage.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,27 +19,6 @@ namespace palvex {
 class Desktop;
 class IniSnapshot;
 struct ProgramState;
-
-// The pane shows every message whole; one longer than this many characters
-// is also offered to the word processor, once in a reading.
-constexpr int LongMessageChars = 31000;
-
-// What the reader knows of the message it shows, in the display set.
-struct ShownMessage : MessageHeader {
-    qint64 MessagePosition = 0; // 1-based position of the message's "#"
-    QByteArray MessageBody;
-    QString BodyText; // the body as the pane shows it: a PC-set text with its graphics
-    // The header, address and subject lines as their panels show them.
-    QString HeaderText;
-    QString AddressText;
-    QString SubjectText;
-    QByteArray MessageAreaName;
-    quint8 MessageAreaType = 0;
-    AreaType Type;         // type text and indicators of the area
-    QByteArray StatusText; // the status word as it was when the message was loaded
-    bool AddressedToUser = false;
-    bool LongText = false; // longer than LongMessageChars
-};
 
 // The reader of one session without its window: it keeps the session's
 // message file open, finds each message through the session's index and

@@ -4,6 +4,7 @@
 
 #include "MessageFileView.h"
 #include "packet/Charsets.h"
+#include "packet/OmenMessageFile.h"
 #include "platform/Desktop.h"
 
 #include <algorithm>
@@ -71,16 +72,9 @@ bool messageShows(const ShownMessage& message, const QString& text) {
     const QString folded = text.toCaseFolded();
     // Sender and recipient as the address panel shows them: split where
     // the address line is split.
-    const QString& address = message.AddressText;
-    const qsizetype senderEnd = address.indexOf(QLatin1String(" ="));
-    QString sender = address;
-    QString recipient;
-    if (senderEnd >= 0) {
-        sender = address.left(senderEnd);
-        const qsizetype arrow = address.indexOf(QLatin1String(" => "), senderEnd);
-        if (arrow >= 0)
-            recipient = address.mid(arrow + 4);
-    }
+    const AddressParts<QString> address = splitAddress(message.AddressText);
+    const QString& sender = address.sender;
+    const QString& recipient = address.recipient;
     // The text as read, without the escape codes of an ANSI message.
     const QString body = withoutAnsi(message.BodyText);
     const QString* fields[] = {&message.HeaderText, &body, &recipient, &sender,

@@ -2,6 +2,7 @@
 
 #include "packet/Charsets.h"
 #include "packet/MessageIndex.h"
+#include "packet/OmenMessageFile.h"
 #include "packet/ReplyRecord.h"
 #include "platform/Units.h"
 #include "writer/EditorText.h"

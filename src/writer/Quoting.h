@@ -4,7 +4,7 @@
 #include "packet/AreaRecord.h"
 #include "packet/AreaTable.h"
 #include "packet/ProgramState.h"
-#include "reader/ReaderModel.h"
+#include "packet/ShownMessage.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "packet/MessageIndex.h"
 #include "packet/IniFile.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
 #include "support/FileSizeLimit.h"
@@ -232,22 +233,26 @@ TEST_F(IndexFixture, AStatusChangeWritesOnlyItsOwnByte) {
     MessageIndex part;
     part.IndexText = file.left(2 * IndexRecordSize);
     part.MessageCount = 2;
-    ASSERT_TRUE(setStatus(part, 2, StatusReplied, index()).ok());
+    ASSERT_TRUE(OpenSession(dir.path(), "01", part).setStatus(2, StatusReplied).ok());
     QByteArray expected = file;
     expected[IndexRecordSize + 8] = char(StatusReplied);
     EXPECT_EQ(readFile(index()), expected);
 
     // A file that no longer holds the record is neither lengthened nor
     // created; the record keeps its status.
-    MessageIndex whole = loadIndex(index()).value;
+    const MessageIndex whole = loadIndex(index()).value;
     writeFile(index(), file.left(3 * IndexRecordSize));
-    const FileResult shorter = setStatus(whole, 4, StatusRead, index());
-    EXPECT_EQ(shorter.error, QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
-    EXPECT_EQ(whole.status(4), 0);
-    EXPECT_EQ(readFile(index()), file.left(3 * IndexRecordSize));
+    {
+        OpenSession shorter(dir.path(), "01", whole);
+        EXPECT_EQ(shorter.setStatus(4, StatusRead).error,
+                  QStringLiteral("Hakemistotiedostoa INDEX01.ZUV ei voi kirjoittaa."));
+        EXPECT_EQ(shorter.index().status(4), 0);
+        EXPECT_EQ(readFile(index()), file.left(3 * IndexRecordSize));
+    }
     QFile::remove(index());
-    EXPECT_FALSE(setStatus(whole, 1, StatusRead, index()).ok());
-    EXPECT_EQ(whole.status(1), 0);
+    OpenSession missing(dir.path(), "01", whole);
+    EXPECT_FALSE(missing.setStatus(1, StatusRead).ok());
+    EXPECT_EQ(missing.index().status(1), 0);
     EXPECT_FALSE(QFile::exists(index()));
 }
 
@@ -277,8 +282,9 @@ TEST_F(IndexFixture, StatusBitsAreExclusiveAndKeepThePersonalBit) {
         QByteArray text = QByteArray("00000002") + char(0) + "01" + QByteArray("0000000A") +
                           char(c.before) + "FF";
         writeFile(index(), text);
-        MessageIndex mi = loadIndex(index()).value;
-        ASSERT_TRUE(setStatus(mi, 2, c.bit, index()).ok());
+        OpenSession session(dir.path(), "01", loadIndex(index()).value);
+        ASSERT_TRUE(session.setStatus(2, c.bit).ok());
+        const MessageIndex& mi = session.index();
         EXPECT_EQ(mi.status(2), c.after) << int(c.before) << " + " << int(c.bit);
         EXPECT_EQ(mi.status(1), 0);
         EXPECT_EQ(readFile(index()), mi.IndexText);
@@ -303,8 +309,7 @@ TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
     EXPECT_TRUE(QFile::exists(usersFilePath(base, "01")));
 
     // The index of a message file that has not changed is loaded as it is.
-    MessageIndex mi = first.index;
-    ASSERT_TRUE(setStatus(mi, 2, StatusRead, index()).ok());
+    ASSERT_TRUE(OpenSession(base, "01", first.index).setStatus(2, StatusRead).ok());
     EXPECT_TRUE(ini.write("Testi-BBS", "LastRead", " 3"));
     SessionIndexLoad second = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
     EXPECT_FALSE(second.rebuilt);

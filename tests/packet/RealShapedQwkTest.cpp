@@ -1,11 +1,11 @@
 #include "support/RealShapedQwk.h"
 #include "packet/Charsets.h"
 #include "packet/MessageIndex.h"
+#include "packet/OmenMessageFile.h"
 #include "packet/QwkConversion.h"
 #include "packet/QwkHeaderBlock.h"
 #include "packet/SessionFiles.h"
 #include "packet/SystemFile.h"
-#include "reader/MessageText.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

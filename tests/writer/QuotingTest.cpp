@@ -2,8 +2,8 @@
 
 #include "packet/Charsets.h"
 #include "packet/MessageIndex.h"
+#include "packet/OmenMessageFile.h"
 #include "packet/QwkConversion.h"
-#include "reader/MessageText.h"
 #include "support/QwkPacketBuilder.h"
 #include "support/TestFiles.h"
 

@@ -3,6 +3,7 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionList.h"
@@ -334,7 +335,7 @@ TEST_F(ArkistofrmFixture, AnArchivedSessionMovedBackOpensWithItsReadMarks) {
     SessionIndexLoad read = openSessionIndex(work.path(), "05", "Kotiboksi",
                                              charsetFlagsFromCode("9"), "Matti Meikalainen", {});
     ASSERT_FALSE(read.failed);
-    ASSERT_TRUE(setStatus(read.index, 3, StatusReplied, path("INDEX05.ZUV")).ok());
+    ASSERT_TRUE(OpenSession(work.path(), "05", read.index).setStatus(3, StatusReplied).ok());
     ASSERT_TRUE(settingsFile(work.path()).write("Kotiboksi", SettingsNames::LastRead, "3"));
     const QByteArray index = readFile(path("INDEX05.ZUV"));
 

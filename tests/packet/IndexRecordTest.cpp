@@ -1,0 +1,35 @@
+#include "packet/IndexRecord.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+using namespace palvex;
+
+TEST(IndexRecord, FieldsWrittenAreReadBackAtTheirPlaces) {
+    const struct {
+        qint64 position;
+        quint8 status;
+        int area;
+        const char* bytes; // without the status byte
+        int areaRead;
+    } cases[] = {
+        {2, 0, 1, "0000000201", 1},
+        {0xFFFFFFFF, 0xFF, 255, "FFFFFFFFFF", 255},
+        {0x1A2B3C, 0x18, 261, "001A2B3C15", 0x15}, // 261 is 105: its first and last digit
+        {77, 0x81, 4660, "0000004D14", 0x14},
+        {5, 1, -3, "0000000500", 0},
+    };
+    for (const auto& c : cases) {
+        QByteArray record(IndexRecord::Size, '?');
+        IndexRecord::encode(record.data(), c.position, c.status, c.area);
+        const QByteArray text(c.bytes);
+        EXPECT_EQ(record, text.left(8) + char(c.status) + text.mid(8)) << c.bytes;
+        EXPECT_EQ(IndexRecord::position(record), c.position) << c.bytes;
+        EXPECT_EQ(IndexRecord::status(record), c.status) << c.bytes;
+        EXPECT_EQ(IndexRecord::areaField(record), indexAreaField(c.area)) << c.bytes;
+        EXPECT_EQ(IndexRecord::area(record), c.areaRead) << c.bytes;
+    }
+    // A status byte sits where the file is written in place.
+    EXPECT_EQ(IndexRecord::statusOffset(3), 2 * 11 + 8);
+}
