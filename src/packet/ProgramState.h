@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SessionFileNames.h"
 #include "UserSettings.h"
 
 #include <QString>
@@ -17,9 +16,6 @@ struct CharsetFlags {
 // The program-wide state, owned by the main window and handed by reference
 // to the windows that need it.
 struct ProgramState {
-    // The QWK work area's name, as the session file names give it.
-    static inline const QString& QwkSubdir = QwkDirectoryName;
-
     QString BaseDir;     // the working directory at start-up
     QString ProgramDir;  // where the executable and its helper programs stand
     UserSettings User;   // the loaded [USER] values

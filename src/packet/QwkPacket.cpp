@@ -1,7 +1,6 @@
 #include "QwkPacket.h"
 
 #include "OmenMessageFile.h"
-#include "ProgramState.h"
 #include "SessionFileNames.h"
 #include "TextBytes.h"
 #include "platform/Files.h"
@@ -40,7 +39,7 @@ int qwkFieldNumber(QByteArrayView field) {
 }
 
 QString qwkPacketDir(const QString& baseDir) {
-    return resolvePath(baseDir, ProgramState::QwkSubdir);
+    return resolvePath(baseDir, QwkDirectoryName);
 }
 
 QByteArray controlLine(const QString& baseDir, int n) {
