@@ -111,7 +111,7 @@ TEST_F(IndexFixture, FileWithoutMessageStartsGivesEmptyIndex) {
     EXPECT_TRUE(QFile::exists(index()));
 }
 
-// A Chr$(1) as the file's last byte opens no message: a record for it would
+// A 0x01 as the file's last byte opens no message: a record for it would
 // point past the end, and the reader would take the index for damaged at
 // every opening.
 TEST_F(IndexFixture, AMessageStartAtTheVeryEndOpensNoMessage) {
@@ -159,8 +159,8 @@ TEST_F(IndexFixture, MessagesAcrossReadBlocksAreAllFound) {
 }
 
 TEST_F(IndexFixture, AHeaderSplitBetweenTwoReadBlocksGivesTheSameRecord) {
-    // The first message's Chr$(1) lands d bytes before the end of the first
-    // block: the block ends on the Chr$(1) itself, inside the header line,
+    // The first message's 0x01 lands d bytes before the end of the first
+    // block: the block ends on the 0x01 itself, inside the header line,
     // inside the address line, inside the user's name, or just after it.
     // Last: an address line longer than a whole block.
     const int cuts[] = {1, 2, 3, 12, 30, 45, 52, 60, 64, 90};

@@ -48,7 +48,7 @@ protected:
     }
 
     // The messages part of NEWMSG: everything after the header lines of
-    // the first message up to and including the Chr$(26).
+    // the first message up to and including the 0x1A.
     QByteArray textAfterHeader(const QString& id = "TS") const {
         const QByteArray bytes = baseFile("NEWMSG" + id + ".TXT");
         return bytes.mid(bytes.indexOf('\x02') + 1);
@@ -240,7 +240,7 @@ TEST_F(QwkConversion, TextEdgeCases) {
         QwkMessage message;
         bool closeLastLine = true;
         bool rightJustified = false;
-        QByteArray expectedText; // after Chr$(2), up to Chr$(26)
+        QByteArray expectedText; // after 0x02, up to 0x1A
     };
     auto make = [](auto change) {
         QwkMessage m;
@@ -269,7 +269,7 @@ TEST_F(QwkConversion, TextEdgeCases) {
              m.rawText = "\x01hHello\x01n world" + QByteArray(1, char(227));
          }),
          true, false, "Hello world\r\n" + QByteArray(128 - 16, ' ') + "\x03"},
-        {"a 227 after Chr$(1) still ends a line", make([](QwkMessage& m) {
+        {"a 227 after 0x01 still ends a line", make([](QwkMessage& m) {
              m.rawText = "a\x01" + QByteArray(1, char(227)) + "b" + QByteArray(1, char(227));
          }),
          true, false, "a\r\nb\r\n" + QByteArray(128 - 5, ' ') + "\x03"},
@@ -284,8 +284,8 @@ TEST_F(QwkConversion, TextEdgeCases) {
                          char(227);
          }),
          true, false, "AB\r\n" + QByteArray(128 - 10, ' ') + "\x03"},
-        {"Chr$(1) as the text's last byte",
-         make([&](QwkMessage& m) { m.rawText = full127 + "\x01"; }), true, false, full127 + "\x03"},
+        {"0x01 as the text's last byte", make([&](QwkMessage& m) { m.rawText = full127 + "\x01"; }),
+         true, false, full127 + "\x03"},
         {"right-justified fields", make([](QwkMessage& m) {
              m.number = 4;
              m.reference = "0";
