@@ -321,7 +321,7 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
             case Window: {
                 QWidget* shown = nullptr;
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->windowTitle() == c.detail)
+                    if (w != window.get() && w->isVisible() && w->windowTitle() == c.detail)
                         shown = w;
                 ASSERT_NE(shown, nullptr);
                 shown->close();
@@ -330,9 +330,9 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
             }
             }
             if (!byShortcut) {
-                EXPECT_EQ(seen.join('/'), caption);
+                EXPECT_EQ(seen.join('/').toStdString(), caption.toStdString());
             } else {
-                EXPECT_EQ(seen, QStringList{caption.section('/', -1)});
+                EXPECT_EQ(seen.join('/').toStdString(), caption.section('/', -1).toStdString());
             }
             showActive();
         }
