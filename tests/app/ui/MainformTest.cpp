@@ -14,20 +14,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace palvex;
 using namespace palvex::test;
@@ -65,7 +71,36 @@ struct MainformFixture : ::testing::Test {
         typeKey(menu, Qt::AltModifier);
         typeKey(command);
     }
+    // The time of the last run as the settings hold it: days since 30.12.1899
+    // and the part of the day gone, with a dot whatever the locale. Invalid
+    // when there is none or it is no such number.
+    QDateTime lastRun() const {
+        bool ok = false;
+        const double serial = ini().read("USER", "LastRun").toDouble(&ok);
+        if (!ok)
+            return {};
+        const double days = std::floor(serial);
+        return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0))
+            .addMSecs(std::llround((serial - days) * 86400000.0));
+    }
+    // The window closes as f closes it; the last run is stored as the time
+    // it closed, to the second.
+    void expectLastRunStoredBy(const std::function<void()>& f) {
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        f();
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        EXPECT_FALSE(window->isVisible());
+        const QDateTime stored = lastRun();
+        EXPECT_TRUE(stored.isValid() && before <= stored && stored <= after)
+            << ini().read("USER", "LastRun").toStdString() << ": "
+            << stored.toString(Qt::ISODate).toStdString() << " not within "
+            << before.toString(Qt::ISODate).toStdString() << " - "
+            << after.toString(Qt::ISODate).toStdString();
+    }
 };
+
+// Offscreen windows are drawn at 96 dots an inch: 15 twips a pixel.
+constexpr double TestDpi = 96.0;
 
 } // namespace
 
@@ -86,9 +121,14 @@ TEST_F(MainformFixture, KnownNameIsNotAskedAndPositionIsRestored) {
               "[USER]\r\nname=Matti\r\ntop= 1215\r\nLeft=720\r\nautoark=-1\r\n");
     ASSERT_TRUE(start());
     EXPECT_TRUE(desktop.calls().isEmpty());
-    const double dpi = logicalDpi();
-    EXPECT_EQ(window->pos(), QPoint(twipsToPixels(720, dpi), twipsToPixels(1215, dpi)));
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), TestDpi);
+    EXPECT_EQ(window->pos(), QPoint(48, 81));
     EXPECT_EQ(state.AutoArchive, -1);
+    // Left where it was put, the window stores the same place on exit.
+    showActive();
+    typeKey(Qt::Key_P, Qt::ControlModifier); // "&Poistu ohjelmasta"
+    EXPECT_EQ(ini().read("USER", "Top"), "1215");
+    EXPECT_EQ(ini().read("USER", "Left"), "720");
 }
 
 TEST_F(MainformFixture, StartCompletesACommitAKillCutShortAndRemovesWhatNeverCounted) {
@@ -121,50 +161,188 @@ TEST_F(MainformFixture, StartCompletesACommitAKillCutShortAndRemovesWhatNeverCou
     EXPECT_TRUE(QDir(path("ARKISTO")).isEmpty(QDir::Files | QDir::Hidden));
 }
 
-TEST_F(MainformFixture, MenuBarHoldsEveryCommandWithItsCaptionAndShortcut) {
+TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesItsWork) {
     writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
-    struct Entry {
-        const char* name;
+    showActive();
+    desktop.setRunPrograms(false);
+    // What the user reads on the way: the menus opened and the command chosen.
+    QStringList seen;
+    for (QAction* command : window->findChildren<QAction*>())
+        if (!command->menu() && !command->isSeparator())
+            QObject::connect(command, &QAction::triggered, window.get(),
+                             [&seen, command] { seen << command->text(); });
+    const QString noSession = QString::fromUtf8(
+        "Viestipaketteja ei ole yhtään avoimena. Valitse kohdasta Tiedostot ja Avaa uusi "
+        "paketti purkaaksesi viestit. Yritä sen jälkeen uudelleen Lue viestit -kohdasta.");
+    enum Effect { Message, OpenFile, Input, Program, Modal, Window };
+    struct Command {
+        Qt::Key menu;
+        std::vector<Qt::Key> letters;
+        Qt::Key ctrl; // with Ctrl, or Qt::Key_unknown
         const char* caption;
-        const char* shortcut;
+        Effect effect;
+        QString detail; // message, dialog title, command line, modal or window title
     };
-    const Entry entries[] = {
-        {"opennewsession", "&Lue viestit", "Ctrl+L"},
-        {"opennew", "&Avaa uusi paketti", "Ctrl+A"},
-        {"finsession", "Lopeta &istunto", "Ctrl+I"},
-        {"delsession", "&Tuhoa istunto", "Ctrl+T"},
-        {"arkavaa", "&Avaa arkisto", ""},
-        {"arkkopioi", "&Kopioi istunto arkistoon", ""},
-        {"prgexit", "&Poistu ohjelmasta", "Ctrl+P"},
-        {"call", "&Soita", ""},
-        {"upconfig", "&Lähtevät viestit", ""},
-        {"downcfg", "&Tulevat viestit", ""},
-        {"unpackersname", "&Purkaja", ""},
-        {"packersname", "P&akkaaja", ""},
-        {"charsset", "AS&CII-määritykset", ""},
-        {"currentvalues", "&Oletusarvot", ""},
-        {"showhelp", "&Apua", ""},
-        {"Version", "&Palvex", ""},
+    const Command commands[] = {
+        {Qt::Key_T, {Qt::Key_L}, Qt::Key_L, "&Tiedostot/&Lue viestit", Message, noSession},
+        {Qt::Key_T,
+         {Qt::Key_A},
+         Qt::Key_A,
+         "&Tiedostot/&Avaa uusi paketti",
+         OpenFile,
+         "Avaa uusi istunto"},
+        {Qt::Key_T, {Qt::Key_I}, Qt::Key_I, "&Tiedostot/Lopeta &istunto", Modal, "Sessions"},
+        {Qt::Key_T,
+         {Qt::Key_T},
+         Qt::Key_T,
+         "&Tiedostot/&Tuhoa istunto",
+         Message,
+         "Viestipaketteja ei ole yhtään avoimena. Ei ole tuhottavaa."},
+        {Qt::Key_T,
+         {Qt::Key_K, Qt::Key_A},
+         Qt::Key_unknown,
+         "&Tiedostot/Ar&kisto/&Avaa arkisto",
+         Window,
+         "Arkistoidut viestipaketit"},
+        {Qt::Key_T,
+         {Qt::Key_K, Qt::Key_K},
+         Qt::Key_unknown,
+         "&Tiedostot/Ar&kisto/&Kopioi istunto arkistoon",
+         Message,
+         noSession},
+        {Qt::Key_P, {Qt::Key_S}, Qt::Key_unknown, "&Pääteohjelma/&Soita", Program, "terminal.exe"},
+        {Qt::Key_A,
+         {Qt::Key_L},
+         Qt::Key_unknown,
+         "&Alustukset/&Lähtevät viestit",
+         Window,
+         "Lähtevät viestit"},
+        {Qt::Key_A,
+         {Qt::Key_T},
+         Qt::Key_unknown,
+         "&Alustukset/&Tulevat viestit",
+         Window,
+         "Tulevat viestit"},
+        {Qt::Key_A,
+         {Qt::Key_P},
+         Qt::Key_unknown,
+         "&Alustukset/&Purkaja",
+         OpenFile,
+         "Select Unpacker for Palvex"},
+        {Qt::Key_A,
+         {Qt::Key_A},
+         Qt::Key_unknown,
+         "&Alustukset/P&akkaaja",
+         OpenFile,
+         "Select Packer for Palvex"},
+        {Qt::Key_A,
+         {Qt::Key_C},
+         Qt::Key_unknown,
+         "&Alustukset/AS&CII-määritykset",
+         Message,
+         noSession},
+        {Qt::Key_A,
+         {Qt::Key_K},
+         Qt::Key_unknown,
+         "&Alustukset/&Käyttäjän nimi",
+         Input,
+         "Käyttäjän nimi"},
+        {Qt::Key_A, {Qt::Key_O}, Qt::Key_unknown, "&Alustukset/&Oletusarvot", Modal, "oletusar"},
+        {Qt::Key_O, {Qt::Key_A}, Qt::Key_unknown, "&Ohjelma/&Apua", Program, "Winhelp.exe zuv.hlp"},
+        {Qt::Key_O,
+         {Qt::Key_P},
+         Qt::Key_unknown,
+         "&Ohjelma/&Palvex",
+         Window,
+         "Windows Omen & QWK -etälukija v.3.07.00"},
     };
-    for (const Entry& e : entries) {
-        QAction* action = window->command(QString::fromUtf8(e.name));
-        ASSERT_NE(action, nullptr) << e.name;
-        EXPECT_EQ(action->text(), QString::fromUtf8(e.caption)) << e.name;
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut))) << e.name;
+    for (const Command& c : commands) {
+        const QString caption = QString::fromUtf8(c.caption);
+        for (const bool byShortcut : {false, true}) {
+            if (byShortcut && c.ctrl == Qt::Key_unknown)
+                continue;
+            SCOPED_TRACE((caption + (byShortcut ? " (Ctrl)" : "")).toStdString());
+            desktop.clear();
+            seen.clear();
+            const qsizetype programsBefore = desktop.programCalls().size();
+            bool modalCame = false;
+            switch (c.effect) {
+            case Message:
+                desktop.expectMessage(c.detail);
+                break;
+            case OpenFile:
+                desktop.answerFile(QString());
+                break;
+            case Input:
+                desktop.answerInput(std::nullopt);
+                break;
+            case Modal:
+                onNextModal(
+                    [&modalCame](QWidget* w) {
+                        modalCame = true;
+                        static_cast<QDialog*>(w)->reject();
+                    },
+                    c.detail);
+                break;
+            default:
+                break;
+            }
+            if (byShortcut) {
+                typeKey(c.ctrl, Qt::ControlModifier);
+            } else {
+                typeKey(c.menu, Qt::AltModifier);
+                for (const Qt::Key letter : c.letters) {
+                    if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                        seen << open->title();
+                    typeKey(letter);
+                }
+            }
+            QApplication::processEvents();
+            switch (c.effect) {
+            case Message:
+                ASSERT_EQ(desktop.calls().size(), 1);
+                EXPECT_EQ(desktop.calls()[0].kind, "message");
+                break;
+            case OpenFile:
+            case Input:
+                ASSERT_EQ(desktop.calls().size(), 1);
+                EXPECT_EQ(desktop.calls()[0].kind, c.effect == Input ? "input" : "open");
+                EXPECT_EQ(c.effect == Input ? desktop.calls()[0].title : desktop.calls()[0].text,
+                          c.detail);
+                break;
+            case Program:
+                ASSERT_EQ(desktop.programCalls().size(), programsBefore + 1);
+                EXPECT_EQ(desktop.programCalls().last().commandLine, c.detail);
+                break;
+            case Modal:
+                EXPECT_TRUE(QTest::qWaitFor([&] { return modalCame; }));
+                break;
+            case Window: {
+                QWidget* shown = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != window.get() && w->isVisible() && w->windowTitle() == c.detail)
+                        shown = w;
+                ASSERT_NE(shown, nullptr);
+                shown->close();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            }
+            }
+            if (!byShortcut) {
+                EXPECT_EQ(seen.join('/').toStdString(), caption.toStdString());
+            } else {
+                EXPECT_EQ(seen.join('/').toStdString(), caption.section('/', -1).toStdString());
+            }
+            showActive();
+        }
     }
-    for (const char* name : {"väli1", "väli2", "väli5", "väli4", "väli3", "väli9"})
-        EXPECT_TRUE(window->command(QString::fromUtf8(name))->isSeparator()) << name;
-    const char* menus[][2] = {{"bbs", "&Tiedostot"},
-                              {"arkisto", "Ar&kisto"},
-                              {"terminal", "&Pääteohjelma"},
-                              {"config", "&Alustukset"},
-                              {"about", "&Ohjelma"}};
-    for (const auto& m : menus)
-        EXPECT_EQ(window->findChild<QMenu*>(QString::fromUtf8(m[0]))->title(),
-                  QString::fromUtf8(m[1]));
-    EXPECT_TRUE(window->command("prgexit")->isEnabled());
-    EXPECT_TRUE(window->command("packersname")->isEnabled());
+    // And the last command ends the program.
+    typeKey(Qt::Key_T, Qt::AltModifier);
+    typeKey(Qt::Key_P);
+    EXPECT_EQ(seen.last(), "&Poistu ohjelmasta");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(ini().read("USER", "Top").isEmpty());
 }
 
 TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
@@ -172,32 +350,25 @@ TEST_F(MainformFixture, ExitByMenuSavesThePositionTheCloseBoxDoesNot) {
     ASSERT_TRUE(start());
     window->move(50, 60);
     window->show();
-    const double before = toDateSerial(QDateTime::currentDateTime());
-    window->close();
+    expectLastRunStoredBy([this] { window->close(); });
     EXPECT_EQ(ini().read("USER", "Top"), "100");
     EXPECT_EQ(ini().read("USER", "Left"), "200");
-    const double lastRun = parseNumber(ini().read("USER", "LastRun"));
-    EXPECT_GE(lastRun, before - 1.0 / 86400);
-    EXPECT_FALSE(ini().read("USER", "LastRun").contains(','));
 
     ASSERT_TRUE(start());
     showActive();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), TestDpi);
     window->move(50, 60);
     QApplication::processEvents();
-    const QRect twips = windowGeometryTwips(window.get());
-    typeKey(Qt::Key_P, Qt::ControlModifier); // "&Poistu ohjelmasta"
-    EXPECT_EQ(ini().read("USER", "Top"), QString::number(twips.y()));
-    EXPECT_EQ(ini().read("USER", "Left"), QString::number(twips.x()));
-    EXPECT_FALSE(window->isVisible());
+    expectLastRunStoredBy([] { typeKey(Qt::Key_P, Qt::ControlModifier); }); // "&Poistu ohjelmasta"
+    EXPECT_EQ(ini().read("USER", "Top"), "900");
+    EXPECT_EQ(ini().read("USER", "Left"), "750");
 }
 
 TEST_F(MainformFixture, EscClosesTheWindowAndWritesLastRun) {
     writeFile(path("palvex.ini"), "[USER]\r\nname=Matti\r\n");
     ASSERT_TRUE(start());
     window->show();
-    QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
+    expectLastRunStoredBy([this] { QTest::keyClick(window.get(), Qt::Key_Escape); });
 }
 
 TEST_F(MainformFixture, EscClosesTheWindowAfterMenusWereLeftWithEsc) {
@@ -221,9 +392,7 @@ TEST_F(MainformFixture, EscClosesTheWindowAfterMenusWereLeftWithEsc) {
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << round;
         ASSERT_TRUE(window->isVisible()) << round;
     }
-    typeKey(Qt::Key_Escape);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(ini().read("USER", "LastRun").isEmpty());
+    expectLastRunStoredBy([] { typeKey(Qt::Key_Escape); });
 }
 
 TEST_F(MainformFixture, ChoosingThePackerWritesItAndCancelKeepsIt) {

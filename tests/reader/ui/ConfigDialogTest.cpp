@@ -6,6 +6,7 @@
 #include "reader/ui/Readmsg.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QApplication>
@@ -26,19 +27,8 @@ namespace {
 
 const QColor Green(0, 255, 0), Red(255, 0, 0), Black(0, 0, 0), White(255, 255, 255);
 
-struct ConfigDialogTest : ::testing::Test {
-    ReaderSession session;
-    ScriptedDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
-
-    void SetUp() override {
-        session.write(sixMessages());
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        reader->bodyPane()->setFocus();
-    }
+struct ConfigDialogTest : ReaderWindowTest<> {
+    void SetUp() override { open(); }
     QString bbs(const QString& key) const {
         return session.ini().read(session.state.BbsName, key, "<absent>");
     }
@@ -59,7 +49,6 @@ struct ConfigDialogTest : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return reader->palette()->isVisible(); }));
     }
-    QPlainTextEdit* pane() { return reader->bodyPane(); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QApplication>
@@ -34,30 +35,7 @@ void waitForKeyboard(QWidget* w) {
     }));
 }
 
-struct PacketExtrasTest : ::testing::Test {
-    ReaderSession session;
-    ScriptedDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
-
-    void open(const OmenPacket& packet = sixMessages()) {
-        reader.reset(); // it holds the session's files
-        session.write(packet);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        reader->show();
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        reader->bodyPane()->setFocus();
-        desktop.clear();
-    }
-    QString path(const QString& name) { return session.dir.filePath(name); }
-    // A menu command chosen with its access letters, as the user types them.
-    void choose(Qt::Key menu, Qt::Key letter) {
-        typeKey(menu, Qt::AltModifier);
-        typeKey(letter);
-        QCoreApplication::processEvents();
-    }
-};
+using PacketExtrasTest = ReaderWindowTest<>;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "reader/ui/Readmsg.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QComboBox>
@@ -48,28 +49,13 @@ struct WatchingDesktop : ScriptedDesktop {
     }
 };
 
-struct PickAndSearchTest : ::testing::Test {
-    ReaderSession session;
-    WatchingDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
-
+struct PickAndSearchTest : ReaderWindowTest<WatchingDesktop> {
     void open(const OmenPacket& packet = sixMessages(), int at = 1) {
         reader.reset(); // it holds the session's files
         session.write(packet);
         ASSERT_TRUE(session.ini().write(packet.bbsName, "lastread", QString::number(at)));
-        desktop.setRunPrograms(false);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        reader->show();
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        pane()->setFocus();
-        desktop.clear();
+        showReader();
     }
-    QPlainTextEdit* pane() { return reader->bodyPane(); }
-    int current() { return reader->model().CurrentMessage; }
-    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
-    void key(Qt::Key k) { QTest::keyClick(pane(), k); }
 
     // Types the text into the search dialog, picks the direction when one
     // is given and presses the button.

@@ -7,6 +7,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QComboBox>
@@ -29,31 +30,10 @@ using namespace palvex::test;
 namespace {
 
 // The reader on a session, driven as the user drives it.
-struct ReaderTools : ::testing::Test {
-    ReaderSession session;
-    ScriptedDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
-
-    void open(const OmenPacket& packet = sixMessages()) {
-        session.write(packet);
-        desktop.setRunPrograms(false);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        reader->show();
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        reader->bodyPane()->setFocus();
-        desktop.clear();
-    }
-    void key(Qt::Key k) { QTest::keyClick(reader->bodyPane(), k); }
+struct ReaderTools : ReaderWindowTest<> {
     // A command of the "&Sähköposti" menu by its access letter.
-    void mailCommand(Qt::Key letter) {
-        typeKey(Qt::Key_S, Qt::AltModifier);
-        typeKey(letter);
-        QCoreApplication::processEvents();
-    }
-    QString statusPanel() { return reader->findChild<QLabel*>("Panel3D3")->text(); }
-    QString path(const QString& name) { return QDir(session.dir.path()).filePath(name); }
+    void mailCommand(Qt::Key letter) { choose(Qt::Key_S, letter); }
+    QString statusPanel() { return panel("Panel3D3"); }
     QString skipPath() { return path(skipListFileName("01")); }
     QString trashPath() { return path(trashListFileName("01")); }
     QString lastTitle() {

@@ -8,6 +8,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QAction>
@@ -55,32 +56,13 @@ struct Step {
     std::function<void(QWidget*)> act;
 };
 
-struct ReaderWritingTest : ::testing::Test {
-    ReaderSession session;
-    ScriptedDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
+struct ReaderWritingTest : ReaderWindowTest<> {
     std::deque<Step> steps;
 
     void open(int message = 1) {
         session.write(writingPacket());
         ASSERT_TRUE(session.ini().write("Testi-BBS", "lastread", QString::number(message)));
         showReader();
-    }
-    // The reader on the session written, with the keyboard in its pane.
-    void showReader() {
-        desktop.setRunPrograms(false);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        reader->show();
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        pane()->setFocus();
-        desktop.clear();
-    }
-    QPlainTextEdit* pane() { return reader->bodyPane(); }
-    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(pane(), k, mods);
     }
 
     // The windows come one after the other: each step waits for its window

@@ -9,6 +9,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
 
 #include <QAction>
@@ -40,42 +41,19 @@ using namespace palvex::test;
 
 namespace {
 
-struct ReadmsgTest : ::testing::Test {
-    ReaderSession session;
-    ScriptedDesktop desktop;
-    std::unique_ptr<Readmsg> reader;
+struct ReadmsgTest : ReaderWindowTest<> {
     QDateTime now = QDateTime(QDate(2024, 2, 1), QTime(12, 0, 0));
 
     void open(const OmenPacket& packet = sixMessages()) {
+        reader.reset(); // it holds the session's files
         session.write(packet);
-        desktop.setRunPrograms(false);
-        reader = std::make_unique<Readmsg>(session.state, desktop, session.shared());
-        reader->setClock([this] { return now; });
-        reader->show();
-        ASSERT_TRUE(reader->open());
-        reader->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
-        pane()->setFocus();
-        desktop.clear();
+        showReader([this](Readmsg& r) { r.setClock([this] { return now; }); });
     }
-    QPlainTextEdit* pane() { return reader->bodyPane(); }
-    QString panel(const char* name) { return reader->findChild<QLabel*>(name)->text(); }
     QColor background(const char* name) {
         return reader->findChild<QWidget*>(name)->palette().color(QPalette::Window);
     }
     QColor foreground(const char* name) {
         return reader->findChild<QWidget*>(name)->palette().color(QPalette::WindowText);
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(pane(), k, mods);
-    }
-    int current() { return reader->model().CurrentMessage; }
-    // A menu command chosen with its access letters, as the user types them.
-    void choose(Qt::Key menu, std::initializer_list<Qt::Key> letters) {
-        typeKey(menu, Qt::AltModifier);
-        for (Qt::Key letter : letters)
-            typeKey(letter);
-        QCoreApplication::processEvents();
     }
 };
 
