@@ -84,6 +84,13 @@ void onNextModal(std::function<void(QWidget*)> action, const QString& objectName
             active && (modal.objectName.isEmpty() || active->objectName() == modal.objectName);
         if (!came && clock->elapsed() <= modal.timeoutMs)
             return;
+        // A user acts on a window once it has the keyboard. Acting before
+        // its activation arrives (a busy machine delays it) sends the keys
+        // to the window below, and exec() would wait for ever.
+        if (came && !active->isActiveWindow() && clock->elapsed() <= modal.timeoutMs) {
+            active->activateWindow();
+            return;
+        }
         modal.timer->stop();
         modal.timer->deleteLater();
         awaited.erase(entry);
