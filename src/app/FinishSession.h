@@ -56,7 +56,7 @@ QString omenLimitRefusal(bool qwkKnown);
 // The skip and trash lists as sent: each is copied into its .PST file
 // when it exists and is not empty, the trash list with CR LF after it. The
 // selection SELECT<id>.CNF goes as it is when it exists.
-struct OmenReplyParts : FileResult {
+struct [[nodiscard]] OmenReplyParts : FileResult {
     bool selection = false;
     bool trashList = false;
     bool skipList = false;
@@ -124,7 +124,7 @@ struct ReplyPacking {
     QStringList movedFiles; // full paths
     std::function<ProgramStart()> runPacker;
 };
-struct PackedReplies : FileResult {
+struct [[nodiscard]] PackedReplies : FileResult {
     QString kept; // where the earlier packet is kept after a success
 };
 [[nodiscard]] PackedReplies packReplies(const ReplyPacking& packing);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QString>
 
 namespace palvex {
@@ -8,7 +10,7 @@ namespace palvex {
 // session deletes its packet from the download directory, so a packet from
 // elsewhere is opened from a copy there, and the user's own file stays as
 // it was. A file of the download directory is never overwritten.
-struct PacketPlacement {
+struct [[nodiscard]] PacketPlacement : FileResult {
     enum class Outcome {
         InPlace,   // the packet lies in the download directory
         Copied,    // copied into the download directory
@@ -17,8 +19,7 @@ struct PacketPlacement {
         Failed,    // error says why
     };
     Outcome outcome = Outcome::Failed;
-    QString path;  // the file to open; for NameTaken the file that is there
-    QString error; // Outcome::Failed: the Finnish message
+    QString path; // the file to open; for NameTaken the file that is there
 };
 
 PacketPlacement placePacket(const QString& packetPath, const QString& downloadDir);

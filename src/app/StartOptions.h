@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,8 @@ namespace palvex {
 // What the command line asks for:
 //   palvex [--workdir DIR] [PAKETTI]
 //   palvex --version | --help
-struct StartOptions {
+// error: what was wrong (Action::Error), in Finnish.
+struct [[nodiscard]] StartOptions : FileResult {
     enum class Action { Run, PrintVersion, PrintHelp, Error };
     Action action = Action::Run;
     QString workDir; // empty: the current directory
@@ -16,7 +19,6 @@ struct StartOptions {
     // The packet's name holds bytes that are no text here: packet shows the
     // name as well as it can, and no file can be opened by it.
     bool packetNameUnreadable = false;
-    QString error; // Action::Error: what was wrong, in Finnish
 };
 
 // The message for a file whose name holds bytes that cannot be read as text.

@@ -2,6 +2,7 @@
 
 #include "AreaRecord.h"
 #include "ProgramState.h"
+#include "platform/FileResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,11 @@
 
 namespace palvex {
 
-struct AreaListLoad {
+// error: the SYSTEM file could not be read.
+struct [[nodiscard]] AreaListLoad : FileResult {
     AreaList areas;            // names in the display set, numbers as " 12"
     QString bbsName;           // the header's name, not converted
     QStringList pickerEntries; // one per area: its name, or its number text from the 257th on
-    QString error;             // the SYSTEM file could not be read
 };
 
 // Reads the areas of a SYSTEM file, converting their names from the BBS's set.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramState.h"
+#include "platform/FileResult.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,9 +11,9 @@ namespace palvex {
 // The plain-text extras of a packet as the reader shows them: the
 // bulletins, the new-files list and the information window's text.
 
-struct PacketText {
+// error: the file is there but could not be read.
+struct [[nodiscard]] PacketText : FileResult {
     bool missing = false; // the file is not there
-    QString error;        // it is there but could not be read
     QString fileName;     // its name as on disk
     qint64 size = 0;
     QString text; // as the text window shows it, lines ending LF

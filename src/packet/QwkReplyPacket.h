@@ -81,7 +81,7 @@ FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionI
 QString unsendableRepliesReason(const QString& baseDir, const QString& sessionId,
                                 const QString& bbsName);
 
-struct QwkReplyWrite : FileResult {
+struct [[nodiscard]] QwkReplyWrite : FileResult {
     QString bbsId;
     QString path; // of <BBSID>.MSG
     int messages = 0;

@@ -16,9 +16,8 @@ QString indexFilePath(const QString& baseDir, const QString& sessionId);   // IN
 QString usersFilePath(const QString& baseDir, const QString& sessionId);   // USERS<id>.PVX
 
 // An OMEN packet unpacked into a work area of its own, taken into the
-// working directory.
-struct PacketTakeOver {
-    QString error;       // the Finnish message when nothing was taken
+// working directory; error: the Finnish message when nothing was taken.
+struct [[nodiscard]] PacketTakeOver : FileResult {
     QStringList leftOut; // what the work area held besides the session's files
 };
 

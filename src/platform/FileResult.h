@@ -7,7 +7,8 @@
 namespace palvex {
 
 // The outcome of a file operation: the Finnish message to show when it
-// failed, empty when it succeeded.
+// failed, empty when it succeeded. A result that tells more derives from it
+// and is marked [[nodiscard]] itself: the mark is not inherited.
 struct [[nodiscard]] FileResult {
     QString error;
     bool ok() const { return error.isEmpty(); }

@@ -75,15 +75,15 @@ FileResult RemovalList::store(const QList<QByteArray>& entries) const {
 ListAddition RemovalList::add(const QByteArray& entry) const {
     const FileValue<QList<QByteArray>> listed = entries();
     if (!listed.ok())
-        return {ListAddition::Failed, listed.error};
+        return {{listed.error}, ListAddition::Failed};
     if (listed.value.contains(entry))
-        return {ListAddition::AlreadyListed, {}};
+        return {{}, ListAddition::AlreadyListed};
     if (maxLength() > 0 && entry.size() > maxLength())
-        return {ListAddition::TooLong, {}};
+        return {{}, ListAddition::TooLong};
     QList<QByteArray> all = stored().value;
     all.append(toBbsCharset(m_charset, entry));
     if (const FileResult written = store(all); !written.ok())
-        return {ListAddition::Failed, written.error};
+        return {{written.error}, ListAddition::Failed};
     return {};
 }
 

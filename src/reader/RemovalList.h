@@ -15,11 +15,10 @@ namespace palvex {
 // first ": " (the "Subj: " of a subject line goes), or the line whole.
 QByteArray removalCandidate(const QByteArray& line);
 
-// What became of adding an entry.
-struct ListAddition {
+// What became of adding an entry; error: the message to show when it Failed.
+struct [[nodiscard]] ListAddition : FileResult {
     enum Outcome { Added, AlreadyListed, TooLong, Failed };
     Outcome outcome = Added;
-    QString error; // Failed: the message to show
 };
 
 // A list of the session's BBS that the user edits in the reader's removal

@@ -354,7 +354,10 @@ TEST_F(ReaderModelTest, ALongMessageIsShownWholeAndOfferedToWriteOnce) {
     // be started is told once; the question does not come back.
     model->loadMessage(3);
     desktop.answerMessage(MsgAnswer::Yes);
-    desktop.answerProgram({false, true, "Ohjelmaa xdg-open ei löytynyt.", -1, {}});
+    ProgramStart missing;
+    missing.notFound = true;
+    missing.error = "Ohjelmaa xdg-open ei löytynyt.";
+    desktop.answerProgram(missing);
     desktop.expectMessage("Ohjelmaa xdg-open ei löytynyt.");
     model->offerLongMessage();
     model->offerLongMessage();

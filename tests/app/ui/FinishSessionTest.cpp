@@ -350,28 +350,28 @@ TEST_F(FinishFixture, APackerThatFailsOrWritesNothingLosesNoReply) {
     } cases[] = {
         {"OMEN, the packer fails",
          "OmenUsed=-1\r\n",
-         {true, false, {}, 1, "palvex-zip: arkistoa ei voi kirjoittaa: levy täynnä\n"},
+         {{}, true, false, 1, "palvex-zip: arkistoa ei voi kirjoittaa: levy täynnä\n"},
          "Vastauspaketin pakkaus epäonnistui (pakkausohjelman paluuarvo 1).\n\npalvex-zip: "
          "arkistoa ei voi kirjoittaa: levy täynnä\n\nViestit ja istunnon tiedostot jäivät "
          "paikalleen."},
         {"OMEN, the packer writes nothing",
          "OmenUsed=-1\r\n",
-         {true, false, {}, 0, {}},
+         {{}, true, false, 0, {}},
          "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
          "RETURN05.ZIP ei syntynyt.\n\nIstunnon tiedostot jäivät paikalleen."},
         {"QWK, the packer fails",
          "QWKUsed=-1\r\n",
-         {true, false, {}, 2, "virhe\n"},
+         {{}, true, false, 2, "virhe\n"},
          "Vastauspaketin pakkaus epäonnistui (pakkausohjelman paluuarvo 2).\n\nvirhe\n\nViestit "
          "ja istunnon tiedostot jäivät paikalleen."},
         {"QWK, the packer writes nothing",
          "QWKUsed=-1\r\n",
-         {true, false, {}, 0, {}},
+         {{}, true, false, 0, {}},
          "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
          "KOTIBOX.REP ei syntynyt.\n\nIstunnon tiedostot jäivät paikalleen."},
         {"the packer cannot start",
          "OmenUsed=-1\r\n",
-         {false, true, "No such file or directory", -1, {}},
+         {{"No such file or directory"}, false, true, -1, {}},
          "Pakkausohjelmaa ei voitu käynnistää: \"NO SUCH FILE OR DIRECTORY\". Valitse pakkaaja "
          "kohdasta Alustukset ja Pakkaaja.\n\nViestit ja istunnon tiedostot jäivät "
          "paikalleen."},

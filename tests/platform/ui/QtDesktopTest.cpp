@@ -305,11 +305,13 @@ TEST(ScriptedDesktop, AnUnscriptedProgramStartFailsTheTestAndStartsNothing) {
     const QString touch = QStringLiteral("touch \"%1\"").arg(made);
     ScriptedDesktop desktop;
     ProgramStart run;
+    ProgramStart started;
     EXPECT_NONFATAL_FAILURE(run = desktop.runAndWait(touch, WindowState::Minimized),
                             "unscripted program start \"touch ");
-    EXPECT_NONFATAL_FAILURE(desktop.startProgram(touch, WindowState::Normal),
+    EXPECT_NONFATAL_FAILURE(started = desktop.startProgram(touch, WindowState::Normal),
                             "unscripted program start");
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(started.started);
     EXPECT_EQ(desktop.programCommandLines(), (QStringList{touch, touch}));
     EXPECT_FALSE(QFile::exists(made));
 

@@ -583,7 +583,7 @@ TEST(EditBox, FilesAreMergedOpenedAndSavedThroughTheCharsetter) {
 TEST(EditBox, TheSignatureIsEditedInTheSystemsTextEditor) {
     EditorFixture f;
     f.open(newMessage());
-    f.desktop.answerProgram(ProgramStart{true, false, {}, 0, {}});
+    f.desktop.answerProgram(ProgramStart{{}, true, false, 0, {}});
     typeKey(Qt::Key_A, Qt::AltModifier);
     typeKey(Qt::Key_M);
     ASSERT_EQ(f.desktop.programCalls().size(), 1);

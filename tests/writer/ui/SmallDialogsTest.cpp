@@ -452,7 +452,7 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
 
 TEST_F(SessionFixture, HelpButtonOpensTheHelpFile) {
     desktop.setRunPrograms(false);
-    desktop.answerProgram(ProgramStart{true, false, QString(), 0, QString()});
+    desktop.answerProgram(ProgramStart{{}, true, false, 0, QString()});
     Users users(state, desktop);
     onNextModal(
         [&](QWidget* w) {
