@@ -1,8 +1,8 @@
 #pragma once
 
 #include "packet/IniFile.h"
-#include "platform/Desktop.h"
 #include "platform/FileResult.h"
+#include "platform/ProgramStart.h"
 
 #include <QList>
 #include <QString>

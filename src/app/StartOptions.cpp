@@ -1,6 +1,5 @@
 #include "StartOptions.h"
 
-#include "platform/Desktop.h"
 #include "platform/Version.h"
 
 #include <QDir>

@@ -4,16 +4,16 @@
 
 namespace palvex {
 
-class Desktop;
 struct ProgramState;
 struct ProgramStart;
+
+// "&Soita": the command line of the terminal program, [USER] TerminalPrg
+// ("terminal.exe" when none is set). The window starts it in a normal window
+// without waiting.
+QString terminalCommandLine(const ProgramState& state);
 
 // The message shown when the terminal program could not be started;
 // empty when it started.
 QString terminalStartMessage(const QString& program, const ProgramStart& start);
-
-// "&Soita": starts the terminal program of [USER] TerminalPrg in a normal
-// window without waiting; a program that cannot be started is reported.
-void callTerminal(const ProgramState& state, Desktop& desktop);
 
 } // namespace palvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "platform/ProgramStart.h"
 #include "platform/Version.h"
 
 #include <QString>
@@ -10,9 +10,6 @@
 #include <optional>
 
 namespace palvex {
-
-// The program title shown by every message box that has no title of its own.
-inline const QString ProgramTitle = QStringLiteral("Windows Omen & QWK -etälukija");
 
 enum class MsgIcon { None, Stop, Exclamation, Information, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -35,20 +32,6 @@ struct FontChoice {
     bool bold = false;
     bool italic = false;
     quint32 color = 0;
-};
-
-// How a started program's window is shown.
-enum class WindowState { Normal, Minimized, Maximized, DefaultSize };
-
-// What became of a program start. A program that ran to its end has
-// started = true and its exit code; one that could not be started has
-// started = false, notFound telling a missing file from other errors, and
-// the system's error text as error; a program that crashed has its error too.
-struct [[nodiscard]] ProgramStart : FileResult {
-    bool started = false;
-    bool notFound = false;
-    int exitCode = -1; // runAndWait only; -1 also when the program crashed
-    QString output;    // runAndWait only: what the program printed
 };
 
 // A text to print, in the font of the window that shows it; its lines end in

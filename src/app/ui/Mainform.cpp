@@ -159,9 +159,7 @@ void Mainform::buildMenus() {
            {"", "<"},
            {"väli5", "-"},
            {"prgexit", "&Poistu ohjelmasta", "Ctrl+P", [this] { exitProgram(); }}}},
-         {"terminal",
-          "&Pääteohjelma",
-          {{"call", "&Soita", "", [this] { callTerminal(m_state, m_desktop); }}}},
+         {"terminal", "&Pääteohjelma", {{"call", "&Soita", "", [this] { callTerminal(); }}}},
          {"config",
           "&Alustukset",
           {{"upconfig", "&Lähtevät viestit", "",
@@ -323,6 +321,17 @@ void Mainform::chooseProgram(bool packer) {
                    packer ? SettingsNames::PackerPath : SettingsNames::UnpackerPath, path))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
     reloadUserSettings();
+}
+
+void Mainform::callTerminal() {
+    const QString program = terminalCommandLine(m_state);
+    // The terminal takes its own keyboard: the carriage return and line feed
+    // that woke a terminal of the old desktop cannot be sent to another
+    // program's window here, and a terminal of today needs none.
+    const ProgramStart start = m_desktop.startProgram(program, WindowState::Normal);
+    const QString message = terminalStartMessage(program, start);
+    if (!message.isEmpty())
+        m_desktop.messageBox(message, MsgIcon::None, MsgButtons::Ok);
 }
 
 void Mainform::showDefaults() {

@@ -61,6 +61,7 @@ private:
     void buildMenus();
     bool convertOldConfiguration();
     void chooseProgram(bool packer);
+    void callTerminal();
     void showDefaults();
     void askUserName();
     void shutDown();

@@ -1,4 +1,3 @@
-#include "app/TerminalCommand.h"
 #include "app/ui/Mainform.h"
 #include "app/ui/PctBar.h"
 #include "packet/IniFile.h"
@@ -42,7 +41,9 @@ TEST_F(TerminalFixture, AMissingTerminalProgramIsNamedInCapitals) {
     ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", "comm.exe"));
     desktop.setRunPrograms(true); // the real start finds no such program
     desktop.answerMessage(MsgAnswer::Ok);
-    callTerminal(state, desktop);
+    Mainform window(state, desktop);
+    ASSERT_TRUE(window.startUp());
+    window.command("call")->trigger();
     ASSERT_EQ(desktop.programCalls().size(), 1);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "comm.exe");
     EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Normal);
@@ -62,7 +63,9 @@ TEST_F(TerminalFixture, AnotherErrorShowsItsTextInCapitalsAndQuotes) {
     ASSERT_TRUE(settingsFile(work.path()).write("USER", "TerminalPrg", plain.fileName()));
     desktop.setRunPrograms(true); // the system's own error for a file that is no program
     desktop.answerMessage(MsgAnswer::Ok);
-    callTerminal(state, desktop);
+    Mainform window(state, desktop);
+    ASSERT_TRUE(window.startUp());
+    window.command("call")->trigger();
     ASSERT_EQ(desktop.messages().size(), 1);
     const QString message = desktop.messages()[0];
     EXPECT_TRUE(message.startsWith('"') && message.endsWith('"')) << message.toStdString();
