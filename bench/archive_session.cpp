@@ -2,7 +2,6 @@
 // same four files, the speed limit of archiving.
 #include "packet/SessionArchive.h"
 #include "packet/SessionFileNames.h"
-#include "platform/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,32 +22,6 @@ namespace {
 QTemporaryDir* workDir = nullptr;
 const QString SessionId = QStringLiteral("05");
 qint64 sessionBytes = 0;
-
-// Answers every question as a user in a hurry: an empty note, OK.
-class QuietDesktop : public Desktop {
-public:
-    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons, const QString&,
-                         std::optional<MsgAnswer>) override {
-        return MsgAnswer::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return QStringLiteral("Kesäkuun posti");
-    }
-    QString openFileName(const FileDialogRequest&) override { return {}; }
-    QString saveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
-    std::optional<quint32> chooseColor(quint32) override { return std::nullopt; }
-    void setBusy(bool) override {}
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString&) override {}
-    void playSound(const QString&) override {}
-    PrintOutcome print(const PrintRequest&) override { return {}; }
-    ProgramStart runAndWait(const QString&, const QStringList&, WindowState) override { return {}; }
-    ProgramStart startProgram(const QString&, const QStringList&, WindowState) override {
-        return {};
-    }
-    void setProgramLookup(ProgramLookup) override {}
-};
 
 QString base() {
     return workDir->path();
@@ -95,10 +68,14 @@ void plainCopy(benchmark::State& state) {
 }
 
 void archive(benchmark::State& state) {
-    QuietDesktop desktop;
     const QString archiveDir = QDir(base()).filePath(ArchiveDirectoryName);
     for (auto _ : state) {
-        if (!archiveSession(base(), SessionId, desktop))
+        // The steps of the command, with a note typed.
+        const bool prepared = prepareArchive(base()).ok();
+        const FileValue<int> slot = freeArchiveSlot(archiveDir);
+        if (!prepared || !slot.ok() ||
+            !copySessionToArchive(base(), SessionId, slot.value, QStringLiteral("Kesäkuun posti"))
+                 .ok())
             state.SkipWithError("archiving failed");
         state.PauseTiming();
         removeAll(archiveDir);
@@ -132,13 +109,14 @@ int main(int argc, char** argv) {
     std::printf("session: %.1f MB\n", sessionBytes / 1e6);
 
     benchmark::RegisterBenchmark("plainCopy/100MB", plainCopy)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("archiveSession/100MB", archive)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("copySessionToArchive/100MB", archive)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double copy = reporter.seconds["plainCopy/100MB"];
-    const double archived = reporter.seconds["archiveSession/100MB"];
+    const double archived = reporter.seconds["copySessionToArchive/100MB"];
     if (copy > 0 && archived > 0)
         std::printf("plain copy %8.1f MB/s, archiving %8.1f MB/s, archive/copy %.2fx (goal <= "
                     "1.5x)\n",

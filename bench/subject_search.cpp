@@ -141,7 +141,7 @@ void searchNothing(benchmark::State& bench, bool unread) {
             bench.SkipWithError("the reader did not open");
         bench.ResumeTiming();
         const SearchOutcome outcome =
-            searchMessages(model, desktop, state.Charset, QStringLiteral("ei löydy mistään"), true);
+            searchMessages(model, state.Charset, QStringLiteral("ei löydy mistään"), true).outcome;
         if (outcome != SearchOutcome::NotFound || model.CurrentMessage != index.MessageCount)
             bench.SkipWithError("the search did not go through every message");
     }

@@ -4,7 +4,6 @@
 #include "MessageIndex.h"
 #include "SessionFileNames.h"
 #include "SessionList.h"
-#include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
 
@@ -20,10 +19,6 @@ namespace palvex {
 
 namespace {
 
-const QString NotePrompt =
-    QStringLiteral("Kirjoita haluamasi viitetiedot arkistoitavalle istunnolle. Jos et halua "
-                   "kirjoittaa mitään, paina enter tai ESC");
-const QString NoteTitle = QStringLiteral("Viitetietojen kirjoitus");
 const QString ArchiveFullText =
     QStringLiteral("Arkisto on täynnä: kaikki 1000 arkistopaikkaa (000-999) ovat käytössä. "
                    "Istuntoa ei arkistoitu. Tuhoa arkistosta vanhoja viestipaketteja tai siirrä "
@@ -60,67 +55,54 @@ int firstFreeArchiveSlot(const QString& archiveDir) {
     return -1;
 }
 
-bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& desktop) {
+FileResult prepareArchive(const QString& baseDir) {
     const QString archiveDir = archiveDirectory(baseDir);
-    if (!directoryExists(archiveDir) && !makeDirectory(archiveDir)) {
-        desktop.messageBox(QStringLiteral("Arkistohakemistoa ") +
-                               QDir::toNativeSeparators(archiveDir) +
-                               QStringLiteral(" ei voitu luoda. Istuntoa ei arkistoitu."),
-                           MsgIcon::Stop);
-        return false;
-    }
-    // A full archive is refused before the note is asked: nothing is overwritten.
-    if (firstFreeArchiveSlot(archiveDir) < 0) {
-        desktop.messageBox(ArchiveFullText, MsgIcon::Stop);
-        return false;
-    }
-    const QString note = desktop.inputBox(NotePrompt, NoteTitle, QString()).value_or(QString());
-    const int slot = firstFreeArchiveSlot(archiveDir);
-    if (slot < 0) {
-        desktop.messageBox(ArchiveFullText, MsgIcon::Stop);
-        return false;
-    }
+    if (!directoryExists(archiveDir) && !makeDirectory(archiveDir))
+        return {QStringLiteral("Arkistohakemistoa ") + QDir::toNativeSeparators(archiveDir) +
+                QStringLiteral(" ei voitu luoda. Istuntoa ei arkistoitu.")};
+    return {freeArchiveSlot(archiveDir).error};
+}
 
+FileValue<int> freeArchiveSlot(const QString& archiveDir) {
+    const int slot = firstFreeArchiveSlot(archiveDir);
+    return slot < 0 ? FileValue<int>::failed(ArchiveFullText) : FileValue<int>::of(slot);
+}
+
+ArchiveCopy copySessionToArchive(const QString& baseDir, const QString& sessionId, int slot,
+                                 const QString& note) {
+    const QString archiveDir = archiveDirectory(baseDir);
     // The slot's files are put in place together, so that a slot is whole or
     // not there: a slot with some of its files would show a broken entry, or
     // none at all while its files wait to mix with the next session's. The
     // session's files are removed once it is packed, so the copies are on
     // the disk before the archiving counts as done.
-    QStringList failures;
-    FileResult committed;
-    {
-        BusyPointer busy(desktop);
-        FileTransaction transaction(FileTransaction::Sync::Synced);
-        for (const ArchivedFile& file : archivedFiles(sessionId, slot)) {
-            const QString source = findPath(baseDir, file.sessionName);
-            // A session not read yet has no index; it is built when the
-            // session is read again.
-            if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
-                continue;
-            const QString target = resolvePath(archiveDir, file.archiveName);
-            if (source.isEmpty() || !transaction.copy(source, target).ok())
-                failures << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
-        }
-        if (failures.isEmpty() && !note.isEmpty()) {
-            const QString target = resolvePath(archiveDir, archiveNoteName(sessionId, slot));
-            if (!transaction.write(target, noteBytes(note) + "\r\n").ok())
-                failures << QFileInfo(target).fileName();
-        }
-        if (failures.isEmpty())
-            committed = transaction.commit();
+    QStringList failed;
+    FileTransaction transaction(FileTransaction::Sync::Synced);
+    for (const ArchivedFile& file : archivedFiles(sessionId, slot)) {
+        const QString source = findPath(baseDir, file.sessionName);
+        // A session not read yet has no index; it is built when the
+        // session is read again.
+        if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
+            continue;
+        const QString target = resolvePath(archiveDir, file.archiveName);
+        if (source.isEmpty() || !transaction.copy(source, target).ok())
+            failed << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
     }
-    for (const QString& name : failures)
-        desktop.messageBox(QStringLiteral("Tiedoston ") + name +
-                               QStringLiteral(" kopiointi ei onnistunut."),
-                           MsgIcon::Exclamation);
-    if (!committed.ok())
-        desktop.messageBox(committed.error, MsgIcon::Exclamation);
-    if (!failures.isEmpty() || !committed.ok()) {
-        desktop.messageBox(QStringLiteral("Viestipakettia ei arkistoitu."), MsgIcon::Stop);
-        return false;
+    if (failed.isEmpty() && !note.isEmpty()) {
+        const QString target = resolvePath(archiveDir, archiveNoteName(sessionId, slot));
+        if (!transaction.write(target, noteBytes(note) + "\r\n").ok())
+            failed << QFileInfo(target).fileName();
     }
-    desktop.messageBox(QStringLiteral("Viestipaketti siirretty arkistoon."), MsgIcon::Information);
-    return true;
+    ArchiveCopy copy;
+    for (const QString& name : failed)
+        copy.failures << QStringLiteral("Tiedoston ") + name +
+                             QStringLiteral(" kopiointi ei onnistunut.");
+    if (failed.isEmpty()) {
+        const FileResult committed = transaction.commit();
+        if (!committed.ok())
+            copy.failures << committed.error;
+    }
+    return copy;
 }
 
 QList<ArchiveEntry> listArchive(const QString& archiveDir) {

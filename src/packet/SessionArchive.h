@@ -6,10 +6,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace palvex {
-
-class Desktop;
 
 // The packet archive: the subdirectory "ARKISTO" of the working directory
 // keeps copies of sessions (index, messages, areas, information file and
@@ -26,11 +25,38 @@ QString archiveDirectory(const QString& baseDir);
 // a message file of any session stands in it.
 int firstFreeArchiveSlot(const QString& archiveDir);
 
-// Asks the user for a note and copies the session into the first free slot,
-// keeping the files' modification times; creates "ARKISTO" when missing.
-// Every failure is told to the user. False when nothing could be archived
-// (a full archive, no archive directory) or a copy or the note failed.
-bool archiveSession(const QString& baseDir, const QString& sessionId, Desktop& desktop);
+// Archiving a session goes in steps, the note asked between them:
+// prepareArchive, the note, freeArchiveSlot, copySessionToArchive.
+inline const QString ArchiveNotePrompt =
+    QStringLiteral("Kirjoita haluamasi viitetiedot arkistoitavalle istunnolle. Jos et halua "
+                   "kirjoittaa mitään, paina enter tai ESC");
+inline const QString ArchiveNoteTitle = QStringLiteral("Viitetietojen kirjoitus");
+inline const QString ArchivedText = QStringLiteral("Viestipaketti siirretty arkistoon.");
+inline const QString NotArchivedText = QStringLiteral("Viestipakettia ei arkistoitu.");
+
+// Before the note is asked: creates "ARKISTO" when missing. The refusal
+// when it cannot be made or every slot is taken, so that a session that
+// cannot be archived asks nothing and overwrites nothing.
+[[nodiscard]] FileResult prepareArchive(const QString& baseDir);
+
+// The first free slot, or the refusal of a full archive.
+[[nodiscard]] FileValue<int> freeArchiveSlot(const QString& archiveDir);
+
+// The copying of a session into its slot.
+struct [[nodiscard]] ArchiveCopy {
+    // One message per failed copy, in order, then the failed commit's.
+    QStringList failures;
+    bool ok() const { return failures.isEmpty(); }
+    // The last word: archived or not.
+    QString outcomeText() const { return ok() ? ArchivedText : NotArchivedText; }
+};
+
+// Copies the session's index, messages, system and information files into
+// the slot, keeping their modification times, and writes the note when it
+// is not empty. The slot gets all of them or none; the copies are on the
+// disk when it succeeds.
+ArchiveCopy copySessionToArchive(const QString& baseDir, const QString& sessionId, int slot,
+                                 const QString& note);
 
 // One archived session, as the archive window lists it.
 struct ArchiveEntry {

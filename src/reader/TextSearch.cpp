@@ -5,7 +5,6 @@
 #include "MessageFileView.h"
 #include "packet/Charsets.h"
 #include "packet/OmenMessageFile.h"
-#include "platform/Desktop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +40,7 @@ bool hasMimeLetter(const QByteArray& text) {
 // The read marks of the messages passed over, written together.
 class PendingMarks {
 public:
-    PendingMarks(OpenSession& session, Desktop& desktop) : m_session(session), m_desktop(desktop) {}
+    explicit PendingMarks(OpenSession& session) : m_session(session) {}
     void add(int n) {
         if (!m_first)
             m_first = n;
@@ -52,18 +51,17 @@ public:
             return;
         const FileResult marked = m_session.markRead(m_first, m_last);
         m_first = m_last = 0;
-        if (!marked.ok() && !m_reported) {
-            m_reported = true;
-            m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
-        }
+        if (!marked.ok() && m_failure.isEmpty())
+            m_failure = marked.error;
     }
+    // The first failure to write them.
+    const QString& failure() const { return m_failure; }
 
 private:
     OpenSession& m_session;
-    Desktop& m_desktop;
     int m_first = 0;
     int m_last = 0;
-    bool m_reported = false;
+    QString m_failure;
 };
 
 } // namespace
@@ -162,18 +160,16 @@ bool StoredTextMatcher::matches(const char* data, qsizetype size) const {
 
 namespace {
 
-// The search with the hourglass pointer: whether the text was found, no
-// value when the reader ended on a damaged index.
-std::optional<bool> searchFromCurrent(ReaderModel& model, Desktop& desktop,
+// The search: whether the text was found, no value when the reader ended
+// on a damaged index.
+std::optional<bool> searchFromCurrent(ReaderModel& model, PendingMarks& marks,
                                       const CharsetFlags& charset, const QString& text,
                                       bool forward) {
-    BusyPointer busy(desktop);
     OpenSession& session = model.session();
     const MessageIndex& index = session.index();
     const int count = model.messageCount();
     const MessageFileView file(session.messageFilePath());
     const StoredTextMatcher matcher(charset, text);
-    PendingMarks marks(session, desktop);
     // A message whose text the MIME decoding would not change is settled
     // from its stored bytes, whatever its length.
     const auto passedOver = [&](int n) {
@@ -218,14 +214,18 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, Desktop& desktop,
 
 } // namespace
 
-SearchOutcome searchMessages(ReaderModel& model, Desktop& desktop, const CharsetFlags& charset,
-                             const QString& text, bool forward) {
+SearchResult searchMessages(ReaderModel& model, const CharsetFlags& charset, const QString& text,
+                            bool forward) {
     if (!model.isOpen() || text.isEmpty())
-        return SearchOutcome::NotFound;
-    const std::optional<bool> found = searchFromCurrent(model, desktop, charset, text, forward);
-    if (!found)
-        return SearchOutcome::ReaderEnded;
-    return *found ? SearchOutcome::Found : SearchOutcome::NotFound;
+        return {};
+    PendingMarks marks(model.session());
+    const std::optional<bool> found = searchFromCurrent(model, marks, charset, text, forward);
+    SearchResult result;
+    result.outcome = !found   ? SearchOutcome::ReaderEnded
+                     : *found ? SearchOutcome::Found
+                              : SearchOutcome::NotFound;
+    result.markFailure = marks.failure();
+    return result;
 }
 
 QString notFoundText(const QString& text) {

@@ -9,8 +9,6 @@
 
 namespace palvex {
 
-class Desktop;
-
 // Whether text occurs, letter case ignored, in one of the fields the reader
 // shows of a message: its header line, its text, its sender, its recipient
 // or its subject line, each as its panel or the body pane shows it.
@@ -40,14 +38,20 @@ private:
 };
 
 // The text search of the reader, from the current message forwards or
-// backwards, with the hourglass pointer. Every message examined counts as
-// loaded: it is marked read as loading marks it, and each is searched
-// whole, however long. Nothing is asked on the way. Where the search stops,
-// the first or the last message when nothing was found, the message is
-// loaded again, so the model shows it.
+// backwards. Every message examined counts as loaded: it is marked read as
+// loading marks it, and each is searched whole, however long. Nothing is
+// asked on the way. Where the search stops, the first or the last message
+// when nothing was found, the message is loaded again, so the model shows
+// it.
 enum class SearchOutcome { Found, NotFound, ReaderEnded };
-SearchOutcome searchMessages(ReaderModel& model, Desktop& desktop, const CharsetFlags& charset,
-                             const QString& text, bool forward);
+struct [[nodiscard]] SearchResult {
+    SearchOutcome outcome = SearchOutcome::NotFound;
+    // Why the read marks of messages passed over could not be written, the
+    // first time it happened; empty when they were.
+    QString markFailure;
+};
+SearchResult searchMessages(ReaderModel& model, const CharsetFlags& charset, const QString& text,
+                            bool forward);
 
 // The warning after a search that found nothing.
 QString notFoundText(const QString& text);

@@ -4,8 +4,8 @@
 #include "packet/SessionFileNames.h"
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
-#include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,14 +20,11 @@ using namespace palvex::test;
 
 namespace {
 
-const QString NotePrompt =
-    QString::fromUtf8("Kirjoita haluamasi viitetiedot arkistoitavalle istunnolle. Jos et halua "
-                      "kirjoittaa mitään, paina enter tai ESC");
 const QString Archived = QString::fromUtf8("Viestipaketti siirretty arkistoon.");
+const QString NotArchived = QString::fromUtf8("Viestipakettia ei arkistoitu.");
 
 struct ArchiveFixture : ::testing::Test {
     QTemporaryDir work;
-    ScriptedDesktop desktop;
     // An hour in the past, so that a copy made now would show a new time.
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     QString base;
@@ -67,10 +64,13 @@ struct ArchiveFixture : ::testing::Test {
         for (int slot : slotNumbers)
             writeFile(archived("newmsg77." + archiveSlotText(slot)), "x");
     }
-    bool archive(const QString& id, std::optional<QString> note = QString()) {
-        desktop.answerInput(note);
-        desktop.expectMessage(Archived);
-        return archiveSession(base, id, desktop);
+    // The steps of the command, with the note the user typed.
+    ArchiveCopy archive(const QString& id, const QString& note = QString()) {
+        const FileResult prepared = prepareArchive(base);
+        EXPECT_TRUE(prepared.ok()) << prepared.error.toStdString();
+        const FileValue<int> slot = freeArchiveSlot(archiveDirectory(base));
+        EXPECT_TRUE(slot.ok()) << slot.error.toStdString();
+        return copySessionToArchive(base, id, slot.value, note);
     }
 };
 
@@ -78,15 +78,9 @@ struct ArchiveFixture : ::testing::Test {
 
 TEST_F(ArchiveFixture, ArchivingCopiesTheFourFilesWithTheirTimesAndTheNote) {
     writeSession("05", "Kotiboksi");
-    ASSERT_TRUE(archive("05", QString::fromUtf8("Kesän viestit")));
-
-    ASSERT_EQ(desktop.calls().size(), 2);
-    EXPECT_EQ(desktop.calls()[0].kind, "input");
-    EXPECT_EQ(desktop.calls()[0].text, NotePrompt);
-    EXPECT_EQ(desktop.calls()[0].title, "Viitetietojen kirjoitus");
-    EXPECT_EQ(desktop.calls()[0].defaultText, "");
-    EXPECT_EQ(desktop.busyDepth(), 0);
-    EXPECT_GT(desktop.busyCalls(), 0);
+    const ArchiveCopy archiving = archive("05", QString::fromUtf8("Kesän viestit"));
+    ASSERT_TRUE(archiving.ok());
+    EXPECT_EQ(archiving.outcomeText(), Archived);
 
     EXPECT_EQ(archiveFiles(), QStringList({"huom05.000", "index05.000", "info05.000",
                                            "newmsg05.000", "system05.000"}));
@@ -109,8 +103,8 @@ TEST_F(ArchiveFixture, ArchivingCopiesTheFourFilesWithTheirTimesAndTheNote) {
 
 TEST_F(ArchiveFixture, WithoutANoteNoNoteFileIsWritten) {
     writeSession("05", "Kotiboksi");
-    ASSERT_TRUE(archive("05", QString()));
-    ASSERT_TRUE(archive("05", std::nullopt)); // ESC: archived without a note as well
+    ASSERT_TRUE(archive("05", QString()).ok());
+    ASSERT_TRUE(archive("05", QString()).ok());
     EXPECT_EQ(archiveFiles(),
               QStringList({"index05.000", "index05.001", "info05.000", "info05.001", "newmsg05.000",
                            "newmsg05.001", "system05.000", "system05.001"}));
@@ -134,7 +128,7 @@ TEST_F(ArchiveFixture, TheFirstFreeSlotIsUsed) {
         takeSlots(c.taken);
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(firstFreeArchiveSlot(path("ARKISTO")), c.expected);
-        ASSERT_TRUE(archive("05"));
+        ASSERT_TRUE(archive("05").ok());
         EXPECT_TRUE(QFile::exists(archived("newmsg05." + archiveSlotText(c.expected))));
     }
 }
@@ -161,13 +155,10 @@ TEST_F(ArchiveFixture, AFullArchiveIsRefusedAndSlot999Stays) {
     writeFile(archived("huom77.999"), "vanha\r\n");
     EXPECT_EQ(firstFreeArchiveSlot(path("ARKISTO")), -1);
 
-    desktop.answerMessage(MsgAnswer::Ok);
-    EXPECT_FALSE(archiveSession(base, "05", desktop));
-    // No note is asked for a session that cannot be archived.
-    ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(desktop.calls()[0].kind, "message");
-    EXPECT_TRUE(desktop.calls()[0].text.startsWith(QString::fromUtf8("Arkisto on täynnä")));
-    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Stop);
+    // Refused before the note is asked, and after it when it filled up meanwhile.
+    const QString full = QString::fromUtf8("Arkisto on täynnä");
+    EXPECT_TRUE(prepareArchive(base).error.startsWith(full));
+    EXPECT_TRUE(freeArchiveSlot(path("ARKISTO")).error.startsWith(full));
     EXPECT_EQ(archiveFiles().size(), ArchiveSlotCount + 1);
     EXPECT_EQ(readFile(archived("newmsg77.999")), "x");
     EXPECT_EQ(readFile(archived("huom77.999")), "vanha\r\n");
@@ -176,24 +167,45 @@ TEST_F(ArchiveFixture, AFullArchiveIsRefusedAndSlot999Stays) {
 TEST_F(ArchiveFixture, TheArchiveDirectoryIsMadeWhenMissing) {
     writeSession("05", "Kotiboksi");
     ASSERT_FALSE(QFileInfo::exists(path("ARKISTO")));
-    ASSERT_TRUE(archive("05"));
+    ASSERT_TRUE(prepareArchive(base).ok());
+    EXPECT_TRUE(QFileInfo(path("ARKISTO")).isDir()); // before the note is asked
+    ASSERT_TRUE(archive("05").ok());
     EXPECT_TRUE(QFile::exists(archived("newmsg05.000")));
 }
 
 TEST_F(ArchiveFixture, AFailedCopyIsToldAndLeavesTheSlotFree) {
     writeSession("05", "Kotiboksi");
     QFile::remove(path("SYSTEM05.BBS"));
-    desktop.answerInput(QString("muistiin"));
-    desktop.expectMessage(QString::fromUtf8("Tiedoston SYSTEM05.BBS kopiointi ei onnistunut."));
-    desktop.expectMessage(QString::fromUtf8("Viestipakettia ei arkistoitu."));
-    EXPECT_FALSE(archiveSession(base, "05", desktop));
+    const ArchiveCopy copy = archive("05", "muistiin");
+    EXPECT_EQ(copy.failures,
+              QStringList{QString::fromUtf8("Tiedoston SYSTEM05.BBS kopiointi ei onnistunut.")});
+    EXPECT_EQ(copy.outcomeText(), NotArchived);
     EXPECT_TRUE(archiveFiles().isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(ArchiveFixture, ADiskTooFullForTheMessagesLeavesNoPartOfTheSlot) {
+    writeSession("05", "Kotiboksi");
+    writeFile(path("NEWMSG05.TXT"), QByteArray("Pitkä viesti.\r\n").repeated(1000));
+    ASSERT_TRUE(prepareArchive(base).ok());
+    ArchiveCopy copy;
+    {
+        FileSizeLimit limit(4000);
+        if (!limit.active())
+            GTEST_SKIP() << "no file size limit here";
+        copy = copySessionToArchive(base, "05", 0, "muistiin");
+    }
+    EXPECT_EQ(copy.failures,
+              QStringList{QString::fromUtf8("Tiedoston NEWMSG05.TXT kopiointi ei onnistunut.")});
+    EXPECT_EQ(copy.outcomeText(), NotArchived);
+    EXPECT_TRUE(QDir(path("ARKISTO")).isEmpty(QDir::Files | QDir::Hidden));
+    EXPECT_EQ(firstFreeArchiveSlot(path("ARKISTO")), 0);
+}
+#endif
 
 TEST_F(ArchiveFixture, AnArchivingKilledAtAnyStepLeavesItsSlotWholeOrFree) {
     const QStringList slotFiles{"huom05.000", "index05.000", "info05.000", "newmsg05.000",
                                 "system05.000"};
-    desktop.allowAnyMessages();
     bool ranThrough = false;
     int stops = 0;
     for (int k = 0; !ranThrough; ++k) {
@@ -202,16 +214,14 @@ TEST_F(ArchiveFixture, AnArchivingKilledAtAnyStepLeavesItsSlotWholeOrFree) {
         base = QDir(work.path()).filePath(QString::number(k));
         ASSERT_TRUE(QDir().mkpath(base));
         writeSession("05", "Kotiboksi");
-        desktop.answerInput(QString("kesken"));
         {
             SimulatedKill kill(k);
-            const bool archived = archiveSession(base, "05", desktop);
+            const ArchiveCopy copy = archive("05", "kesken");
             ranThrough = !kill.struck();
             stops += ranThrough ? 0 : 1;
-            EXPECT_EQ(archived, ranThrough);
+            EXPECT_EQ(copy.ok(), ranThrough);
+            EXPECT_EQ(copy.outcomeText(), ranThrough ? Archived : NotArchived);
         }
-        EXPECT_EQ(desktop.calls().last().text,
-                  ranThrough ? Archived : QString::fromUtf8("Viestipakettia ei arkistoitu."));
         ASSERT_TRUE(recoverWorkingDirectory(base).ok());
         // Whole from the journal on, or not there: never a slot in part.
         const bool kept = ranThrough || k >= 2;
@@ -232,7 +242,7 @@ TEST_F(ArchiveFixture, AnArchivingKilledAtAnyStepLeavesItsSlotWholeOrFree) {
 TEST_F(ArchiveFixture, ASessionNotReadYetIsArchivedWithoutAnIndex) {
     writeSession("05", "Kotiboksi");
     QFile::remove(path("INDEX05.ZUV"));
-    ASSERT_TRUE(archive("05"));
+    ASSERT_TRUE(archive("05").ok());
     EXPECT_EQ(archiveFiles(), QStringList({"info05.000", "newmsg05.000", "system05.000"}));
 }
 
@@ -313,7 +323,7 @@ TEST_F(ArchiveFixture, DeletingASlotRemovesEveryFileOfItWhateverTheId) {
 
 TEST_F(ArchiveFixture, RestoringCopiesAllFilesOrNone) {
     writeSession("05", "Kotiboksi");
-    ASSERT_TRUE(archive("05"));
+    ASSERT_TRUE(archive("05").ok());
     const QByteArray archivedIndex = readFile(path("INDEX05.ZUV"));
     const QByteArray archivedMessages = readFile(path("NEWMSG05.TXT"));
     // The working directory now holds another session of the same id.
@@ -344,7 +354,7 @@ TEST_F(ArchiveFixture, RestoringCopiesAllFilesOrNone) {
 TEST_F(ArchiveFixture, RestoringAnEntryWithoutIndexRemovesTheOldIndex) {
     writeSession("05", "Kotiboksi");
     QFile::remove(path("INDEX05.ZUV"));
-    ASSERT_TRUE(archive("05"));
+    ASSERT_TRUE(archive("05").ok());
     writeFile(path("INDEX05.ZUV"), "toisen istunnon hakemisto");
     EXPECT_TRUE(sessionIdInUse(base, "05"));
     EXPECT_FALSE(sessionIdInUse(base, "06"));

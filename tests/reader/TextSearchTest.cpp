@@ -1,8 +1,12 @@
 #include "reader/TextSearch.h"
 #include "ReaderSession.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include "packet/Charsets.h"
+#include "packet/MessageIndex.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +30,9 @@ struct TextSearchTest : ::testing::Test {
         desktop.clear();
     }
     SearchOutcome search(const QString& text, bool forward) {
-        return searchMessages(*model, desktop, session.state.Charset, text, forward);
+        const SearchResult result = searchMessages(*model, session.state.Charset, text, forward);
+        EXPECT_EQ(result.markFailure, "");
+        return result.outcome;
     }
     // Status bytes of all records on disk.
     std::vector<int> statuses() const {
@@ -201,4 +207,23 @@ TEST_F(TextSearchTest, ALongMessageIsSearchedWholeAndNothingIsAsked) {
     const int personal = StatusRead | StatusPersonal; // messages 3 and 5 are to the user
     EXPECT_EQ(statuses(), (std::vector<int>{StatusRead, StatusRead, personal, StatusRead, personal,
                                             StatusRead, StatusRead, StatusRead, StatusRead}));
+}
+
+TEST_F(TextSearchTest, MarksThatCannotBeWrittenAreToldOnceAndTheSearchGoesOn) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Lopuksi", "viimeinen sana");
+    open(p, 1);
+    desktop.allowAnyMessages(); // the reader's own marks fail as well
+    // The index on the disk ends before the records to mark.
+    writeFile(session.indexPath(), readFile(session.indexPath()).left(IndexRecordSize));
+    for (bool forward : {true, false}) {
+        const SearchResult result =
+            searchMessages(*model, session.state.Charset,
+                           QString::fromUtf8(forward ? "viimeinen" : "ei missään"), forward);
+        EXPECT_EQ(result.outcome, forward ? SearchOutcome::Found : SearchOutcome::NotFound);
+        EXPECT_EQ(model->CurrentMessage, forward ? 7 : 1);
+        EXPECT_EQ(result.markFailure, "Hakemistotiedostoa " +
+                                          QFileInfo(session.indexPath()).fileName() +
+                                          " ei voi kirjoittaa.");
+    }
 }

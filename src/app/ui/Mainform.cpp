@@ -5,6 +5,7 @@
 #include "FinishSession.h"
 #include "Getdir.h"
 #include "Oletusar.h"
+#include "SessionArchiving.h"
 #include "SessionCommands.h"
 #include "app/TerminalCommand.h"
 
@@ -12,7 +13,6 @@
 #include "packet/IniFile.h"
 #include "packet/OldConfiguration.h"
 #include "packet/ProgramState.h"
-#include "packet/SessionArchive.h"
 #include "packet/UserSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -129,7 +129,7 @@ void Mainform::buildMenus() {
     // Archiving before packing: a failed or refused archive copy stops it.
     auto finishSession =
         new FinishSession(*this, m_state, m_desktop, [this](const QString& sessionId) {
-            return archiveSession(m_state.BaseDir, sessionId, m_desktop);
+            return archiveSessionAsking(m_state.BaseDir, sessionId, m_desktop);
         });
     const auto chooseDirectory = [this](int mode) {
         Getdir* picker = showGetdir(m_state, m_desktop, mode, this);
@@ -150,9 +150,9 @@ void Mainform::buildMenus() {
             [this] { openArchiveWindow(m_state, m_desktop, this); }},
            {"arkkopioi", "&Kopioi istunto arkistoon", "",
             [this] {
-                // archiveSession creates "ARKISTO" when it is missing.
+                // The archiving creates "ARKISTO" when it is missing.
                 if (m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
-                    archiveSession(m_state.BaseDir, m_state.SessionId, m_desktop);
+                    archiveSessionAsking(m_state.BaseDir, m_state.SessionId, m_desktop);
                 m_state.clearSession();
                 show();
             }},

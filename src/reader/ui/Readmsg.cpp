@@ -1079,8 +1079,14 @@ void Readmsg::textSearch() {
         m_body->setFocus();
         return;
     }
-    const SearchOutcome outcome =
-        searchMessages(m_model, m_desktop, m_state.Charset, text, dialog.forward());
+    SearchResult result;
+    {
+        BusyPointer busy(m_desktop);
+        result = searchMessages(m_model, m_state.Charset, text, dialog.forward());
+    }
+    if (!result.markFailure.isEmpty())
+        m_desktop.messageBox(result.markFailure, MsgIcon::Exclamation);
+    const SearchOutcome outcome = result.outcome;
     if (outcome == SearchOutcome::ReaderEnded || !m_model.isOpen() || m_finished)
         return;
     showLoadedMessage();
