@@ -98,17 +98,28 @@ public:
     // Starts a program from a command line as Palvex keeps it (no shell) and
     // returns when it has ended; the event loop keeps running meanwhile. The
     // arguments that this program adds (file names) follow the command
-    // line's own, each passed on whole as one argument.
+    // line's own, each passed on whole as one argument. The program runs in
+    // workDir, and relative names of the command line are taken from there;
+    // an empty workDir is the working directory Palvex was started in.
     virtual ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
-                                    WindowState state) = 0;
+                                    const QString& workDir, WindowState state) = 0;
     // Starts a program and returns at once.
     virtual ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
-                                      WindowState state) = 0;
+                                      const QString& workDir, WindowState state) = 0;
+    // The forms without a directory run the program in the working directory.
+    ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                            WindowState state) {
+        return runAndWait(commandLine, arguments, QString(), state);
+    }
+    ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                              WindowState state) {
+        return startProgram(commandLine, arguments, QString(), state);
+    }
     ProgramStart runAndWait(const QString& commandLine, WindowState state) {
-        return runAndWait(commandLine, {}, state);
+        return runAndWait(commandLine, {}, QString(), state);
     }
     ProgramStart startProgram(const QString& commandLine, WindowState state) {
-        return startProgram(commandLine, {}, state);
+        return startProgram(commandLine, {}, QString(), state);
     }
     // Where the Windows program names of Palvex find their counterparts.
     virtual void setProgramLookup(ProgramLookup lookup) = 0;

@@ -220,13 +220,13 @@ CommandLine ProcessRunner::resolve(const QString& commandLine, const QString& wo
 }
 
 ProgramStart ProcessRunner::runAndWait(const QString& commandLine, const QStringList& arguments,
-                                       WindowState state) {
-    return start(commandLine, arguments, state, true);
+                                       const QString& workDir, WindowState state) {
+    return start(commandLine, arguments, workDir, state, true);
 }
 
 ProgramStart ProcessRunner::startProgram(const QString& commandLine, const QStringList& arguments,
-                                         WindowState state) {
-    return start(commandLine, arguments, state, false);
+                                         const QString& workDir, WindowState state) {
+    return start(commandLine, arguments, workDir, state, false);
 }
 
 ProgramStart ProcessRunner::openOwnWindow(const CommandLine& command, WindowState state, bool wait,
@@ -248,8 +248,10 @@ ProgramStart ProcessRunner::openOwnWindow(const CommandLine& command, WindowStat
 }
 
 ProgramStart ProcessRunner::start(const QString& commandLine, const QStringList& arguments,
-                                  WindowState state, bool wait) {
-    const QString workDir = QDir::currentPath();
+                                  const QString& directory, WindowState state, bool wait) {
+    // Palvex enters its working directory once at start and stays there.
+    const QString workDir =
+        QDir::cleanPath(directory.isEmpty() ? QDir::currentPath() : QDir(directory).absolutePath());
     CommandLine command = resolve(commandLine, workDir);
     command.arguments += arguments;
     ProgramStart result;

@@ -80,21 +80,32 @@ public:
     // counterpart; the program may then be one of the own windows.
     CommandLine resolve(const QString& commandLine, const QString& workDir) const;
 
-    // The arguments follow those of the command line, each one whole.
+    // The arguments follow those of the command line, each one whole. The
+    // program runs in workDir, where relative names of the command line are
+    // found too; an empty workDir is the working directory Palvex was
+    // started in.
     ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
-                            WindowState state);
+                            const QString& workDir, WindowState state);
     ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
-                              WindowState state);
+                              const QString& workDir, WindowState state);
+    ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
+                            WindowState state) {
+        return runAndWait(commandLine, arguments, QString(), state);
+    }
+    ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
+                              WindowState state) {
+        return startProgram(commandLine, arguments, QString(), state);
+    }
     ProgramStart runAndWait(const QString& commandLine, WindowState state) {
-        return runAndWait(commandLine, {}, state);
+        return runAndWait(commandLine, {}, QString(), state);
     }
     ProgramStart startProgram(const QString& commandLine, WindowState state) {
-        return startProgram(commandLine, {}, state);
+        return startProgram(commandLine, {}, QString(), state);
     }
 
 private:
-    ProgramStart start(const QString& commandLine, const QStringList& arguments, WindowState state,
-                       bool wait);
+    ProgramStart start(const QString& commandLine, const QStringList& arguments,
+                       const QString& workDir, WindowState state, bool wait);
     ProgramStart openOwnWindow(const CommandLine& command, WindowState state, bool wait,
                                const QString& workDir);
     ProgramLookup m_lookup;

@@ -181,6 +181,77 @@ TEST_F(ProgramStarts, TheArgumentsThisProgramAddsReachTheProgramWhole) {
 }
 #endif
 
+#ifndef Q_OS_WIN
+TEST_F(ProgramStarts, AProgramRunsInTheDirectoryItIsGiven) {
+    touch("tools/where", "#!/bin/sh\npwd -P\n");
+    QFile::setPermissions(path("tools/where"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(path("session"));
+    const auto real = [](const QString& dir) { return QFileInfo(dir).canonicalFilePath(); };
+    struct Case {
+        QString commandLine;
+        QString workDir;
+        QString ranIn;
+    };
+    const QList<Case> cases = {
+        {path("tools/where"), path("session"), path("session")},
+        // A relative program name is found from the directory given.
+        {"../tools/where", path("session"), path("session")},
+        // Without a directory the program runs in the working directory.
+        {path("tools/where"), QString(), work.path()},
+    };
+    ProcessRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.commandLine + " in " + c.workDir).toStdString());
+        const ProgramStart run =
+            runner.runAndWait(c.commandLine, {}, c.workDir, WindowState::Minimized);
+        ASSERT_TRUE(run.started) << run.error.toStdString();
+        EXPECT_EQ(run.output, real(c.ranIn));
+    }
+    EXPECT_EQ(QDir::currentPath(), work.path());
+
+    // A program that is started and left running gets its directory too.
+    ASSERT_TRUE(runner
+                    .startProgram("sh -c \"pwd -P > started.txt\"", {}, path("session"),
+                                  WindowState::Normal)
+                    .started);
+    for (int waited = 0; waited < 5000 && !QFileInfo::exists(path("session/started.txt"));
+         waited += 50)
+        QTest::qWait(50);
+    QFile started(path("session/started.txt"));
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(started.readAll()).trimmed(), real(path("session")));
+}
+#endif
+
+TEST_F(ProgramStarts, ThePackerPacksTheRelativeNamesOfItsDirectory) {
+    // The session's files lie in a directory that is not the current one.
+    QDir().mkpath(path("up"));
+    touch("session/MSG01.TXT", "viesti");
+    touch("session/HEADER01.BBS", "otsikot");
+    touch("MSG01.TXT", "not this one");
+    ProcessRunner runner;
+    const ProgramStart run =
+        runner.runAndWait(quotedArgument(packerProgram()) + " -m ",
+                          {path("up/RETURN01.ZIP"), "MSG01.TXT", "HEADER01.BBS"}, path("session"),
+                          WindowState::Minimized);
+    ASSERT_TRUE(run.started) << run.error.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("up/RETURN01.ZIP")));
+    // Moved into the packet from the session's directory, the other one left.
+    EXPECT_FALSE(QFileInfo::exists(path("session/MSG01.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(path("session/HEADER01.BBS")));
+    EXPECT_TRUE(QFileInfo::exists(path("MSG01.TXT")));
+    QDir().mkpath(path("check"));
+    ASSERT_EQ(
+        runProgram(unpackerProgram(), {"-o", path("up/RETURN01.ZIP"), path("check")}, work.path())
+            .exitCode,
+        0);
+    QFile packed(path("check/MSG01.TXT"));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(packed.readAll(), "viesti");
+}
+
 TEST_F(ProgramStarts, OwnWindowsOpenThroughTheOpenerAndAreWaitedOnUntilGone) {
     // Without an opener there is no help viewer to start.
     ProcessRunner bare;

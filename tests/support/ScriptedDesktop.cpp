@@ -172,8 +172,8 @@ QString ScriptedDesktop::unscriptedFile(const FileDialogRequest& request) {
 }
 
 ProgramStart ScriptedDesktop::program(const QString& commandLine, const QStringList& arguments,
-                                      WindowState state, bool wait) {
-    m_programCalls << ProgramCall{commandLine, arguments, state, wait};
+                                      const QString& workDir, WindowState state, bool wait) {
+    m_programCalls << ProgramCall{commandLine, arguments, state, wait, workDir};
     if (!m_programAnswers.empty()) {
         const ProgramStart answer = m_programAnswers.front();
         m_programAnswers.pop_front();
@@ -189,18 +189,18 @@ ProgramStart ScriptedDesktop::program(const QString& commandLine, const QStringL
         done.exitCode = 0;
         return done;
     }
-    return wait ? m_runner.runAndWait(commandLine, arguments, state)
-                : m_runner.startProgram(commandLine, arguments, state);
+    return wait ? m_runner.runAndWait(commandLine, arguments, workDir, state)
+                : m_runner.startProgram(commandLine, arguments, workDir, state);
 }
 
 ProgramStart ScriptedDesktop::runAndWait(const QString& commandLine, const QStringList& arguments,
-                                         WindowState state) {
-    return program(commandLine, arguments, state, true);
+                                         const QString& workDir, WindowState state) {
+    return program(commandLine, arguments, workDir, state, true);
 }
 
 ProgramStart ScriptedDesktop::startProgram(const QString& commandLine, const QStringList& arguments,
-                                           WindowState state) {
-    return program(commandLine, arguments, state, false);
+                                           const QString& workDir, WindowState state) {
+    return program(commandLine, arguments, workDir, state, false);
 }
 
 } // namespace palvex::test

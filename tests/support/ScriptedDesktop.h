@@ -69,6 +69,7 @@ public:
         QStringList arguments; // those added to the command line, each whole
         WindowState state = WindowState::Normal;
         bool waited = false;
+        QString workDir; // empty: the working directory
     };
     void answerProgram(const ProgramStart& result) { m_programAnswers.push_back(result); }
     void setRunPrograms(bool run) {
@@ -101,14 +102,14 @@ public:
     using Desktop::runAndWait;
     using Desktop::startProgram;
     ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
-                            WindowState state) override;
+                            const QString& workDir, WindowState state) override;
     ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
-                              WindowState state) override;
+                              const QString& workDir, WindowState state) override;
     void setProgramLookup(ProgramLookup lookup) override { m_runner.setLookup(std::move(lookup)); }
 
 private:
     ProgramStart program(const QString& commandLine, const QStringList& arguments,
-                         WindowState state, bool wait);
+                         const QString& workDir, WindowState state, bool wait);
     QString unscriptedFile(const FileDialogRequest& request);
 
     struct MessageAnswer {

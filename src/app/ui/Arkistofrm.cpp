@@ -221,7 +221,6 @@ void Arkistofrm::showEvent(QShowEvent* event) {
 void Arkistofrm::closeEvent(QCloseEvent* event) {
     if (m_mainWindow)
         m_mainWindow->show();
-    QDir::setCurrent(m_state.BaseDir);
     event->accept();
 }
 

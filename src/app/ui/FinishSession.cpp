@@ -149,8 +149,8 @@ bool FinishSession::mayReplaceEarlier(const QString& path) {
 std::function<ProgramStart()> FinishSession::packerRun(const PackerCommand& command) {
     return [this, command] {
         QDir::setCurrent(m_state.BaseDir);
-        const ProgramStart run =
-            m_desktop.runAndWait(command.commandLine, command.arguments, WindowState::Minimized);
+        const ProgramStart run = m_desktop.runAndWait(command.commandLine, command.arguments,
+                                                      m_state.BaseDir, WindowState::Minimized);
         QDir::setCurrent(m_state.BaseDir);
         return run;
     };

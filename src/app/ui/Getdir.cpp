@@ -49,7 +49,8 @@ QStringList Getdir::drives() {
     return roots;
 }
 
-Getdir::Getdir(ProgramState& state, Desktop& desktop, int mode, QWidget* parent)
+Getdir::Getdir(ProgramState& state, Desktop& desktop, int mode, const QString& startDir,
+               QWidget* parent)
     : QDialog(parent), m_state(state), m_desktop(desktop), m_mode(mode) {
     setObjectName(QStringLiteral("getdir"));
     setWindowTitle(QStringLiteral("Drives and Dir's"));
@@ -87,7 +88,7 @@ Getdir::Getdir(ProgramState& state, Desktop& desktop, int mode, QWidget* parent)
 
     const QStringList roots = drives();
     m_drives->addItems(roots);
-    const QString start = QDir::cleanPath(QDir::currentPath());
+    const QString start = QDir::cleanPath(QDir(startDir).absolutePath());
     m_drive = driveOf(start, roots);
     m_drives->setCurrentIndex(m_drives->findText(m_drive));
     setDirectory(start);
@@ -160,7 +161,6 @@ void Getdir::cancel() {
 }
 
 void Getdir::accept() {
-    QDir::setCurrent(m_state.BaseDir);
     const QString chosen = QDir::toNativeSeparators(m_path);
     if (m_desktop.messageBox(chosen + QStringLiteral(" valittu. Oikein?"), MsgIcon::None,
                              MsgButtons::OkCancel, QStringLiteral("Hakemisto")) != MsgAnswer::Ok) {
@@ -190,13 +190,11 @@ void Getdir::accept() {
 
 Getdir* showGetdir(ProgramState& state, Desktop& desktop, int mode, QWidget* mainWindow) {
     const QString dir = mode == Getdir::Outgoing ? state.User.uploadDir : state.User.downloadDir;
-    if (directoryExists(dir))
-        QDir::setCurrent(dir);
-    auto picker = new Getdir(state, desktop, mode, mainWindow);
+    auto picker =
+        new Getdir(state, desktop, mode, directoryExists(dir) ? dir : state.BaseDir, mainWindow);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setWindowTitle(mode == Getdir::Outgoing ? QStringLiteral("Lähtevät viestit")
                                                     : QStringLiteral("Tulevat viestit"));
-    QDir::setCurrent(state.BaseDir);
     picker->show();
     centerForm(picker, desktop);
     return picker;

@@ -14,14 +14,15 @@ struct ProgramState;
 
 // The directory picker: chooses the outgoing (mode 1) or the incoming
 // (mode 2) packet directory and stores it as [USER] Upload or Download.
-// It opens on the current directory; the drive list holds the file system
-// roots and mount points.
+// It opens on the directory it is given; the drive list holds the file
+// system roots and mount points.
 class Getdir : public QDialog {
     Q_OBJECT
 public:
     enum Mode { Outgoing = 1, Incoming = 2 };
 
-    Getdir(ProgramState& state, Desktop& desktop, int mode, QWidget* parent = nullptr);
+    Getdir(ProgramState& state, Desktop& desktop, int mode, const QString& startDir,
+           QWidget* parent = nullptr);
 
     // The path selected in the directory list.
     const QString& path() const { return m_path; }
@@ -58,7 +59,8 @@ private:
 };
 
 // "&Lähtevät viestit" (mode 1) and "&Tulevat viestit" (mode 2) of the main
-// window: opens the picker, not modal, on the present directory of the mode.
+// window: opens the picker, not modal, on the present directory of the mode,
+// or on the working directory when that one is not there.
 Getdir* showGetdir(ProgramState& state, Desktop& desktop, int mode, QWidget* mainWindow);
 
 } // namespace palvex

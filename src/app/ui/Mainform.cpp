@@ -220,7 +220,6 @@ bool Mainform::startUp() {
         m_state.AutoArchive = number(SettingsNames::AutoArchive);
     }
 
-    m_state.BaseDir = QDir::currentPath();
     if (!fileExistsIn(m_state.BaseDir, SettingsNames::FileName)) {
         IniFile fresh = settings();
         if (!writeFirstRunSettings(fresh, m_state.BaseDir, m_state.ProgramDir))
@@ -312,10 +311,9 @@ void Mainform::chooseProgram(bool packer) {
     request.mustExist = true;
     request.directory = m_state.ProgramDir;
     const QString chosen = m_desktop.openFileName(request);
-    QDir::setCurrent(m_state.BaseDir);
     if (chosen.isEmpty())
         return;
-    const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    const QString path = QDir::toNativeSeparators(QDir(m_state.BaseDir).absoluteFilePath(chosen));
     IniFile ini = settings();
     if (!ini.write(SettingsNames::UserSection,
                    packer ? SettingsNames::PackerPath : SettingsNames::UnpackerPath, path))
@@ -328,7 +326,8 @@ void Mainform::callTerminal() {
     // The terminal takes its own keyboard: the carriage return and line feed
     // that woke a terminal of the old desktop cannot be sent to another
     // program's window here, and a terminal of today needs none.
-    const ProgramStart start = m_desktop.startProgram(program, WindowState::Normal);
+    const ProgramStart start =
+        m_desktop.startProgram(program, {}, m_state.BaseDir, WindowState::Normal);
     const QString message = terminalStartMessage(program, start);
     if (!message.isEmpty())
         m_desktop.messageBox(message, MsgIcon::None, MsgButtons::Ok);

@@ -187,12 +187,13 @@ void Oletusar::chooseSound() {
     request.title = QStringLiteral("Etsi WAV-muodossa oleva äänitiedosto");
     request.filter = QStringLiteral("WAV -tiedostot|*.WAV");
     request.mustExist = true;
+    request.directory = m_state.BaseDir;
     const QString chosen = m_desktop.openFileName(request);
-    QDir::setCurrent(m_state.BaseDir);
     // Cancel switches the sound off.
     write({{Names::PostSound.name,
-            chosen.isEmpty() ? QString()
-                             : QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath())}});
+            chosen.isEmpty()
+                ? QString()
+                : QDir::toNativeSeparators(QDir(m_state.BaseDir).absoluteFilePath(chosen))}});
     findChild<QRadioButton*>(QStringLiteral("PostSoundOption"))->setChecked(false);
     refresh();
 }
@@ -228,11 +229,11 @@ void Oletusar::chooseTerminal() {
     // Where programs have no extension the dialog lists the executable files.
     request.filter = QStringLiteral("EXE -tiedostot|*.EXE");
     request.mustExist = true;
+    request.directory = m_state.BaseDir;
     const QString chosen = m_desktop.openFileName(request);
-    QDir::setCurrent(m_state.BaseDir);
     if (!chosen.isEmpty())
         write({{Names::TerminalProgram.name,
-                QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath())}});
+                QDir::toNativeSeparators(QDir(m_state.BaseDir).absoluteFilePath(chosen))}});
     findChild<QRadioButton*>(QStringLiteral("TerminalOption"))->setChecked(false);
     refresh();
 }

@@ -172,7 +172,6 @@ void SessionCommands::readMessages() {
         return;
     }
     m_main.reloadUserSettings();
-    QDir::setCurrent(m_state.BaseDir);
     if (!pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead)) {
         m_state.clearSession();
         m_main.show();
@@ -271,7 +270,6 @@ void SessionCommands::startReading(bool fromPacket) {
     connect(m_reader, &QObject::destroyed, this, [this] {
         m_session.reset();
         m_state.clearSession();
-        QDir::setCurrent(m_state.BaseDir);
         emit readerOpenChanged(false);
     });
     emit readerOpenChanged(true);
@@ -281,13 +279,12 @@ bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDi
     ProgramStart run;
     {
         BusyPointer busy(m_desktop);
-        QDir::setCurrent(m_state.BaseDir);
+        // A relative unpacker path is found in the working directory.
         run = m_desktop.runAndWait(m_state.User.unpackerPath,
                                    {QStringLiteral("-o"), QDir::toNativeSeparators(packet),
                                     QDir::toNativeSeparators(targetDir)},
-                                   WindowState::Minimized);
+                                   m_state.BaseDir, WindowState::Minimized);
     }
-    QDir::setCurrent(m_state.BaseDir);
     if (!run.started) {
         m_desktop.messageBox(QStringLiteral("Purkuohjelmaa ei voitu käynnistää: \"") +
                                  run.error.toUpper() +
@@ -315,14 +312,12 @@ void SessionCommands::openNewPacket() {
     request.title = QStringLiteral("Avaa uusi istunto");
     request.filter = QStringLiteral("Omen ja QWK-tiedostot|OMEN*.* *.QWK");
     request.mustExist = true;
-    request.directory = m_state.User.downloadDir;
-    if (directoryExists(m_state.User.downloadDir))
-        QDir::setCurrent(m_state.User.downloadDir);
+    request.directory =
+        directoryExists(m_state.User.downloadDir) ? m_state.User.downloadDir : m_state.BaseDir;
     const QString chosen = m_desktop.openFileName(request);
-    QDir::setCurrent(m_state.BaseDir);
     if (chosen.isEmpty())
         return;
-    openPacket(QFileInfo(chosen).absoluteFilePath());
+    openPacket(QDir(m_state.BaseDir).absoluteFilePath(chosen));
 }
 
 void SessionCommands::openPacket(const QString& packet) {
@@ -374,7 +369,6 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
         return;
     }
     m_state.clearSession();
-    QDir::setCurrent(m_state.BaseDir);
     const PacketPlacement placed = placePacket(packetPath, m_state.User.downloadDir);
     switch (placed.outcome) {
     case PacketPlacement::Outcome::Failed:

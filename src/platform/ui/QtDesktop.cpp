@@ -392,13 +392,13 @@ void QtDesktop::playSound(const QString& wavPath) {
 }
 
 ProgramStart QtDesktop::runAndWait(const QString& commandLine, const QStringList& arguments,
-                                   WindowState state) {
-    return m_runner.runAndWait(commandLine, arguments, state);
+                                   const QString& workDir, WindowState state) {
+    return m_runner.runAndWait(commandLine, arguments, workDir, state);
 }
 
 ProgramStart QtDesktop::startProgram(const QString& commandLine, const QStringList& arguments,
-                                     WindowState state) {
-    return m_runner.startProgram(commandLine, arguments, state);
+                                     const QString& workDir, WindowState state) {
+    return m_runner.startProgram(commandLine, arguments, workDir, state);
 }
 
 void QtDesktop::setProgramLookup(ProgramLookup lookup) {

@@ -34,9 +34,9 @@ public:
     using Desktop::runAndWait;
     using Desktop::startProgram;
     ProgramStart runAndWait(const QString& commandLine, const QStringList& arguments,
-                            WindowState state) override;
+                            const QString& workDir, WindowState state) override;
     ProgramStart startProgram(const QString& commandLine, const QStringList& arguments,
-                              WindowState state) override;
+                              const QString& workDir, WindowState state) override;
     void setProgramLookup(ProgramLookup lookup) override;
 
     // Qt's filter form of "EXE -Files |*.EXE|All|*.*". Where programs have

@@ -40,7 +40,7 @@ struct GetdirFixture : ::testing::Test {
         ASSERT_TRUE(ini().write(
             "USER",
             {{"Name", "Testi Käyttäjä"}, {"Upload", "/old/up"}, {"Download", "/old/down"}}));
-        QDir::setCurrent(path("pick"));
+        QDir::setCurrent(state.BaseDir);
     }
     void TearDown() override { QDir::setCurrent(previous); }
     QString path(const QString& name) const { return QDir(work.path()).filePath(name); }
@@ -56,8 +56,8 @@ struct GetdirFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(GetdirFixture, OpensOnTheCurrentDirectoryAndFollowsTheSelection) {
-    Getdir picker(state, desktop, Getdir::Outgoing);
+TEST_F(GetdirFixture, OpensOnTheGivenDirectoryAndFollowsTheSelection) {
+    Getdir picker(state, desktop, Getdir::Outgoing, path("pick"));
     EXPECT_EQ(picker.objectName(), "getdir");
     EXPECT_EQ(picker.windowTitle(), "Drives and Dir's");
     EXPECT_EQ(picker.findChild<QLabel*>("LAB_Drives")->text(), "Dri&ves:");
@@ -98,7 +98,7 @@ TEST_F(GetdirFixture, ConfirmingStoresTheDirectoryOfTheMode) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(ini().write("USER", {{"Upload", "/old/up"}, {"Download", "/old/down"}}));
         desktop.clear();
-        Getdir picker(state, desktop, c.mode);
+        Getdir picker(state, desktop, c.mode, path("pick"));
         QSignalSpy stored(&picker, &Getdir::stored);
         picker.show();
         picker.setDirectory(path("pick/beta"));
@@ -132,7 +132,7 @@ TEST_F(GetdirFixture, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsChos
     ASSERT_TRUE(QFile::remove(ini().path()));
     ASSERT_TRUE(QDir().mkdir(ini().path()));
     state.User.uploadDir = "/old/up";
-    Getdir picker(state, desktop, Getdir::Outgoing);
+    Getdir picker(state, desktop, Getdir::Outgoing, path("pick"));
     QSignalSpy stored(&picker, &Getdir::stored);
     picker.show();
     picker.setDirectory(path("pick/beta"));
@@ -152,7 +152,7 @@ TEST_F(GetdirFixture, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsChos
 
 TEST_F(GetdirFixture, CancelAndUlosChangeNothing) {
     {
-        Getdir picker(state, desktop, Getdir::Incoming);
+        Getdir picker(state, desktop, Getdir::Incoming, path("pick"));
         picker.show();
         desktop.answerMessage(MsgAnswer::Cancel);
         QTest::mouseClick(picker.findChild<QPushButton*>("BTN_Ok"), Qt::LeftButton);
@@ -161,7 +161,7 @@ TEST_F(GetdirFixture, CancelAndUlosChangeNothing) {
         EXPECT_FALSE(picker.isVisible());
     }
     {
-        Getdir picker(state, desktop, Getdir::Outgoing);
+        Getdir picker(state, desktop, Getdir::Outgoing, path("pick"));
         picker.show();
         desktop.clear();
         QTest::mouseClick(picker.findChild<QPushButton*>("BTN_Cancel"), Qt::LeftButton);
@@ -173,7 +173,7 @@ TEST_F(GetdirFixture, CancelAndUlosChangeNothing) {
 }
 
 TEST_F(GetdirFixture, ADriveThatCannotBeReadIsReportedAndTheListStays) {
-    Getdir picker(state, desktop, Getdir::Outgoing);
+    Getdir picker(state, desktop, Getdir::Outgoing, path("pick"));
     EXPECT_FALSE(Getdir::drives().isEmpty());
     desktop.answerMessage(MsgAnswer::Ok);
     picker.chooseDrive(path("no-such-drive"));
@@ -207,4 +207,23 @@ TEST_F(GetdirFixture, TheMainWindowOpensThePickerOnTheDirectoryOfTheCommand) {
     // The main window read the settings again.
     EXPECT_EQ(state.User.uploadDir, QDir::toNativeSeparators(path("pick")));
     EXPECT_EQ(state.User.downloadDir, QDir::toNativeSeparators(path("pick")));
+}
+
+TEST_F(GetdirFixture, WithoutItsDirectoryThePickerOpensOnTheWorkingDirectory) {
+    ASSERT_TRUE(ini().write("USER", {{"Upload", path("gone")}, {"Download", ""}}));
+    Mainform window(state, desktop);
+    ASSERT_TRUE(window.startUp());
+    // The process stands elsewhere; the picker does not follow it.
+    QDir::setCurrent(path("pick/beta"));
+    for (const char* command : {"upconfig", "downcfg"}) {
+        SCOPED_TRACE(command);
+        window.command(command)->trigger();
+        auto picker = window.findChild<Getdir*>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->path(), state.BaseDir);
+        EXPECT_EQ(QDir::currentPath(), path("pick/beta"));
+        QTest::mouseClick(picker->findChild<QPushButton*>("BTN_Cancel"), Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<Getdir*>(), nullptr);
+    }
 }

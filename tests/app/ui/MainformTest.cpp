@@ -166,6 +166,10 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
     ASSERT_TRUE(start());
     showActive();
     desktop.setRunPrograms(false);
+    // The process may stand in any directory: no command moves it, and the
+    // commands find their files in the working directory all the same.
+    QTemporaryDir elsewhere;
+    const QString current = QDir(elsewhere.path()).canonicalPath();
     // What the user reads on the way: the menus opened and the command chosen.
     QStringList seen;
     for (QAction* command : window->findChildren<QAction*>())
@@ -266,6 +270,7 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
             desktop.clear();
             seen.clear();
             const qsizetype programsBefore = desktop.programCalls().size();
+            QDir::setCurrent(current);
             bool modalCame = false;
             switch (c.effect) {
             case Message:
@@ -328,6 +333,10 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 break;
             }
+            }
+            // "Lopeta istunto" still enters the working directory itself.
+            if (!caption.contains(QString::fromUtf8("Lopeta &istunto"))) {
+                EXPECT_EQ(QDir::currentPath(), current);
             }
             if (!byShortcut) {
                 EXPECT_EQ(seen.join('/').toStdString(), caption.toStdString());

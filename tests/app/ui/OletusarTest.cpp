@@ -31,7 +31,7 @@ const QColor Blue(0, 0, 255), Red(255, 0, 0), Green(0, 255, 0);
 
 struct OletusarTest : ::testing::Test {
     QTemporaryDir work;
-    QTemporaryDir elsewhere; // where a file dialog leaves the working directory
+    QTemporaryDir elsewhere; // a current directory that is not the working directory
     ProgramState state;
     ScriptedDesktop desktop;
     QString previousDir = QDir::currentPath();
@@ -118,14 +118,13 @@ TEST_F(OletusarTest, EachCommandWritesAtOnceAndRefreshes) {
         QString written; // "<absent>": not written
         const char* label;
         QString shown;
-        bool fileDialog = false;
     } steps[] = {
         {"AutoArchive", {}, "AutoArk", "-1", "AutoArchiveState", "Valittu"},
         {"ManualArchive", {}, "AutoArk", "0", "ManualArchiveState", "Valittu"},
         {"PostSoundOption", [&](ScriptedDesktop& d) { d.answerFile(wav); }, "PostSound", nativeWav,
-         "SoundFile", nativeWav, true},
+         "SoundFile", nativeWav},
         {"PostSoundOption", [&](ScriptedDesktop& d) { d.answerFile(wav); }, "PostSound", nativeWav,
-         "SoundState", QString::fromUtf8("Äänitoiminto voimassa."), true},
+         "SoundState", QString::fromUtf8("Äänitoiminto voimassa.")},
         {"NoSoundOption",
          {},
          "PostSound",
@@ -133,20 +132,20 @@ TEST_F(OletusarTest, EachCommandWritesAtOnceAndRefreshes) {
          "SoundState",
          QString::fromUtf8("Äänitoiminto estetty.")},
         {"PostSoundOption", [&](ScriptedDesktop& d) { d.answerFile(wav); }, "PostSound", nativeWav,
-         "SoundFile", nativeWav, true},
+         "SoundFile", nativeWav},
         // Cancelling the sound dialog switches the sound off.
         {"PostSoundOption", [&](ScriptedDesktop& d) { d.answerFile(QString()); }, "PostSound", "",
-         "SoundFile", QString::fromUtf8("Äänitiedostoa ei ole valittu."), true},
+         "SoundFile", QString::fromUtf8("Äänitiedostoa ei ole valittu.")},
         {"PostColorOption", [](ScriptedDesktop& d) { d.answerColor(65280); }, "PostFontCol",
          "65280", "PostSample", QString::fromUtf8("Matti Meikäläinen")},
         // A cancelled colour leaves the colour as it was.
         {"PostColorOption", [](ScriptedDesktop& d) { d.answerColor(std::nullopt); }, "PostFontCol",
          "65280", "PostSample", QString::fromUtf8("Matti Meikäläinen")},
         {"TerminalOption", [&](ScriptedDesktop& d) { d.answerFile(terminal); }, "TerminalPrg",
-         nativeTerminal, "TerminalProgram", nativeTerminal, true},
+         nativeTerminal, "TerminalProgram", nativeTerminal},
         // A cancelled terminal dialog changes nothing.
         {"TerminalOption", [](ScriptedDesktop& d) { d.answerFile(QString()); }, "TerminalPrg",
-         nativeTerminal, "TerminalProgram", nativeTerminal, true},
+         nativeTerminal, "TerminalProgram", nativeTerminal},
     };
 
     Oletusar dialog(state, desktop);
@@ -165,9 +164,9 @@ TEST_F(OletusarTest, EachCommandWritesAtOnceAndRefreshes) {
         // the choice in force.
         const bool archiving = QString::fromLatin1(step.option).contains("Archive");
         EXPECT_EQ(option(&dialog, step.option)->isChecked(), archiving) << at;
-        if (step.fileDialog) {
-            EXPECT_EQ(QDir::currentPath(), QDir(work.path()).absolutePath()) << at;
-        }
+        // No command moves the process to another directory; the paths are
+        // built from the working directory.
+        EXPECT_EQ(QDir::currentPath(), QDir(elsewhere.path()).absolutePath()) << at;
         QDir::setCurrent(work.path());
     }
     EXPECT_EQ(label(&dialog, "PostSample")->palette().color(QPalette::WindowText), Green);
@@ -182,6 +181,9 @@ TEST_F(OletusarTest, EachCommandWritesAtOnceAndRefreshes) {
     EXPECT_EQ(opened[0].title, QString::fromUtf8("Etsi WAV-muodossa oleva äänitiedosto"));
     EXPECT_EQ(opened[0].filter, "WAV -tiedostot|*.WAV");
     EXPECT_TRUE(opened[0].mustExist);
+    // The dialogs open in the working directory.
+    EXPECT_EQ(opened[0].directory, work.path());
+    EXPECT_EQ(opened[4].directory, work.path());
     EXPECT_EQ(opened[4].title, "Etsi haluamasi terminaaliohjelma");
     EXPECT_TRUE(opened[4].mustExist);
     // Programs have no extension here: the dialog lists the executables.

@@ -14,6 +14,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
+#include "support/ui/UserInput.h"
 #include "tools/StoredZip.h"
 
 #include <QAction>
@@ -192,6 +193,49 @@ TEST_F(OpenPacketFixture, QwkPacketIsUnpackedConvertedAndRead) {
     main->command("delsession")->trigger();
     EXPECT_FALSE(QFile::exists(qwk));
     EXPECT_EQ(files(), QStringList({"PALVEX.INI", "USERSKS.PVX"}));
+}
+
+TEST_F(OpenPacketFixture, OpeningAndReadingLeaveTheProcessInItsDirectory) {
+    // The process stands elsewhere than the working directory: the session
+    // is unpacked into, read from and closed in the working directory all
+    // the same, and no command moves the process.
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    const QString current = QDir::currentPath();
+    OmenPacket packet;
+    packet.sessionId = "12";
+    packet.bbsName = "Seiska-BBS";
+    packet.area(1, "Yleinen");
+    packet.message(101, 1, "Liisa", QString::fromUtf8("Matti Meikäläinen"), "Subj: Moi", "Terve.");
+    QString output;
+    const QString zip = packet.zip(download.path(), &output);
+    ASSERT_FALSE(zip.isEmpty()) << output.toStdString();
+
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    desktop.answerFile(zip);
+    answerSkandit("optionSf7");
+    typeKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader() != nullptr; }))
+        << desktop.messages().join(" | ").toStdString();
+    EXPECT_EQ(QDir::currentPath(), current);
+    EXPECT_EQ(reader()->model().message().MessageNumber, 101);
+    EXPECT_TRUE(QFile::exists(path("SYSTEM12.BBS")));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    // The unpacker ran in the working directory.
+    ASSERT_FALSE(desktop.programCalls().isEmpty());
+    EXPECT_EQ(desktop.programCalls().last().workDir, work.path());
+    closeReader();
+    EXPECT_EQ(QDir::currentPath(), current);
+
+    // "&Lue viestit" opens the session again.
+    pickFirstSession();
+    main->command("opennewsession")->trigger();
+    ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
+    EXPECT_EQ(QDir::currentPath(), current);
+    closeReader();
+    EXPECT_EQ(QDir::currentPath(), current);
 }
 
 TEST_F(OpenPacketFixture, UnrecognisedPacketIsReportedAndNothingUnpacked) {

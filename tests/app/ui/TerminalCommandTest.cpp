@@ -83,6 +83,8 @@ TEST_F(TerminalFixture, TheMainWindowStartsTheTerminalAndTheHelp) {
     // Without a setting the terminal is "terminal.exe"; it started, so no message.
     EXPECT_EQ(desktop.programCommandLines(), (QStringList{"terminal.exe", helpCommandLine()}));
     EXPECT_EQ(desktop.programCommandLines()[1], "Winhelp.exe zuv.hlp");
+    // The terminal runs in the working directory.
+    EXPECT_EQ(desktop.programCalls()[0].workDir, state.BaseDir);
     EXPECT_TRUE(desktop.messages().isEmpty());
 }
 
