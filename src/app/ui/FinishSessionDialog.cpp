@@ -85,14 +85,14 @@ void FinishSessionDialog::run() {
             step = finish.archived(m_archiveSession(finish.sessionId()));
             break;
         case FinishStep::Kind::RunPacker: {
-            // The packer is given the session's files by relative names. The
-            // one change of the current directory left in finishing: it goes
-            // once runAndWait takes the directory a program runs in.
-            const QString current = QDir::currentPath();
+            // The packer is given the session's files by relative names and
+            // runs in the working directory. The one change of the current
+            // directory left in finishing (to the working directory, where
+            // main.cpp puts it anyway): it goes once runAndWait takes the
+            // directory a program runs in.
             QDir::setCurrent(step.directory);
             const ProgramStart run = m_desktop.runAndWait(
                 step.packer.commandLine, step.packer.arguments, WindowState::Minimized);
-            QDir::setCurrent(current);
             step = finish.packerRan(run);
             break;
         }
