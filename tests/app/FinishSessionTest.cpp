@@ -463,3 +463,50 @@ TEST(FinishSessionFlow, TheArchiveStepComesBeforePackingAndAFailedCopyStops) {
     EXPECT_EQ(none.choose(1).kind, FinishStep::Kind::Done);
     EXPECT_EQ(none.choose(-1).kind, FinishStep::Kind::Done);
 }
+
+// After the packer: a broken packet goes unless the packer took away a file
+// that exists nowhere else; the earlier packet comes back to its name.
+TEST(ReplacedPackets, AFailedPackingPutsTheEarlierPacketBackAndKeepsAPacketThatMayHoldTheReplies) {
+    const struct {
+        const char* what;
+        bool repliesTaken; // a moved file is gone
+    } cases[] = {
+        {"the replies are still there", false},
+        {"the packer took the replies", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work, upload;
+        const QDir up(upload.path());
+        writeFile(up.filePath("RETURN05.ZIP"), "earlier");
+        const QString reply = QDir(work.path()).filePath("MSG0500.TXT");
+        writeFile(reply, "the only copy");
+        const ReplyPacking packing{
+            up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"MSG0500.TXT"}, {reply}};
+        const FileValue<QString> aside = setAsideEarlier(packing);
+        ASSERT_TRUE(aside.ok());
+        EXPECT_EQ(aside.value, up.filePath("korvatut/RETURN05-1.ZIP"));
+        // The packer writes a packet no one can read, and ends well.
+        writeFile(up.filePath("RETURN05.ZIP"), "PK\x03\x04 rikki");
+        if (c.repliesTaken) {
+            ASSERT_TRUE(QFile::remove(reply));
+        }
+        ProgramStart run;
+        run.started = true;
+        run.exitCode = 0;
+        const PackedReplies packed = settlePacking(packing, aside.value, run);
+        EXPECT_TRUE(packed.error.startsWith(
+            "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
+            "RETURN05.ZIP ei voitu lukea: "))
+            << packed.error.toStdString();
+        if (c.repliesTaken) {
+            EXPECT_EQ(readFile(up.filePath("korvatut/RETURN05-2.ZIP")), "PK\x03\x04 rikki");
+            EXPECT_TRUE(packed.error.endsWith(
+                "joten sen tekemä paketti siirrettiin nimelle " +
+                QDir::toNativeSeparators(up.filePath("korvatut/RETURN05-2.ZIP")) + "."));
+        }
+        EXPECT_EQ(readFile(up.filePath("RETURN05.ZIP")), "earlier");
+        EXPECT_EQ(filesIn(up.filePath("korvatut")).size(), c.repliesTaken ? 1 : 0);
+        EXPECT_EQ(QFile::exists(reply), !c.repliesTaken);
+    }
+}
