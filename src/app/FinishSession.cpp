@@ -1,7 +1,11 @@
 #include "FinishSession.h"
 
+#include "packet/AreaTable.h"
+#include "packet/Charsets.h"
+#include "packet/QwkReplyPacket.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
+#include "packet/SessionFiles.h"
 #include "packet/SettingsNames.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
@@ -292,8 +296,7 @@ QString keepReplaced(const QString& from) {
 }
 
 // Why the packer's run did not give a packet that holds contents, or empty.
-QString packingFault(const ReplyPacking& packing) {
-    const ProgramStart run = packing.runPacker();
+QString packingFault(const ReplyPacking& packing, const ProgramStart& run) {
     if (!run.started)
         return packerNotStartedText(run.error);
     if (run.exitCode != 0)
@@ -304,18 +307,21 @@ QString packingFault(const ReplyPacking& packing) {
 
 } // namespace
 
-PackedReplies packReplies(const ReplyPacking& packing) {
+FileValue<QString> setAsideEarlier(const ReplyPacking& packing) {
+    if (packing.earlier.isEmpty())
+        return FileValue<QString>::of(QString());
+    const QString kept = keepReplaced(packing.earlier);
+    if (kept.isEmpty())
+        return FileValue<QString>::failed(
+            QStringLiteral("Aiempaa vastauspakettia ") + shown(packing.earlier) +
+            QStringLiteral(" ei voitu siirtää kansioon ") + ReplacedPacketsFolder +
+            QStringLiteral(". Mitään ei pakattu."));
+    return FileValue<QString>::of(kept);
+}
+
+PackedReplies settlePacking(const ReplyPacking& packing, const QString& earlierKept,
+                            const ProgramStart& run) {
     PackedReplies result;
-    QString earlierKept;
-    if (!packing.earlier.isEmpty()) {
-        earlierKept = keepReplaced(packing.earlier);
-        if (earlierKept.isEmpty()) {
-            result.error = QStringLiteral("Aiempaa vastauspakettia ") + shown(packing.earlier) +
-                           QStringLiteral(" ei voitu siirtää kansioon ") + ReplacedPacketsFolder +
-                           QStringLiteral(". Mitään ei pakattu.");
-            return result;
-        }
-    }
     // Never over a file that stands at its name.
     const auto putEarlierBack = [&] {
         if (earlierKept.isEmpty() ||
@@ -324,7 +330,7 @@ PackedReplies packReplies(const ReplyPacking& packing) {
         result.error += QStringLiteral("\n\nAiempi vastauspaketti jäi nimelle ") +
                         shown(earlierKept) + QLatin1Char('.');
     };
-    result.error = packingFault(packing);
+    result.error = packingFault(packing, run);
     if (result.ok()) {
         result.kept = earlierKept;
         return result;
@@ -365,25 +371,330 @@ QString ordersLeftOutQuestion(int orders) {
         .arg(orders);
 }
 
-void deleteSessionFiles(const QString& baseDir, const QString& downloadDir,
-                        const QString& sessionId) {
-    const SessionFileSet files = finishedSessionFiles(sessionId);
-    for (const QString& name : files.names) {
-        const QString path = findPath(baseDir, name);
-        if (!path.isEmpty())
-            deleteFile(path);
-    }
-    for (const QString& pattern : files.patterns) {
-        for (const QString& name : findFiles(baseDir, pattern))
-            deleteFile(QDir(baseDir).filePath(name));
-    }
-    // Without a download directory the patterns would be searched elsewhere.
-    if (!downloadDir.isEmpty() && directoryExists(downloadDir)) {
-        for (const QString& pattern : files.downloadPatterns) {
-            for (const QString& name : findFiles(downloadDir, pattern))
-                deleteFile(QDir(downloadDir).filePath(name));
+FinishSession::FinishSession(const ProgramState& state, bool archiveOffered)
+    : m_base(state.BaseDir), m_user(state.User), m_autoArchive(state.AutoArchive),
+      m_archiveOffered(archiveOffered), m_sessions(listSessions(state.BaseDir)) {}
+
+QStringList FinishSession::sessionNames() const {
+    QStringList names;
+    for (const SessionEntry& entry : m_sessions)
+        names << entry.bbsName;
+    return names;
+}
+
+FinishStep FinishSession::notice(FinishStep::Notice notice, const QString& text) const {
+    FinishStep step;
+    step.kind = FinishStep::Kind::Notice;
+    step.notice = notice;
+    step.text = text;
+    step.busy = m_busy;
+    return step;
+}
+
+FinishStep FinishSession::ended() {
+    m_stage = Stage::Ended;
+    m_notices.clear();
+    m_afterNotices = {};
+    FinishStep step;
+    step.busy = m_busy;
+    return step;
+}
+
+FinishStep FinishSession::tell(QList<FinishStep> notices, std::function<void()> after) {
+    m_notices = std::move(notices);
+    m_afterNotices = std::move(after);
+    m_stage = Stage::Notices;
+    return next();
+}
+
+FinishStep FinishSession::tell(FinishStep::Notice kind, const QString& text) {
+    return tell({notice(kind, text)});
+}
+
+FinishStep FinishSession::ask(FinishStep::Question question, const QString& text, Stage stage) {
+    FinishStep step;
+    step.kind = FinishStep::Kind::Question;
+    step.question = question;
+    step.text = text;
+    step.busy = m_busy;
+    m_stage = stage;
+    return step;
+}
+
+FinishStep FinishSession::next() {
+    if (m_stage != Stage::Notices)
+        return ended();
+    if (!m_notices.isEmpty())
+        return m_notices.takeFirst();
+    const std::function<void()> after = std::move(m_afterNotices);
+    m_afterNotices = {};
+    if (!after)
+        return ended();
+    // What comes after the last message may have its own to tell.
+    m_notices.clear();
+    after();
+    return m_notices.isEmpty() ? ended() : next();
+}
+
+FinishStep FinishSession::choose(int index) {
+    if (index < 0 || index >= m_sessions.size())
+        return ended();
+    const SessionEntry& entry = m_sessions[index];
+    m_id = entry.sessionId;
+    const AreaListLoad areas = loadAreaList(QDir(m_base).filePath(entry.systemFileName), m_charset);
+    if (!areas.ok())
+        return tell(FinishStep::Notice::Stop, areas.error);
+    m_bbsName = areas.bbsName;
+    if (!hasReplies(m_base, m_id))
+        return tell(FinishStep::Notice::Information, NoRepliesWritten);
+    return archiveStep();
+}
+
+FinishStep FinishSession::archiveStep() {
+    // Without an archive there is nothing to offer.
+    if (!m_archiveOffered)
+        return formStep();
+    if (m_autoArchive == 0)
+        return ask(FinishStep::Question::Archive, ArchiveQuestion, Stage::AskArchive);
+    return archiveNow();
+}
+
+FinishStep FinishSession::archiveNow() {
+    if (!directoryExists(resolvePath(m_base, ArchiveDirectoryName)))
+        makeDirectory(QDir(m_base).filePath(ArchiveDirectoryName));
+    m_stage = Stage::Archiving;
+    FinishStep step;
+    step.kind = FinishStep::Kind::Archive;
+    return step;
+}
+
+FinishStep FinishSession::answer(FinishAnswer answer) {
+    const Stage stage = m_stage;
+    m_stage = Stage::Ended;
+    switch (stage) {
+    case Stage::AskArchive:
+        if (answer == FinishAnswer::Cancel)
+            return ended();
+        if (answer == FinishAnswer::No)
+            return formStep();
+        return archiveNow();
+    case Stage::AskForm:
+        if (answer == FinishAnswer::Cancel)
+            return ended();
+        if (answer == FinishAnswer::No)
+            m_form = m_form == ReplyForm::Omen ? ReplyForm::Qwk : ReplyForm::Omen;
+        return packStep();
+    case Stage::AskReplace:
+        if (answer != FinishAnswer::Yes)
+            return ended();
+        m_packing.earlier = m_earlierSeen;
+        return afterReplaceQuestion();
+    case Stage::AskOrders:
+        if (answer != FinishAnswer::Yes) {
+            removeMadeFiles();
+            return ended();
         }
+        return packerStep();
+    default:
+        return ended();
     }
+}
+
+FinishStep FinishSession::archived(bool ok) {
+    if (m_stage != Stage::Archiving)
+        return ended();
+    if (ok)
+        return formStep();
+    return tell(FinishStep::Notice::Warning,
+                QStringLiteral("Istuntoa ei arkistoitu, joten pakkaus keskeytettiin. Kaikki "
+                               "tiedostot jäivät ennalleen."));
+}
+
+FinishStep FinishSession::formStep() {
+    m_busy = true;
+    const IniSnapshot settings = settingsFile(m_base).load();
+    const CharsetFlags flags =
+        charsetFlagsFromCode(settings.value(m_bbsName, SettingsNames::Charset));
+    if (!charsetCode(flags).isEmpty())
+        m_charset = flags;
+
+    const FormChoice choice = chooseReplyForm(settings, m_bbsName);
+    m_form = choice.form;
+    if (choice.kind == FormChoice::Decided)
+        return packStep();
+    return ask(FinishStep::Question::Form,
+               choice.kind == FormChoice::AskBoth ? bothFormsQuestion(m_bbsName, choice.form)
+                                                  : UnknownFormatQuestion,
+               Stage::AskForm);
+}
+
+FinishStep FinishSession::packStep() {
+    m_packing = {};
+    m_madeFiles.clear();
+    return m_form == ReplyForm::Qwk ? qwkStep() : omenStep();
+}
+
+bool FinishSession::uploadDirReady(QList<FinishStep>& refusal) const {
+    const QString upload = m_user.uploadDir;
+    if (!upload.isEmpty() && directoryExists(upload))
+        return true;
+    refusal << notice(FinishStep::Notice::Stop,
+                      QStringLiteral("Lähtevien viestien hakemistoa ") +
+                          QDir::toNativeSeparators(upload) +
+                          QStringLiteral(" ei löydy. Valitse hakemisto kohdasta Alustukset ja "
+                                         "Lähtevät viestit. Mitään ei pakattu."));
+    return false;
+}
+
+FinishStep FinishSession::qwkStep() {
+    const FileValue<QString> bbsId = qwkReplyBbsId(m_base, m_id);
+    if (!bbsId.ok())
+        return tell(FinishStep::Notice::Stop, bbsId.error);
+    m_bbsId = bbsId.value;
+    QList<FinishStep> refusal;
+    if (!uploadDirReady(refusal))
+        return tell(refusal);
+    m_earlierSeen = earlierQwkReplyPacket(m_user.uploadDir, m_bbsId);
+    if (!m_earlierSeen.isEmpty())
+        return ask(FinishStep::Question::ReplaceEarlier, replacePacketQuestion(m_earlierSeen),
+                   Stage::AskReplace);
+    return afterReplaceQuestion();
+}
+
+FinishStep FinishSession::omenStep() {
+    if (hasRepliesBeyondOmenLimit(m_base, m_id)) {
+        const IniSnapshot settings = settingsFile(m_base).load();
+        const bool qwkKnown = parseNumber(settings.value(m_bbsName, SettingsNames::QwkUsed)) == -1;
+        return tell(FinishStep::Notice::Warning, omenLimitRefusal(qwkKnown));
+    }
+    QList<FinishStep> refusal;
+    if (!uploadDirReady(refusal))
+        return tell(refusal);
+    m_earlierSeen = earlierOmenReplyPacket(m_user.uploadDir, m_id);
+    if (!m_earlierSeen.isEmpty())
+        return ask(FinishStep::Question::ReplaceEarlier, replacePacketQuestion(m_earlierSeen),
+                   Stage::AskReplace);
+    return afterReplaceQuestion();
+}
+
+void FinishSession::removeMadeFiles() {
+    for (const QString& made : m_madeFiles)
+        deleteFile(made);
+    m_madeFiles.clear();
+}
+
+FinishStep FinishSession::afterReplaceQuestion() {
+    const QString upload = m_user.uploadDir;
+    if (m_form == ReplyForm::Qwk)
+        return qwkWriteStep();
+
+    const OmenReplyParts parts = prepareOmenReplyParts(m_base, m_id);
+    m_madeFiles = parts.madeFiles;
+    if (!parts.ok()) {
+        removeMadeFiles();
+        return tell(FinishStep::Notice::Stop, parts.error);
+    }
+    m_packing.contents = omenPacketContents(m_base, m_id, parts);
+    // The lists sent are copies; the replies exist only here.
+    for (const QString& name : m_packing.contents) {
+        const QString file = QDir(m_base).filePath(name);
+        if (!parts.madeFiles.contains(file))
+            m_packing.movedFiles << file;
+    }
+    m_packing.packet = QDir(upload).filePath(omenReplyPacketName(m_id));
+    m_packer = omenPackerCommand(m_user.packerPath, upload, m_id, parts);
+    return packerStep();
+}
+
+FinishStep FinishSession::qwkWriteStep() {
+    // The conversion noted whether the BBS's door reads the longer fields.
+    const bool longFields =
+        settingsFile(m_base).read(m_bbsName, SettingsNames::QwkeDoor) == SettingsNames::BoolTrue;
+    const QwkReplyWrite written = writeQwkReplies(m_base, m_id, m_user.name, m_charset, longFields);
+    // The message file is made again from the replies at the next try.
+    if (!written.path.isEmpty())
+        m_madeFiles = {written.path};
+    if (!written.ok()) {
+        removeMadeFiles();
+        return tell(FinishStep::Notice::Stop, written.error);
+    }
+    m_bbsId = written.bbsId;
+    const QString upload = m_user.uploadDir;
+    m_packing.packet = QDir(upload).filePath(qwkReplyPacketName(m_bbsId));
+    m_packing.contents = {qwkReplyMessageName(m_bbsId)};
+    m_packer = qwkPackerCommand(m_user.packerPath, upload, m_base, m_bbsId);
+    if (written.ordersLeftOut > 0) {
+        if (written.messages == 0) {
+            removeMadeFiles();
+            return tell(FinishStep::Notice::Warning, NoQwkMessagesLeft);
+        }
+        return ask(FinishStep::Question::OrdersLeftOut,
+                   ordersLeftOutQuestion(written.ordersLeftOut), Stage::AskOrders);
+    }
+    return packerStep();
+}
+
+FinishStep FinishSession::packerStep() {
+    const FileValue<QString> aside = setAsideEarlier(m_packing);
+    if (!aside.ok()) {
+        removeMadeFiles();
+        return tell(FinishStep::Notice::Stop, aside.error);
+    }
+    m_earlierKept = aside.value;
+    m_stage = Stage::RunningPacker;
+    FinishStep step;
+    step.kind = FinishStep::Kind::RunPacker;
+    step.packer = m_packer;
+    step.directory = m_base;
+    step.busy = m_busy;
+    return step;
+}
+
+FinishStep FinishSession::packerRan(const ProgramStart& run) {
+    if (m_stage != Stage::RunningPacker)
+        return ended();
+    return afterPacker(run);
+}
+
+FinishStep FinishSession::afterPacker(const ProgramStart& run) {
+    const PackedReplies packed = settlePacking(m_packing, m_earlierKept, run);
+    if (!packed.ok()) {
+        removeMadeFiles();
+        return tell(FinishStep::Notice::Stop, packed.error);
+    }
+    m_madeFiles.clear();
+    const QString ready = packetReadyText(m_packing.packet, packed.kept);
+    const QString download = m_user.downloadDir;
+    QList<FinishStep> notices;
+    const auto removed = [&](const FileResult& result) {
+        if (!result.ok())
+            notices << notice(FinishStep::Notice::Warning, result.error);
+    };
+    const auto lastRead = [&] {
+        if (!settingsFile(m_base).write(m_bbsName, SettingsNames::LastRead, QStringLiteral("0")))
+            notices << notice(FinishStep::Notice::Warning, SettingsWriteFailed);
+    };
+
+    if (m_form == ReplyForm::Qwk) {
+        // The downloaded packet and the reply header go with the packet files;
+        // the reply texts stay.
+        SessionFileSet files = finishedSessionFiles(m_id);
+        files.downloadNames << qwkPacketName(m_bbsId);
+        files.names << replyHeaderFileName(m_id);
+        removed(removeSessionFiles(files, m_base, download));
+        lastRead();
+        notices << notice(FinishStep::Notice::Information, ready);
+        return tell(notices);
+    }
+    lastRead();
+    notices << notice(FinishStep::Notice::Information, ready);
+    // The packer has moved the replies; the packet files go once the user
+    // has been told where the packet is.
+    return tell(notices, [this, download] {
+        const FileResult result = removeSessionFiles(finishedSessionFiles(m_id), m_base, download);
+        if (!result.ok())
+            m_notices << notice(FinishStep::Notice::Warning, result.error);
+    });
 }
 
 } // namespace palvex

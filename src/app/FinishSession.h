@@ -1,6 +1,8 @@
 #pragma once
 
 #include "packet/IniFile.h"
+#include "packet/ProgramState.h"
+#include "packet/SessionList.h"
 #include "platform/FileResult.h"
 #include "platform/ProgramStart.h"
 
@@ -12,8 +14,11 @@
 
 namespace palvex {
 
-// The model of finishing a session: which reply form, the packer's command
-// lines, what the reply packet must hold and which files go afterwards.
+// Finishing a session ("Lopeta &istunto"): which reply form, the packer's
+// command lines, what the reply packet must hold and which files go
+// afterwards, and the workflow (FinishSession) that takes these steps in
+// their order and hands each question, message and program run to the
+// window as a value.
 
 // The session picker of the command.
 inline const QString FinishPickerPrompt = QStringLiteral("Lopeta istunto");
@@ -110,24 +115,29 @@ QString packerNotStartedText(const QString& error);
 QString packerFailedText(int exitCode, const QString& packerOutput);
 QString packetCheckFailedText(const QString& reason);
 
-// One making of a reply packet: an earlier packet that the user let be
-// replaced goes into the folder of replaced packets, the packer runs, and
-// the packet it made must hold every one of contents. On any failure the
-// earlier packet is put back and the packet made is removed, unless the
-// packer took away one of movedFiles (files that exist nowhere else): then
-// the packet made may hold the only copy, and it is kept among the
-// replaced packets too.
+// One making of a reply packet, in two steps around the packer's run:
+// setAsideEarlier moves an earlier packet that the user let be replaced
+// into the folder of replaced packets; settlePacking checks that the packer
+// ended well and that the packet it made holds every one of contents. On
+// any failure the earlier packet is put back and the packet made is
+// removed, unless the packer took away one of movedFiles (files that exist
+// nowhere else): then the packet made may hold the only copy, and it is
+// kept among the replaced packets too.
 struct ReplyPacking {
     QString packet;         // the reply packet to make, full path
     QString earlier;        // the earlier packet it replaces (the one of that name), or empty
     QStringList contents;   // the names the packet must hold
     QStringList movedFiles; // full paths
-    std::function<ProgramStart()> runPacker;
 };
+// Where the earlier packet was put aside (empty when there was none), or
+// why it could not be: then nothing may be packed.
+[[nodiscard]] FileValue<QString> setAsideEarlier(const ReplyPacking& packing);
 struct [[nodiscard]] PackedReplies : FileResult {
     QString kept; // where the earlier packet is kept after a success
 };
-[[nodiscard]] PackedReplies packReplies(const ReplyPacking& packing);
+// earlierKept: what setAsideEarlier gave; run: the packer's run.
+[[nodiscard]] PackedReplies settlePacking(const ReplyPacking& packing, const QString& earlierKept,
+                                          const ProgramStart& run);
 // The message of a finished packing, naming the kept earlier packet.
 QString packetReadyText(const QString& packet, const QString& kept);
 
@@ -138,11 +148,111 @@ inline const QString NoQwkMessagesLeft = QStringLiteral(
     "Istunnossa on vain ylläpitäjän käskyjä, joita QWK-vastauspaketti ei voi kuljettaa. "
     "Pakkausta ei tehty; käskyt voi lähettää OMEN-muodossa.");
 
-// Removes the packet files of a finished session: INDEX, NEWMSG and SYSTEM,
-// every OMEN<id>.??? of the download directory, then INFO, NFILE, BNAMES,
-// BULLET and SELECT when present. Reply texts, skip and trash lists and the
-// user list stay.
-void deleteSessionFiles(const QString& baseDir, const QString& downloadDir,
-                        const QString& sessionId);
+// What finishing asks of its window, one step at a time.
+struct FinishStep {
+    enum class Kind {
+        Done,      // the command has ended
+        Notice,    // show text, then next()
+        Question,  // ask text, then answer()
+        Archive,   // archive the session (the window asks the note), then archived()
+        RunPacker, // run packer minimised in directory and wait, then packerRan()
+    };
+    enum class Notice { Information, Warning, Stop };
+    enum class Question {
+        Archive,        // Yes/No/Cancel, titled ArchiveQuestionTitle
+        Form,           // Yes/No/Cancel, titled FormatQuestionTitle
+        ReplaceEarlier, // Yes/No with No the default: the earlier packet may be unsent
+        OrdersLeftOut,  // Yes/No
+    };
+    Kind kind = Kind::Done;
+    QString text;
+    Notice notice = Notice::Information;
+    Question question = Question::Archive;
+    PackerCommand packer;
+    QString directory; // RunPacker: the packer is given the session's files by relative names
+    bool busy = false; // the busy pointer shows from this step to the end
+};
+enum class FinishAnswer { Yes, No, Cancel };
+
+// One finishing of a session. The window shows the sessions, hands the
+// choice to choose() and then carries out each step returned, passing the
+// answer back, until Done. Nothing is removed until the packer has ended
+// well and the packet holds what it was to hold; every failure leaves the
+// replies, the session and an earlier reply packet in place, and a replaced
+// packet is kept aside. A call that does not answer the step given ends
+// the command.
+class FinishSession {
+public:
+    // archiveOffered: the window can archive a session; without it the
+    // archive question is not asked.
+    FinishSession(const ProgramState& state, bool archiveOffered);
+
+    // The sessions to choose from, in the order the picker lists them.
+    const QList<SessionEntry>& sessions() const { return m_sessions; }
+    QStringList sessionNames() const;
+    // The picker's choice, an index of sessions(); outside it nothing is done.
+    [[nodiscard]] FinishStep choose(int index);
+    [[nodiscard]] FinishStep next();
+    [[nodiscard]] FinishStep answer(FinishAnswer answer);
+    [[nodiscard]] FinishStep archived(bool ok);
+    [[nodiscard]] FinishStep packerRan(const ProgramStart& run);
+
+    // The session chosen, for the archiving.
+    const QString& sessionId() const { return m_id; }
+
+private:
+    enum class Stage {
+        Ended,
+        Notices,
+        AskArchive,
+        Archiving,
+        AskForm,
+        AskReplace,
+        AskOrders,
+        RunningPacker,
+    };
+    FinishStep archiveStep();
+    FinishStep archiveNow();
+    FinishStep formStep();
+    FinishStep packStep();
+    FinishStep qwkStep();
+    FinishStep omenStep();
+    FinishStep afterReplaceQuestion();
+    FinishStep qwkWriteStep();
+    FinishStep packerStep();
+    FinishStep afterPacker(const ProgramStart& run);
+    FinishStep ask(FinishStep::Question question, const QString& text, Stage stage);
+    // Ends the command with these messages; after, when set, runs once the
+    // last has been shown.
+    FinishStep tell(QList<FinishStep> notices, std::function<void()> after = {});
+    FinishStep tell(FinishStep::Notice notice, const QString& text);
+    FinishStep notice(FinishStep::Notice notice, const QString& text) const;
+    FinishStep ended();
+    bool uploadDirReady(QList<FinishStep>& refusal) const;
+    // Removes what the stopped packing made: the QWK message file and the
+    // lists copied for the OMEN packet.
+    void removeMadeFiles();
+
+    QString m_base;
+    UserSettings m_user;
+    int m_autoArchive = 0;
+    bool m_archiveOffered = false;
+    QList<SessionEntry> m_sessions;
+
+    Stage m_stage = Stage::Ended;
+    bool m_busy = false;
+    QString m_id;
+    QString m_bbsName;
+    CharsetFlags m_charset;
+    ReplyForm m_form = ReplyForm::Omen;
+    QString m_bbsId;       // QWK
+    QString m_earlierSeen; // an earlier packet found in the upload directory
+    ReplyPacking m_packing;
+    QString m_earlierKept;
+    PackerCommand m_packer;
+    QStringList m_madeFiles;
+    QList<FinishStep> m_notices;
+    std::function<void()> m_afterNotices;
+};
 
 } // namespace palvex

@@ -72,13 +72,15 @@ QString omenReplyTextPattern(const QString& id); // MSG<id>??.TXT
 // replies of a session, nor another session's files.
 QStringList omenPacketFiles(const QString& id);
 
-// Files that a command removes: the names in the working directory, each
-// removed when present, in this order; the patterns in the working
-// directory and in the download directory, each removed until none is left.
+// Files that a command removes (removeSessionFiles): the names in the
+// working directory, each removed when present, in this order; the patterns
+// in the working directory and in the download directory, each removed
+// until none is left; the names in the download directory.
 struct SessionFileSet {
     QStringList names;
     QStringList patterns;
     QStringList downloadPatterns;
+    QStringList downloadNames;
 };
 
 // Deleting a session: its packet files, every reply text (two- and

@@ -160,4 +160,32 @@ QString leftOutLine(const QString& packetName, const QString& sessionId,
     return line + QLatin1Char('.');
 }
 
+FileResult removeSessionFiles(const SessionFileSet& set, const QString& baseDir,
+                              const QString& downloadDir) {
+    QStringList failed;
+    const auto remove = [&](const QString& path) {
+        if (!deleteFile(path))
+            failed << QFileInfo(path).fileName();
+    };
+    const auto removeIn = [&](const QString& dir, const QStringList& patterns,
+                              const QStringList& names) {
+        for (const QString& pattern : patterns) {
+            for (const QString& name : findFiles(dir, pattern))
+                remove(QDir(dir).filePath(name));
+        }
+        for (const QString& name : names) {
+            const QString path = findPath(dir, name);
+            if (!path.isEmpty())
+                remove(path);
+        }
+    };
+    if (!downloadDir.isEmpty() && directoryExists(downloadDir))
+        removeIn(downloadDir, set.downloadPatterns, set.downloadNames);
+    removeIn(baseDir, set.patterns, set.names);
+    if (failed.isEmpty())
+        return {};
+    return {QStringLiteral("Istunnon tiedostoja ei voitu poistaa: ") +
+            failed.join(QStringLiteral(", ")) + QLatin1Char('.')};
+}
+
 } // namespace palvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SessionFileNames.h"
 #include "platform/FileResult.h"
 
 #include <QString>
@@ -36,5 +37,13 @@ struct [[nodiscard]] PacketTakeOver : FileResult {
 // shown as "?", so that the line stays one line.
 QString leftOutLine(const QString& packetName, const QString& sessionId,
                     const QStringList& leftOut);
+
+// Removes the files of a session that set names, in any letter case: in the
+// download directory first (only when downloadDir names a directory, so that
+// nothing is looked up elsewhere), then the patterns and the names of the
+// working directory. A file that is not there is passed over; the message
+// names the files that were there and could not be removed.
+[[nodiscard]] FileResult removeSessionFiles(const SessionFileSet& set, const QString& baseDir,
+                                            const QString& downloadDir);
 
 } // namespace palvex

@@ -1,6 +1,9 @@
 #include "app/FinishSession.h"
 #include "packet/IniFile.h"
+#include "packet/SessionFiles.h"
+#include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
+#include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -134,16 +137,11 @@ TEST(ReplacedPackets, AnEarlierPacketThatCannotBeKeptStopsBeforeThePacker) {
     const QDir up(upload.path());
     writeFile(up.filePath("RETURN05.ZIP"), "earlier");
     writeFile(up.filePath("korvatut"), "a file where the folder would be");
-    bool packerRan = false;
-    const PackedReplies packed = packReplies(
-        {up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"HEADER05.BBS"}, {}, [&] {
-             packerRan = true;
-             return ProgramStart{};
-         }});
-    EXPECT_FALSE(packerRan);
-    EXPECT_EQ(packed.error, "Aiempaa vastauspakettia " +
-                                QDir::toNativeSeparators(up.filePath("RETURN05.ZIP")) +
-                                " ei voitu siirtää kansioon korvatut. Mitään ei pakattu.");
+    const FileValue<QString> aside = setAsideEarlier(
+        {up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"HEADER05.BBS"}, {}});
+    EXPECT_EQ(aside.error, "Aiempaa vastauspakettia " +
+                               QDir::toNativeSeparators(up.filePath("RETURN05.ZIP")) +
+                               " ei voitu siirtää kansioon korvatut. Mitään ei pakattu.");
     EXPECT_EQ(readFile(up.filePath("RETURN05.ZIP")), "earlier");
 }
 
@@ -173,8 +171,342 @@ TEST(FinishedSession, DeletesThePacketFilesAndKeepsTheReplies) {
         writeFile(QDir(base.path()).filePath(name), "x");
     for (const char* name : {"OMEN05.ZIP", "omen05.001", "OMEN06.ZIP"})
         writeFile(QDir(download.path()).filePath(name), "x");
-    deleteSessionFiles(base.path(), download.path(), "05");
+    EXPECT_TRUE(removeSessionFiles(finishedSessionFiles("05"), base.path(), download.path()).ok());
     EXPECT_EQ(filesIn(base.path()), (QStringList{"HEADER05.BBS", "MSG0500.TXT", "SKIP05.PVX",
                                                  "SYSTEM06.BBS", "TRASH05.PVX", "USERS05.PVX"}));
     EXPECT_EQ(filesIn(download.path()), QStringList{"OMEN06.ZIP"});
+}
+
+namespace {
+
+// A session 05 of Kotiboksi with two replies, a skip list to send, the
+// BBS's section, an earlier reply packet and both downloaded packets: what
+// a user holds when finishing.
+struct FinishFiles {
+    QTemporaryDir work, download, upload;
+
+    explicit FinishFiles(const QByteArray& section) {
+        OmenPacket p;
+        p.sessionId = "05";
+        p.bbsName = "Kotiboksi";
+        p.info = {"ORIGIN:KOTIBOX", "SYSOP:Sysop"};
+        p.area(1, "Yleinen");
+        p.message(1, 1, "Ville", "Matti", "Hei", "Terve!");
+        p.write(work.path());
+        writeFile(at("INDEX05.ZUV"), "index");
+        writeFile(
+            at("HEADER05.BBS"),
+            encodeReplyHeader({replyRecord(ReplyRecord::PublicMessage, 1, 1, "Ville", "Re: Hei"),
+                               replyRecord(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Uusi")}));
+        writeFile(at("MSG0500.TXT"), "Terve itsellesi!\r\n");
+        writeFile(at("MSG0501.TXT"), "Uusi viesti\r\n");
+        writeFile(at("SKIP05.PVX"), "Myydään\r\n");
+        writeFile(at("USERS05.PVX"), "users");
+        writeFile(at("PALVEX.INI"), "[Kotiboksi]\r\nLastRead=12\r\n" + section);
+        writeFile(QDir(download.path()).filePath("OMEN05.ZIP"), "downloaded");
+        writeFile(QDir(download.path()).filePath("KOTIBOX.QWK"), "downloaded");
+    }
+    QString at(const QString& name) const { return QDir(work.path()).filePath(name); }
+    QString up(const QString& name) const { return QDir(upload.path()).filePath(name); }
+    ProgramState state() const {
+        ProgramState s;
+        s.BaseDir = work.path();
+        s.User.uploadDir = upload.path();
+        s.User.downloadDir = download.path();
+        s.User.packerPath = packerProgram() + " ";
+        s.User.name = "Matti";
+        return s;
+    }
+    QString lastRead() const { return settingsFile(work.path()).read("Kotiboksi", "LastRead"); }
+};
+
+// The project's packer, run where the step says, as the window runs it.
+ProgramStart runPacker(const FinishStep& step) {
+    const ProgramRun run =
+        runProgram(step.packer.commandLine.trimmed(), step.packer.arguments, step.directory);
+    ProgramStart start;
+    start.started = run.started;
+    start.exitCode = run.exitCode;
+    start.output = run.output;
+    return start;
+}
+
+// One step as the test saw it: its kind and what it asks or tells.
+QString described(const FinishStep& step) {
+    switch (step.kind) {
+    case FinishStep::Kind::Question:
+        return QStringLiteral("question %1").arg(int(step.question));
+    case FinishStep::Kind::Notice:
+        return QStringLiteral("notice %1: ").arg(int(step.notice)) + step.text;
+    case FinishStep::Kind::Archive:
+        return QStringLiteral("archive");
+    case FinishStep::Kind::RunPacker:
+        return QStringLiteral("packer");
+    case FinishStep::Kind::Done:
+        break;
+    }
+    return QStringLiteral("done");
+}
+
+const QString AskArchive = described([] {
+    FinishStep s;
+    s.kind = FinishStep::Kind::Question;
+    s.question = FinishStep::Question::Archive;
+    return s;
+}());
+
+// Carries out the steps as the window does, answering the questions in
+// order and running the packer with run; the steps seen, Done last.
+QStringList finishWith(FinishSession& finish, QList<FinishAnswer> answers,
+                       const std::function<ProgramStart(const FinishStep&)>& run = runPacker,
+                       bool archivedOk = true) {
+    QStringList seen;
+    FinishStep step = finish.choose(0);
+    for (int guard = 0; guard < 20; ++guard) {
+        seen << described(step);
+        switch (step.kind) {
+        case FinishStep::Kind::Done:
+            return seen;
+        case FinishStep::Kind::Notice:
+            step = finish.next();
+            break;
+        case FinishStep::Kind::Question:
+            if (answers.isEmpty()) {
+                ADD_FAILURE() << "an unexpected question: " << step.text.toStdString();
+                return seen;
+            }
+            step = finish.answer(answers.takeFirst());
+            break;
+        case FinishStep::Kind::Archive:
+            step = finish.archived(archivedOk);
+            break;
+        case FinishStep::Kind::RunPacker:
+            step = finish.packerRan(run(step));
+            break;
+        }
+    }
+    ADD_FAILURE() << "the finishing never ended";
+    return seen;
+}
+
+} // namespace
+
+TEST(FinishSessionFlow, AsksInOrderAndRemovesThePacketFilesOnlyAfterTheReadyMessage) {
+    FinishFiles f("OmenUsed=-1\r\nQWKUsed=-1\r\nLastUsedMode=0\r\n");
+    writeFile(f.up("RETURN05.ZIP"), "earlier");
+    FinishSession finish(f.state(), true);
+    ASSERT_EQ(finish.sessionNames(), QStringList{"Kotiboksi"});
+
+    FinishStep step = finish.choose(0);
+    ASSERT_EQ(step.kind, FinishStep::Kind::Question);
+    EXPECT_EQ(step.question, FinishStep::Question::Archive);
+    EXPECT_EQ(step.text, ArchiveQuestion);
+    EXPECT_FALSE(step.busy); // the note of the archive copy is still to be typed
+    step = finish.answer(FinishAnswer::No);
+    ASSERT_EQ(step.kind, FinishStep::Kind::Question);
+    EXPECT_EQ(step.question, FinishStep::Question::Form);
+    EXPECT_EQ(step.text, bothFormsQuestion("Kotiboksi", ReplyForm::Qwk));
+    EXPECT_TRUE(step.busy);
+    step = finish.answer(FinishAnswer::No); // the other form: OMEN
+    ASSERT_EQ(step.kind, FinishStep::Kind::Question);
+    EXPECT_EQ(step.question, FinishStep::Question::ReplaceEarlier);
+    EXPECT_EQ(step.text, replacePacketQuestion(f.up("RETURN05.ZIP")));
+    EXPECT_TRUE(QFile::exists(f.up("RETURN05.ZIP"))); // nothing moved before the answer
+    step = finish.answer(FinishAnswer::Yes);
+
+    ASSERT_EQ(step.kind, FinishStep::Kind::RunPacker);
+    EXPECT_EQ(step.directory, f.work.path());
+    EXPECT_EQ(step.packer.arguments, (QStringList{"-m", QDir::toNativeSeparators(f.up("RETURN05")),
+                                                  "SKIP05.PST", "HEADER05.BBS", "MSG05??.TXT"}));
+    const QString kept = f.up("korvatut/RETURN05-1.ZIP");
+    EXPECT_FALSE(QFile::exists(f.up("RETURN05.ZIP")));
+    EXPECT_EQ(readFile(kept), "earlier");
+    step = finish.packerRan(runPacker(step));
+
+    ASSERT_EQ(step.kind, FinishStep::Kind::Notice);
+    EXPECT_EQ(step.notice, FinishStep::Notice::Information);
+    EXPECT_EQ(step.text, packetReadyText(f.up("RETURN05.ZIP"), kept));
+    EXPECT_EQ(f.lastRead(), "0");
+    // The packet files stay while the user reads where the packet is.
+    EXPECT_TRUE(QFile::exists(f.at("SYSTEM05.BBS")));
+    EXPECT_EQ(zipEntryNames(f.up("RETURN05.ZIP")).value,
+              (QStringList{"SKIP05.PST", "HEADER05.BBS", "MSG0500.TXT", "MSG0501.TXT"}));
+    step = finish.next();
+    EXPECT_EQ(step.kind, FinishStep::Kind::Done);
+    EXPECT_EQ(filesIn(f.work.path()), (QStringList{"PALVEX.INI", "SKIP05.PVX", "USERS05.PVX"}));
+    EXPECT_EQ(filesIn(f.download.path()), QStringList{"KOTIBOX.QWK"});
+    // Out of turn, nothing more happens.
+    EXPECT_EQ(finish.next().kind, FinishStep::Kind::Done);
+    EXPECT_EQ(finish.answer(FinishAnswer::Yes).kind, FinishStep::Kind::Done);
+}
+
+TEST(FinishSessionFlow, EveryStopLeavesTheSessionTheRepliesAndTheEarlierPacketAsTheyWere) {
+    ProgramStart notStarted;
+    notStarted.error = "No such file";
+    ProgramStart failed;
+    failed.started = true;
+    failed.exitCode = 3;
+    failed.output = "levy täynnä";
+    const struct {
+        const char* what;
+        QByteArray section;
+        QList<FinishAnswer> answers;
+        std::optional<ProgramStart> run; // the packer's run; none: the project's packer
+        QStringList steps;               // after the archive question
+        QString packet;                  // the earlier packet
+    } cases[] = {
+        {"Cancel to the archive question",
+         "OmenUsed=-1\r\n",
+         {FinishAnswer::Cancel},
+         {},
+         {"done"},
+         "RETURN05.ZIP"},
+        {"Cancel to the form question",
+         "OmenUsed=-1\r\nQWKUsed=-1\r\n",
+         {FinishAnswer::No, FinishAnswer::Cancel},
+         {},
+         {"question 1", "done"},
+         "RETURN05.ZIP"},
+        {"No to replacing the earlier packet",
+         "QWKUsed=-1\r\n",
+         {FinishAnswer::No, FinishAnswer::No},
+         {},
+         {"question 2", "done"},
+         "KOTIBOX.REP"},
+        {"a packer that does not start",
+         "OmenUsed=-1\r\n",
+         {FinishAnswer::No, FinishAnswer::Yes},
+         notStarted,
+         {"question 2", "packer", "notice 2: " + packerNotStartedText("No such file"), "done"},
+         "RETURN05.ZIP"},
+        {"a QWK packer that fails",
+         "QWKUsed=-1\r\n",
+         {FinishAnswer::No, FinishAnswer::Yes},
+         failed,
+         {"question 2", "packer", "notice 2: " + packerFailedText(3, "levy täynnä"), "done"},
+         "KOTIBOX.REP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FinishFiles f(c.section);
+        writeFile(f.up(c.packet), "earlier");
+        const QStringList before = filesIn(f.work.path());
+        const QByteArray header = readFile(f.at("HEADER05.BBS"));
+        FinishSession finish(f.state(), true);
+        const QStringList seen = finishWith(finish, c.answers, [&](const FinishStep& step) {
+            // The earlier packet is aside while the packer runs.
+            EXPECT_FALSE(QFile::exists(f.up(c.packet)));
+            return c.run ? *c.run : runPacker(step);
+        });
+        EXPECT_EQ(seen, QStringList{AskArchive} + c.steps);
+        EXPECT_EQ(filesIn(f.work.path()), before); // the copied skip list too is gone
+        EXPECT_EQ(readFile(f.at("HEADER05.BBS")), header);
+        EXPECT_TRUE(filesIn(f.work.path() + "/QWK").isEmpty());
+        EXPECT_EQ(filesIn(f.upload.path()), QStringList{c.packet});
+        EXPECT_EQ(readFile(f.up(c.packet)), "earlier");
+        EXPECT_TRUE(filesIn(f.up("korvatut")).isEmpty());
+        EXPECT_EQ(filesIn(f.download.path()), (QStringList{"KOTIBOX.QWK", "OMEN05.ZIP"}));
+        EXPECT_EQ(f.lastRead(), "12");
+    }
+}
+
+TEST(FinishSessionFlow, AQwkFinishRemovesTheDownloadedPacketAndTheHeaderAndTellsWhatStayed) {
+    FinishFiles f("QWKUsed=-1\r\n");
+    FinishSession finish(f.state(), false);
+    // The sysop order of record 2 goes only with the user's Yes.
+    writeFile(f.at("HEADER05.BBS"),
+              readFile(f.at("HEADER05.BBS")) +
+                  encodeReplyRecord(replyRecord(ReplyRecord::DeleteOrder, 1, 1, "Ville", "")));
+    QStringList seen = finishWith(finish, {FinishAnswer::No});
+    EXPECT_EQ(seen, (QStringList{"question 3", "done"}));
+    EXPECT_TRUE(filesIn(f.work.path() + "/QWK").isEmpty());
+    EXPECT_TRUE(filesIn(f.upload.path()).isEmpty());
+
+    ASSERT_TRUE(QDir(f.work.path()).mkdir("NFILE05.BBS.d"));
+    ASSERT_TRUE(QFile::remove(f.at("NFILE05.BBS")));
+    ASSERT_TRUE(QDir(f.work.path()).rename("NFILE05.BBS.d", "NFILE05.BBS"));
+    FinishSession again(f.state(), false);
+    seen = finishWith(again, {FinishAnswer::Yes});
+    EXPECT_EQ(seen, (QStringList{"question 3", "packer",
+                                 "notice 1: Istunnon tiedostoja ei voitu poistaa: NFILE05.BBS.",
+                                 "notice 0: " + packetReadyText(f.up("KOTIBOX.REP"), {}), "done"}));
+    EXPECT_EQ(zipEntryNames(f.up("KOTIBOX.REP")).value, QStringList{"KOTIBOX.MSG"});
+    EXPECT_EQ(filesIn(f.work.path()), (QStringList{"MSG0500.TXT", "MSG0501.TXT", "PALVEX.INI",
+                                                   "SKIP05.PVX", "USERS05.PVX"}));
+    EXPECT_TRUE(filesIn(f.download.path()).isEmpty());
+    EXPECT_EQ(f.lastRead(), "0");
+}
+
+TEST(FinishSessionFlow, TheArchiveStepComesBeforePackingAndAFailedCopyStops) {
+    for (const bool copied : {true, false}) {
+        SCOPED_TRACE(copied);
+        FinishFiles f("OmenUsed=-1\r\n");
+        ProgramState state = f.state();
+        state.AutoArchive = -1;
+        FinishSession finish(state, true);
+        const QStringList seen = finishWith(finish, {}, runPacker, copied);
+        EXPECT_TRUE(QDir(f.work.path()).exists("ARKISTO"));
+        if (copied) {
+            EXPECT_EQ(seen, (QStringList{"archive", "packer",
+                                         "notice 0: " + packetReadyText(f.up("RETURN05.ZIP"), {}),
+                                         "done"}));
+        } else {
+            EXPECT_EQ(seen, (QStringList{"archive",
+                                         "notice 1: Istuntoa ei arkistoitu, joten pakkaus "
+                                         "keskeytettiin. Kaikki tiedostot jäivät ennalleen.",
+                                         "done"}));
+            EXPECT_TRUE(QFile::exists(f.at("SYSTEM05.BBS")));
+        }
+    }
+    FinishFiles f("OmenUsed=-1\r\n");
+    FinishSession none(f.state(), true);
+    EXPECT_EQ(none.choose(1).kind, FinishStep::Kind::Done);
+    EXPECT_EQ(none.choose(-1).kind, FinishStep::Kind::Done);
+}
+
+// After the packer: a broken packet goes unless the packer took away a file
+// that exists nowhere else; the earlier packet comes back to its name.
+TEST(ReplacedPackets, AFailedPackingPutsTheEarlierPacketBackAndKeepsAPacketThatMayHoldTheReplies) {
+    const struct {
+        const char* what;
+        bool repliesTaken; // a moved file is gone
+    } cases[] = {
+        {"the replies are still there", false},
+        {"the packer took the replies", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work, upload;
+        const QDir up(upload.path());
+        writeFile(up.filePath("RETURN05.ZIP"), "earlier");
+        const QString reply = QDir(work.path()).filePath("MSG0500.TXT");
+        writeFile(reply, "the only copy");
+        const ReplyPacking packing{
+            up.filePath("RETURN05.ZIP"), up.filePath("RETURN05.ZIP"), {"MSG0500.TXT"}, {reply}};
+        const FileValue<QString> aside = setAsideEarlier(packing);
+        ASSERT_TRUE(aside.ok());
+        EXPECT_EQ(aside.value, up.filePath("korvatut/RETURN05-1.ZIP"));
+        // The packer writes a packet no one can read, and ends well.
+        writeFile(up.filePath("RETURN05.ZIP"), "PK\x03\x04 rikki");
+        if (c.repliesTaken) {
+            ASSERT_TRUE(QFile::remove(reply));
+        }
+        ProgramStart run;
+        run.started = true;
+        run.exitCode = 0;
+        const PackedReplies packed = settlePacking(packing, aside.value, run);
+        EXPECT_TRUE(packed.error.startsWith(
+            "Pakkausohjelma päättyi, mutta vastauspaketti ei ole kunnossa.\n\nVastauspakettia "
+            "RETURN05.ZIP ei voitu lukea: "))
+            << packed.error.toStdString();
+        if (c.repliesTaken) {
+            EXPECT_EQ(readFile(up.filePath("korvatut/RETURN05-2.ZIP")), "PK\x03\x04 rikki");
+            EXPECT_TRUE(packed.error.endsWith(
+                "joten sen tekemä paketti siirrettiin nimelle " +
+                QDir::toNativeSeparators(up.filePath("korvatut/RETURN05-2.ZIP")) + "."));
+        }
+        EXPECT_EQ(readFile(up.filePath("RETURN05.ZIP")), "earlier");
+        EXPECT_EQ(filesIn(up.filePath("korvatut")).size(), c.repliesTaken ? 1 : 0);
+        EXPECT_EQ(QFile::exists(reply), !c.repliesTaken);
+    }
 }

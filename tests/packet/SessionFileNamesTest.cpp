@@ -1,4 +1,5 @@
 #include "packet/SessionFileNames.h"
+#include "packet/SessionFiles.h"
 #include "platform/Files.h"
 #include "support/TestFiles.h"
 
@@ -11,22 +12,6 @@ using namespace palvex;
 using namespace palvex::test;
 
 namespace {
-
-// Removes a set the way the session commands do: names in any letter case,
-// patterns until none is left.
-void removeSet(const SessionFileSet& set, const QString& base, const QString& download) {
-    for (const QString& pattern : set.downloadPatterns)
-        for (const QString& name : findFiles(download, pattern))
-            deleteFile(QDir(download).filePath(name));
-    for (const QString& pattern : set.patterns)
-        for (const QString& name : findFiles(base, pattern))
-            deleteFile(QDir(base).filePath(name));
-    for (const QString& name : set.names) {
-        const QString path = findPath(base, name);
-        if (!path.isEmpty())
-            deleteFile(path);
-    }
-}
 
 QStringList filesIn(const QString& dir) {
     QStringList names = QDir(dir).entryList(QDir::Files);
@@ -92,7 +77,7 @@ TEST(SessionFileNames, DeletingASessionRemovesItsPacketAndReplyFilesOnly) {
                "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI"});
     createAll(download.path(), {"OMEN12.ZIP", "omen12.a01", "OMEN13.ZIP", "MYBBS.QWK"});
 
-    removeSet(sessionDeletionFiles("12"), base.path(), download.path());
+    EXPECT_TRUE(removeSessionFiles(sessionDeletionFiles("12"), base.path(), download.path()).ok());
     EXPECT_EQ(filesIn(base.path()),
               (QStringList{"MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI", "SKIP12.PVX",
                            "SYSTEM13.BBS", "TAG12.ZUV", "TRASH12.PVX", "USERS12.PVX"}));
@@ -107,7 +92,7 @@ TEST(SessionFileNames, FinishingKeepsWhatThePackerMoves) {
                "BULLET12.BBS", "BNAMES12.BBS", "SELECT12.CNF", "HEADER12.BBS", "MSG1200.TXT",
                "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX"});
     createAll(download.path(), {"OMEN12.ZIP"});
-    removeSet(finishedSessionFiles("12"), base.path(), download.path());
+    EXPECT_TRUE(removeSessionFiles(finishedSessionFiles("12"), base.path(), download.path()).ok());
     EXPECT_EQ(filesIn(base.path()), (QStringList{"HEADER12.BBS", "MSG1200.TXT", "SKIP12.PVX",
                                                  "TRASH12.PVX", "USERS12.PVX"}));
     EXPECT_TRUE(filesIn(download.path()).isEmpty());
@@ -142,4 +127,37 @@ TEST(SessionFileNames, ArchiveSlotsNameEveryFileOfASession) {
     EXPECT_TRUE(matchesDosPattern("huomAB.002", archiveSlotPattern(2)));
     EXPECT_FALSE(matchesDosPattern("huomAB.020", archiveSlotPattern(2)));
     EXPECT_TRUE(matchesDosPattern("newmsg12.999", ArchiveAnyEntryPattern));
+}
+
+TEST(SessionFileRemoval, FindsEveryCaseReportsWhatStaysAndLooksNowhereWithoutTheDownloadDirectory) {
+    QTemporaryDir base;
+    QTemporaryDir download;
+    createAll(base.path(), {"system12.bbs", "Msg1200.Txt", "MSG1201.TXT", "KEEP.TXT"});
+    // A directory where a file of the set would be is the user's: it stays and is named.
+    ASSERT_TRUE(QDir(base.path()).mkdir("INFO12.BBS"));
+    createAll(download.path(), {"omen12.zip", "mybbs.QWK", "OTHER.QWK"});
+    SessionFileSet set;
+    set.names = {"SYSTEM12.BBS", "INFO12.BBS", "NEWMSG12.TXT"};
+    set.patterns = {"MSG12??.TXT"};
+    set.downloadPatterns = {"OMEN12.???"};
+    set.downloadNames = {"MYBBS.qwk"};
+    const FileResult removed = removeSessionFiles(set, base.path(), download.path());
+    EXPECT_EQ(removed.error, "Istunnon tiedostoja ei voitu poistaa: INFO12.BBS.");
+    EXPECT_EQ(filesIn(base.path()), QStringList{"KEEP.TXT"});
+    EXPECT_TRUE(QDir(base.path()).exists("INFO12.BBS"));
+    EXPECT_EQ(filesIn(download.path()), QStringList{"OTHER.QWK"});
+
+    // Without a download directory its names are not looked for in the
+    // current directory, nor in the working directory.
+    createAll(base.path(), {"OMEN12.ZIP", "MYBBS.QWK"});
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(base.path());
+    for (const QString& none : {QString(), QDir(download.path()).filePath("missing")}) {
+        SessionFileSet downloads;
+        downloads.downloadPatterns = set.downloadPatterns;
+        downloads.downloadNames = set.downloadNames;
+        EXPECT_TRUE(removeSessionFiles(downloads, base.path(), none).ok());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(filesIn(base.path()), (QStringList{"KEEP.TXT", "MYBBS.QWK", "OMEN12.ZIP"}));
 }

@@ -2,7 +2,7 @@
 
 #include "AboutBox.h"
 #include "Arkistofrm.h"
-#include "FinishSession.h"
+#include "FinishSessionDialog.h"
 #include "Getdir.h"
 #include "Oletusar.h"
 #include "SessionArchiving.h"
@@ -128,7 +128,7 @@ void Mainform::buildMenus() {
     m_sessions = new SessionCommands(*this, m_state, m_desktop);
     // Archiving before packing: a failed or refused archive copy stops it.
     auto finishSession =
-        new FinishSession(*this, m_state, m_desktop, [this](const QString& sessionId) {
+        new FinishSessionDialog(*this, m_state, m_desktop, [this](const QString& sessionId) {
             return archiveSessionAsking(m_state.BaseDir, sessionId, m_desktop);
         });
     const auto chooseDirectory = [this](int mode) {

@@ -5,9 +5,9 @@
 #include "PctBar.h"
 #include "Sessions.h"
 #include "app/PacketPlacement.h"
+#include "app/SessionDeletion.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
-#include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
@@ -15,7 +15,6 @@
 #include "packet/ProgramState.h"
 #include "packet/QwkConversion.h"
 #include "packet/QwkReplyPacket.h"
-#include "packet/ReplyRecord.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "packet/ui/Qwk2Omen.h"
@@ -23,7 +22,6 @@
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ProgressPacing.h"
-#include "platform/Units.h"
 #include "reader/ui/Readmsg.h"
 #include "writer/ui/Skandit.h"
 
@@ -51,12 +49,6 @@ QString unrecognisedPacketText(const QString& path) {
            QStringLiteral("Omen-viestipaketissa on esiintyy sana OMEN. Ohjelma ei tunnistanut "
                           "valitsemaasi tiedostoa. Todennäköisesti olet yrittänyt purkaa jotain "
                           "muuta tiedostoa kuin Omen-viestipakettia.");
-}
-
-// Deletes every file of dir matching pattern.
-void deleteMatching(const QString& dir, const QString& pattern) {
-    for (const QString& name : findFiles(dir, pattern))
-        deleteFile(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -115,53 +107,16 @@ void SessionCommands::deleteSession() {
         return;
     }
     const QString id = m_state.SessionId;
-
-    const QString header = findPath(base, replyHeaderFileName(id));
-    if (!header.isEmpty()) {
-        const qint64 count = qRound64(QFileInfo(header).size() / double(ReplyRecordSize));
-        const QString shownName = shownBbsName(
-            storedCharset(settingsFile(base).load(), m_state.BbsName), m_state.BbsName);
-        const MsgAnswer answer = m_desktop.messageBox(
-            QStringLiteral("Löydetty ") + numberText(count) + QStringLiteral(" viestiä -> ") +
-                shownName + QStringLiteral("\nHaluatko varmasti tuhota viestit?"),
-            MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("Istunnon tuhoaminen"));
-        if (answer != MsgAnswer::Ok) {
-            m_state.clearSession();
-            return;
-        }
-        deleteFile(header);
+    const QString question = deletionQuestion(base, id, m_state.BbsName);
+    if (!question.isEmpty() &&
+        m_desktop.messageBox(question, MsgIcon::Question, MsgButtons::OkCancel,
+                             DeletionQuestionTitle) != MsgAnswer::Ok) {
+        m_state.clearSession();
+        return;
     }
-
-    const SessionFileSet files = sessionDeletionFiles(id);
-    const QString download = m_state.User.downloadDir;
-    if (directoryExists(download)) {
-        for (const QString& pattern : files.downloadPatterns)
-            deleteMatching(download, pattern);
-    }
-    for (const QString& pattern : files.patterns)
-        deleteMatching(base, pattern);
-
-    // The downloaded QWK packet of this BBS, when its last packet was QWK. Without a
-    // download directory the name would be looked up in the current one instead.
-    const QString lastMode = settingsFile(base).read(m_state.BbsName, SettingsNames::LastUsedMode);
-    if (!lastMode.isEmpty() && parseNumber(lastMode) == parseNumber(SettingsNames::LastUsedQwk) &&
-        directoryExists(download)) {
-        QString bbsId = QString::fromLatin1(infoLine(base, id, "ORIGIN:"));
-        bbsId = bbsId.mid(bbsId.indexOf(QLatin1Char(':')) + 1).trimmed();
-        // The BBSID names a file: it must not lead out of the download directory.
-        if (!bbsId.isEmpty() && !bbsId.contains(QLatin1Char('/')) &&
-            !bbsId.contains(QLatin1Char('\\')) && bbsId != QLatin1String("..")) {
-            const QString packet = findPath(download, qwkPacketName(bbsId));
-            if (!packet.isEmpty())
-                deleteFile(packet);
-        }
-    }
-
-    for (const QString& name : files.names) {
-        const QString path = findPath(base, name);
-        if (!path.isEmpty())
-            deleteFile(path);
-    }
+    const FileResult deleted = removeSession(base, m_state.User.downloadDir, id, m_state.BbsName);
+    if (!deleted.ok())
+        m_desktop.messageBox(deleted.error, MsgIcon::Exclamation);
     m_state.clearSession();
 }
 

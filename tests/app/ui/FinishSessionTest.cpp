@@ -1,5 +1,5 @@
 #include "app/FinishSession.h"
-#include "app/ui/FinishSession.h"
+#include "app/ui/FinishSessionDialog.h"
 #include "app/ui/Mainform.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
@@ -655,7 +655,7 @@ TEST(FinishSessionArchive, TheArchiveStepRunsBeforePackingAndAFailureStopsIt) {
         QWidget window;
         window.show();
         QStringList archivedIds;
-        FinishSession finish(window, state, desktop, [&](const QString& id) {
+        FinishSessionDialog finish(window, state, desktop, [&](const QString& id) {
             archivedIds << id;
             EXPECT_TRUE(QDir(work.path()).exists("ARKISTO"));
             return c.archived;

@@ -334,10 +334,7 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
                 break;
             }
             }
-            // "Lopeta istunto" still enters the working directory itself.
-            if (!caption.contains(QString::fromUtf8("Lopeta &istunto"))) {
-                EXPECT_EQ(QDir::currentPath(), current);
-            }
+            EXPECT_EQ(QDir::currentPath(), current);
             if (!byShortcut) {
                 EXPECT_EQ(seen.join('/').toStdString(), caption.toStdString());
             } else {
