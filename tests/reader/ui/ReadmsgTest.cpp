@@ -113,7 +113,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         d.answerMessage(MsgAnswer::Ok);
         Readmsg r(s.state, d, s.shared());
         int ended = 0;
-        r.model().setTerminator([&] {
+        r.setTerminator([&] {
             ++ended;
             r.close();
         });
