@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,24 @@ TEST_F(ReaderModelTest, NextAreaMarksThePassedMessagesRead) {
     EXPECT_EQ(model->CurrentMessage, 6);
     EXPECT_TRUE(session.statusOnDisk(5) & StatusRead);
     EXPECT_TRUE(session.statusOnDisk(6) & StatusRead);
+}
+
+// The messages passed over and the one the command ends on are marked in
+// one write: marks that cannot be written are told once, not for each
+// message; a message shown by itself tells its own.
+TEST_F(ReaderModelTest, MarksThatCannotBeWrittenAreToldOnceByTheNextAreaCommand) {
+    open();
+    // The index on the disk ends before the records to mark.
+    writeFile(session.indexPath(), readFile(session.indexPath()).left(IndexRecordSize));
+    const QString failure =
+        "Hakemistotiedostoa " + QFileInfo(session.indexPath()).fileName() + " ei voi kirjoittaa.";
+    model->nextArea();
+    EXPECT_EQ(model->CurrentMessage, 4);
+    const QList<ReaderNotice> told = model->takeNotices();
+    EXPECT_EQ(told, (QList<ReaderNotice>{{ReaderNotice::Kind::Warning, failure, QString()}}));
+
+    model->next();
+    EXPECT_EQ(notices(), QStringList{failure});
 }
 
 TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
