@@ -600,6 +600,9 @@ TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
     open();
     desktop.answerInput(QString("5"));
     choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].kind, "input");
+    EXPECT_TRUE(desktop.calls()[0].text.startsWith("Kirjoita lukuaika sekunneissa"));
     EXPECT_EQ(background("Panel3D3"), Yellow);
     now = now.addSecs(5);
     reader->clockTick();
