@@ -10,6 +10,8 @@
 #include "packet/SessionList.h"
 #include "reader/ReaderModel.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace palvex::fuzz {
@@ -20,6 +22,8 @@ namespace {
 // Returns false when the reader found the index damaged.
 bool readEveryMessage(ProgramState& state, OpenSession& session) {
     ReaderModel reader(state, session);
+    // A damaged index goes as the reader window lets it go, after its notice.
+    const auto removal = qScopeGuard([&reader] { reader.removeDamagedIndex(); });
     // No message file or no messages: nothing to read, nothing damaged.
     if (!reader.openSession())
         return true;

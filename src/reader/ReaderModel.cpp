@@ -262,14 +262,18 @@ FileValue<QString> ReaderModel::openLongMessage() {
     return FileValue<QString>::of(QStringLiteral("write.exe ") + LongMessageFileName);
 }
 
-// The index files are deleted at once; the notice tells the user so, and
-// the window ends the program when it has been shown.
+// The notice tells the user that the index files are deleted and the
+// program ends; both follow once it has been shown.
 void ReaderModel::indexDamaged() {
     notify(ReaderNotice::Kind::Stop, DamagedIndexText, DamagedIndexTitle);
-    m_session.removeIndexFiles();
     m_ended = true;
     m_session.closeMessageFile();
     m_autoBrowse = false;
+}
+
+void ReaderModel::removeDamagedIndex() {
+    if (m_ended)
+        m_session.removeIndexFiles();
 }
 
 void ReaderModel::next() {

@@ -58,9 +58,12 @@ public:
     // The boxes to show since the last call, in order; the list is then
     // empty.
     [[nodiscard]] QList<ReaderNotice> takeNotices();
-    // True once a damaged index has been reported (the notice is waiting)
-    // and deleted: the program is then to end.
+    // True once the index has proved damaged: the reader has closed its
+    // message file and its notice is waiting. Once the notice has been
+    // shown, removeDamagedIndex deletes the index files and the program
+    // ends.
     bool ended() const { return m_ended; }
+    void removeDamagedIndex();
 
     // The caption from the BBS name and the SYSOP and ORIGIN lines of the
     // information file.

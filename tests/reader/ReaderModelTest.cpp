@@ -399,6 +399,8 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
         ASSERT_EQ(told.size(), 1) << c.what;
         EXPECT_EQ(told[0].title, "Ohjelman ajo keskeytetään");
         EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Stop);
+        EXPECT_TRUE(fileExistsIn(s.dir.path(), "INDEX01.ZUV")) << c.what; // until it is shown
+        m.removeDamagedIndex();
         EXPECT_FALSE(fileExistsIn(s.dir.path(), "INDEX01.ZUV")) << c.what;
         EXPECT_FALSE(fileExistsIn(s.dir.path(), "STAT01.ZUV")) << c.what;
         EXPECT_FALSE(m.isOpen());

@@ -601,6 +601,7 @@ bool Readmsg::showNotices() {
         return true;
     if (!m_terminated) {
         m_terminated = true;
+        m_model.removeDamagedIndex();
         m_terminate();
     }
     return false;

@@ -122,6 +122,9 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         EXPECT_EQ(ended, c.removeMessageFile ? 0 : 1) << c.what;
         EXPECT_FALSE(r.palette()->isVisible()) << c.what;
         ASSERT_EQ(d.messages().size(), 1) << c.what;
+        // A damaged index is deleted once its box has been answered.
+        EXPECT_EQ(QFile::exists(QDir(s.dir.path()).filePath("INDEX01.ZUV")), c.removeMessageFile)
+            << c.what;
         r.close();
         EXPECT_EQ(s.ini().read("Testi-BBS", "lastread").trimmed(), "4") << c.what;
         EXPECT_EQ(s.ini().read("Pakki", "active", "-1"), "-1") << c.what;
