@@ -15,7 +15,6 @@
 #include "reader/TextSearch.h"
 #include "reader/ui/PickSubject.h"
 #include "support/PacketBuilder.h"
-#include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -131,12 +130,11 @@ void searchNothing(benchmark::State& bench, bool unread) {
         bench.PauseTiming();
         test::writeFile(indexPath, s.indexBytes);
         ProgramState state = s.state;
-        test::ScriptedDesktop desktop;
         MessageIndex index = unread ? s.index : loadIndex(indexPath).value;
         OpenSession files(state.BaseDir, state.SessionId, index, s.areas);
         if (!unread)
             (void)files.markRead(1, index.MessageCount);
-        ReaderModel model(state, desktop, files);
+        ReaderModel model(state, files);
         if (!model.open())
             bench.SkipWithError("the reader did not open");
         bench.ResumeTiming();

@@ -8,8 +8,9 @@
 #include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "packet/SessionList.h"
-#include "platform/Desktop.h"
 #include "reader/ReaderModel.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -17,53 +18,12 @@ namespace palvex::fuzz {
 
 namespace {
 
-// Answers every box with its first button and starts no program: the
-// reader then takes the paths a user's "Yes" opens.
-class QuietDesktop : public Desktop {
-public:
-    MsgAnswer messageBox(const QString&, MsgIcon, MsgButtons buttons, const QString&,
-                         std::optional<MsgAnswer>) override {
-        switch (buttons) {
-        case MsgButtons::Ok:
-        case MsgButtons::OkCancel:
-            return MsgAnswer::Ok;
-        default:
-            return MsgAnswer::Yes;
-        }
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const FileDialogRequest&) override { return QString(); }
-    QString saveFileName(const FileDialogRequest&) override { return QString(); }
-    std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
-    std::optional<quint32> chooseColor(quint32) override { return std::nullopt; }
-    void setBusy(bool) override {}
-    QString clipboardText() override { return QString(); }
-    void setClipboardText(const QString&) override {}
-    void playSound(const QString&) override {}
-    PrintOutcome print(const PrintRequest&) override { return {}; }
-    ProgramStart runAndWait(const QString&, const QStringList&, WindowState) override {
-        return notStarted();
-    }
-    ProgramStart startProgram(const QString&, const QStringList&, WindowState) override {
-        return notStarted();
-    }
-    void setProgramLookup(ProgramLookup) override {}
-
-private:
-    static ProgramStart notStarted() {
-        ProgramStart start;
-        start.error = QStringLiteral("no programs are started while fuzzing");
-        return start;
-    }
-};
-
 // The reader on every message in index order and through its moves.
 // Returns false when the reader found the index damaged.
 bool readEveryMessage(ProgramState& state, OpenSession& session) {
-    QuietDesktop desktop;
-    ReaderModel reader(state, desktop, session);
+    ReaderModel reader(state, session);
+    // A damaged index goes as the reader window lets it go, after its notice.
+    const auto removal = qScopeGuard([&reader] { reader.removeDamagedIndex(); });
     // No message file or no messages: nothing to read, nothing damaged.
     if (!reader.openSession())
         return true;

@@ -11,4 +11,9 @@ inline const QString PrintDocumentName = QStringLiteral("Viesti");
 // line in front when withHeader.
 QString printedMessageText(const QString& header, const QString& paneText, bool withHeader);
 
+// The question whether the header block is printed in front (Yes, No or
+// Cancel), and its box's title.
+QString printHeaderQuestion(const QString& header);
+inline const QString PrintHeaderTitle = QStringLiteral("Viestin tulostus");
+
 } // namespace palvex

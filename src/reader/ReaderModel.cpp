@@ -8,39 +8,40 @@
 #include "packet/ProgramState.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SettingsNames.h"
-#include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace palvex {
 
 namespace {
 
 const QString LastMessageText = QStringLiteral("Viimeinen viesti.");
-const QString LongMessageText = QStringLiteral(
-    "Viesti on pitkä. Voit lukea sen kokonaan lukuikkunassa, tai teksti ladataan halutessasi "
-    "kokonaisuudessaan Write-editoriin. Vastaa Yes, jos haluat lukea viestin Write-editorin "
-    "avulla.");
 const QString DamagedIndexText = QStringLiteral(
     "Indeksitiedosto on luultavasti joko väärä tai viottunut. Poistan indeksitiedoston ja "
     "pysäytän ohjelman. Käynnistä Palvex uudelleen.");
 const QString DamagedIndexTitle = QStringLiteral("Ohjelman ajo keskeytetään");
 const QString AreaMissingText = QStringLiteral("Aluetta ei ole lukupaketissa.");
-const QString BrowsePrompt = QStringLiteral(
-    "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
-    "ennen siirtymistä seuraavaan viestiin.");
 const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
 
 } // namespace
 
-ReaderModel::ReaderModel(ProgramState& state, Desktop& desktop, OpenSession& session)
-    : m_state(state), m_desktop(desktop), m_session(session) {}
+ReaderModel::ReaderModel(ProgramState& state, OpenSession& session)
+    : m_state(state), m_session(session) {}
 
 ReaderModel::~ReaderModel() = default;
+
+QList<ReaderNotice> ReaderModel::takeNotices() {
+    return std::exchange(m_notices, {});
+}
+
+void ReaderModel::notify(ReaderNotice::Kind kind, const QString& text, const QString& title) {
+    m_notices.append({kind, text, title});
+}
 
 QString ReaderModel::caption() const {
     // The name is kept as the packet spells it (it names the BBS's section);
@@ -77,13 +78,13 @@ bool ReaderModel::openSession(const IniSnapshot& ini) {
 
     const FileResult opened = m_session.openMessageFile();
     if (!opened.ok()) {
-        m_desktop.messageBox(opened.error);
+        notify(ReaderNotice::Kind::Plain, opened.error);
         return false;
     }
     if (messageCount() < 1) {
         // The session picker opens the reader only on a session with messages.
         m_session.closeMessageFile();
-        m_desktop.messageBox(QStringLiteral("Lukupaketissa ei ole viestejä."));
+        notify(ReaderNotice::Kind::Plain, QStringLiteral("Lukupaketissa ei ole viestejä."));
         return false;
     }
 
@@ -176,16 +177,15 @@ std::optional<int> ReaderModel::headerArea(int n) {
 }
 
 bool ReaderModel::loadMessage(int n) {
-    return load(n, false);
+    const LoadOutcome loaded = load(n);
+    if (!loaded.marked.ok())
+        notify(ReaderNotice::Kind::Warning, loaded.marked.error);
+    return loaded.loaded;
 }
 
-// quiet: the messages that the next-area command passes over are read and
-// marked without a box about a mark that could not be written; the message
-// it ends on is loaded again.
-bool ReaderModel::load(int n, bool quiet) {
+ReaderModel::LoadOutcome ReaderModel::load(int n) {
     if (!isOpen() || n < 1 || n > messageCount())
-        return false;
-    BusyPointer busy(m_desktop);
+        return {};
     CurrentMessage = n;
     // Read from the shared index now: a writing window may have set a bit
     // since this message was last shown.
@@ -196,7 +196,7 @@ bool ReaderModel::load(int n, bool quiet) {
     const std::optional<QByteArray> read = messageText(n);
     if (!read) {
         indexDamaged();
-        return false;
+        return {};
     }
     const QByteArray& stored = *read;
     const QByteArray converted = fromBbsCharset(m_state.Charset, stored);
@@ -237,48 +237,43 @@ bool ReaderModel::load(int n, bool quiet) {
         QString::fromLatin1(shown.Recipient).compare(m_state.User.name, Qt::CaseInsensitive) == 0;
     m_message = shown;
 
-    if ((status & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0) {
-        const FileResult marked = m_session.setStatus(n, StatusRead);
-        if (!marked.ok() && !quiet)
-            m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
-    }
-    return true;
+    LoadOutcome loaded;
+    loaded.loaded = true;
+    if ((status & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0)
+        loaded.marked = m_session.setStatus(n, StatusRead);
+    return loaded;
 }
 
-void ReaderModel::offerLongMessage() {
+std::optional<QString> ReaderModel::longMessageOffer() {
     const int n = CurrentMessage;
     if (!isOpen() || !m_message.LongText || m_offered.contains(n))
-        return;
+        return std::nullopt;
     m_offered.insert(n);
-    if (m_desktop.messageBox(LongMessageText, MsgIcon::Question, MsgButtons::YesNo, QString(),
-                             MsgAnswer::No) == MsgAnswer::Yes)
-        openInWordProcessor(n);
+    return LongMessageQuestion;
 }
 
-// The whole message goes to temp.txt and Write opens it; the reader does
-// not wait for it. A file that could not be written whole is not offered.
-void ReaderModel::openInWordProcessor(int n) {
+FileValue<QString> ReaderModel::openLongMessage() {
+    const int n = CurrentMessage;
     const FileResult written =
         writeWholeFile(m_session.filePath(LongMessageFileName),
                        [this, n](QIODevice& out) { return writeWholeMessage(n, out); });
-    if (!written.ok()) {
-        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
-        return;
-    }
-    const ProgramStart start = m_desktop.startProgram(
-        QStringLiteral("write.exe ") + LongMessageFileName, WindowState::Maximized);
-    if (!start.started)
-        m_desktop.messageBox(start.error, MsgIcon::Exclamation);
+    if (!written.ok())
+        return FileValue<QString>::failed(written.error);
+    return FileValue<QString>::of(QStringLiteral("write.exe ") + LongMessageFileName);
 }
 
+// The notice tells the user that the index files are deleted and the
+// program ends; both follow once it has been shown.
 void ReaderModel::indexDamaged() {
-    m_desktop.messageBox(DamagedIndexText, MsgIcon::Stop, MsgButtons::Ok, DamagedIndexTitle);
-    m_session.removeIndexFiles();
+    notify(ReaderNotice::Kind::Stop, DamagedIndexText, DamagedIndexTitle);
     m_ended = true;
     m_session.closeMessageFile();
     m_autoBrowse = false;
-    if (m_terminate)
-        m_terminate();
+}
+
+void ReaderModel::removeDamagedIndex() {
+    if (m_ended)
+        m_session.removeIndexFiles();
 }
 
 void ReaderModel::next() {
@@ -288,8 +283,7 @@ void ReaderModel::next() {
         return;
     if (CurrentMessage == messageCount()) {
         m_autoBrowse = false;
-        m_desktop.messageBox(LastMessageText, MsgIcon::Information, MsgButtons::Ok,
-                             m_state.BbsName);
+        notify(ReaderNotice::Kind::Information, LastMessageText, m_state.BbsName);
     }
 }
 
@@ -309,7 +303,9 @@ void ReaderModel::last() {
 // read mark, set in memory only. The area is taken from the start of the
 // message where its 0x02 is found there (the character-set conversions
 // and the MIME decoding change neither the header line's number nor where
-// the header ends); any other message is loaded whole, quietly.
+// the header ends); any other message is loaded whole, and a read mark that
+// could not be written is not told: the message the command ends on is
+// loaded again, and the marks are written in one go.
 std::optional<int> ReaderModel::passArea(int n) {
     constexpr qint64 HeaderPart = 1024;
     QByteArray start;
@@ -326,7 +322,7 @@ std::optional<int> ReaderModel::passArea(int n) {
         CurrentMessage = n;
         area = parseHeader(messageHeader(start)).MessageArea;
     } else {
-        if (!load(n, true))
+        if (!load(n).loaded)
             return std::nullopt;
         area = m_message.MessageArea;
     }
@@ -338,7 +334,6 @@ std::optional<int> ReaderModel::passArea(int n) {
 void ReaderModel::nextArea() {
     if (!isOpen())
         return;
-    BusyPointer busy(m_desktop);
     const int area = m_message.MessageArea;
     // Every message passed over, the one it ends on included, is marked read
     // in memory, and the marks go into the index file in one write.
@@ -352,7 +347,7 @@ void ReaderModel::nextArea() {
     }
     const FileResult marked = m_session.writeMarks();
     if (!marked.ok())
-        m_desktop.messageBox(marked.error, MsgIcon::Exclamation);
+        notify(ReaderNotice::Kind::Warning, marked.error);
     loadMessage(CurrentMessage);
 }
 
@@ -371,7 +366,7 @@ void ReaderModel::findArea(const QString& chosenAreaName, int chosenAreaNumber) 
     if (found)
         CurrentMessage = found;
     else
-        m_desktop.messageBox(AreaMissingText, MsgIcon::Exclamation);
+        notify(ReaderNotice::Kind::Warning, AreaMissingText);
     loadMessage(CurrentMessage);
 }
 
@@ -390,8 +385,7 @@ void ReaderModel::nextToUser() {
     loadMessage(CurrentMessage);
 }
 
-void ReaderModel::askAutoBrowse(const QDateTime& now) {
-    const auto answer = m_desktop.inputBox(BrowsePrompt, QString(), QString());
+void ReaderModel::startAutoBrowse(const std::optional<QString>& answer, const QDateTime& now) {
     m_browseInterval = answer ? int(std::clamp<qint64>(parseInteger(*answer), 0, 86400)) : 0;
     if (m_browseInterval > 0) {
         m_autoBrowse = true;
@@ -399,9 +393,13 @@ void ReaderModel::askAutoBrowse(const QDateTime& now) {
     }
 }
 
-bool ReaderModel::clockTick(const QDateTime& now) {
+bool ReaderModel::browseDue(const QDateTime& now) const {
     // Whole date and time: the interval is measured across midnight too.
-    if (!m_autoBrowse || !isOpen() || m_lastStep.secsTo(now) < m_browseInterval)
+    return m_autoBrowse && isOpen() && m_lastStep.secsTo(now) >= m_browseInterval;
+}
+
+bool ReaderModel::clockTick(const QDateTime& now) {
+    if (!browseDue(now))
         return false;
     m_lastStep = now;
     next();
@@ -413,8 +411,7 @@ void ReaderModel::close() {
         IniFile ini = settingsFile(m_session.baseDir());
         if (!ini.write(m_state.BbsName, SettingsNames::LastRead.name,
                        numberText(qint64(CurrentMessage))))
-            m_desktop.messageBox(cannotWriteText(ini.path()) + PlaceNotStoredText,
-                                 MsgIcon::Exclamation);
+            notify(ReaderNotice::Kind::Warning, cannotWriteText(ini.path()) + PlaceNotStoredText);
     }
     m_state.clearSession();
     m_session.close();

@@ -5,9 +5,11 @@
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
 #include "packet/ShownMessage.h"
+#include "platform/FileResult.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -16,34 +18,60 @@
 
 namespace palvex {
 
-class Desktop;
 class IniSnapshot;
 struct ProgramState;
+
+// A box the reader's window shows for the reader, in the order the reader
+// met its cause.
+struct ReaderNotice {
+    enum class Kind { Plain, Warning, Information, Stop };
+    Kind kind = Kind::Plain;
+    QString text;
+    QString title; // empty: the program's own
+    friend bool operator==(const ReaderNotice&, const ReaderNotice&) = default;
+};
+
+// The reader's question whether to open the long message in Write.
+inline const QString LongMessageQuestion = QStringLiteral(
+    "Viesti on pitkä. Voit lukea sen kokonaan lukuikkunassa, tai teksti ladataan halutessasi "
+    "kokonaisuudessaan Write-editoriin. Vastaa Yes, jos haluat lukea viestin Write-editorin "
+    "avulla.");
+// The automatic browsing's question of the seconds per message.
+inline const QString AutoBrowsePrompt = QStringLiteral(
+    "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
+    "ennen siirtymistä seuraavaan viestiin.");
 
 // The reader of one session without its window: it keeps the session's
 // message file open, finds each message through the session's index and
 // moves through the messages of all areas in index order. Index, message
 // file and areas are the OpenSession's, shared with the windows that write
 // into the session, so the reader always sees the status bits they set.
-// Boxes go through the Desktop; the window shows the fields after each
-// command.
+// The reader asks nothing: what a command has to tell waits in
+// takeNotices(), and the questions it would ask are values the window
+// asks and answers back. The window shows the notices and then the fields
+// after each command.
 class ReaderModel {
 public:
-    // Ends the program after a damaged index has been reported and deleted.
-    using Terminator = std::function<void()>;
-
-    ReaderModel(ProgramState& state, Desktop& desktop, OpenSession& session);
+    ReaderModel(ProgramState& state, OpenSession& session);
     ~ReaderModel();
 
-    void setTerminator(Terminator terminator) { m_terminate = std::move(terminator); }
+    // The boxes to show since the last call, in order; the list is then
+    // empty.
+    [[nodiscard]] QList<ReaderNotice> takeNotices();
+    // True once the index has proved damaged: the reader has closed its
+    // message file and its notice is waiting. Once the notice has been
+    // shown, removeDamagedIndex deletes the index files and the program
+    // ends.
+    bool ended() const { return m_ended; }
+    void removeDamagedIndex();
 
     // The caption from the BBS name and the SYSOP and ORIGIN lines of the
     // information file.
     QString caption() const;
 
     // Opens the message file and takes the first message from lastread and
-    // the session's reading settings; loads nothing yet. A failure is shown
-    // in a plain box and false returned; the reader then holds no message.
+    // the session's reading settings; loads nothing yet. A failure waits as
+    // a plain notice and false is returned; the reader then holds no message.
     bool openSession();
     // The same with the settings the reader's opening has read already.
     bool openSession(const IniSnapshot& settings);
@@ -69,11 +97,16 @@ public:
     bool writeWholeMessage(int n, QIODevice& out);
 
     // Once in a reading for each message: when the shown message is long,
-    // asks whether to open it in the word processor too; Yes writes it whole
-    // into temp.txt and starts Write on it, not waited for. The window asks
-    // after it has shown the message, so that the question is always about
-    // the message on the screen.
-    void offerLongMessage();
+    // the question whether to open it in the word processor too
+    // (LongMessageQuestion, Yes/No, No the default); no value when nothing
+    // is to be asked. The window asks after it has shown the message, so
+    // that the question is always about the message on the screen.
+    std::optional<QString> longMessageOffer();
+    // The answer Yes: the shown message is written whole into temp.txt, and
+    // the value is the command line that opens it in Write (started
+    // maximized, not waited for). A file that could not be written whole
+    // gives its message and is not to be opened.
+    [[nodiscard]] FileValue<QString> openLongMessage();
 
     // The navigation commands; each leaves the message to show in message().
     void next();
@@ -85,18 +118,21 @@ public:
     void findArea(const QString& chosenAreaName, int chosenAreaNumber);
     void nextToUser();
 
-    // Automatic browsing: asks the seconds per message; 0 or cancel leaves it off.
-    void askAutoBrowse(const QDateTime& now);
+    // Automatic browsing with the answer to AutoBrowsePrompt (no value:
+    // cancelled): the seconds per message; 0 or cancel leaves it off.
+    void startAutoBrowse(const std::optional<QString>& answer, const QDateTime& now);
     void stopAutoBrowse() { m_autoBrowse = false; }
     bool autoBrowse() const { return m_autoBrowse; }
     int browseInterval() const { return m_browseInterval; }
+    // Whether the interval has passed: the next tick steps on.
+    bool browseDue(const QDateTime& now) const;
     // One tick of the clock: runs next when the interval has passed.
     // Returns true when it did.
     bool clockTick(const QDateTime& now);
 
     // Writes LastRead (while the BBS name is set and the session was opened;
-    // a reader that never opened keeps the stored place; a failed write is
-    // shown), clears the current session and closes the session's message
+    // a reader that never opened keeps the stored place; a failed write
+    // waits as a notice), clears the current session and closes the session's message
     // file and area table.
     void close();
 
@@ -114,15 +150,20 @@ public:
 private:
     using TextSink = std::function<bool(const QByteArray&)>;
     bool readMessage(int n, qint64 limit, const TextSink& sink);
-    void openInWordProcessor(int n);
     // The area number on the header line of message n, without loading it.
     std::optional<int> headerArea(int n);
-    bool load(int n, bool quiet);
+    // Message n loaded, or false when the index proved damaged; marked is
+    // the outcome of its read mark.
+    struct LoadOutcome {
+        bool loaded = false;
+        FileResult marked;
+    };
+    LoadOutcome load(int n);
+    void notify(ReaderNotice::Kind kind, const QString& text, const QString& title = QString());
     std::optional<int> passArea(int n);
     void indexDamaged();
 
     ProgramState& m_state;
-    Desktop& m_desktop;
     OpenSession& m_session;
     ShownMessage m_message;
     bool m_ended = false;
@@ -130,7 +171,7 @@ private:
     bool m_autoBrowse = false;
     int m_browseInterval = 0;
     QDateTime m_lastStep;
-    Terminator m_terminate;
+    QList<ReaderNotice> m_notices;
 };
 
 } // namespace palvex

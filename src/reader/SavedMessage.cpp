@@ -1,6 +1,15 @@
 #include "SavedMessage.h"
 
+#include "packet/IniFile.h"
+#include "packet/SettingsNames.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace palvex {
+
+namespace Names = SettingsNames;
 
 QString savedMessageHeader(const QString& bbsName, const ShownMessage& message) {
     const QString crLf = QStringLiteral("\r\n");
@@ -17,6 +26,37 @@ BbsText savedMessageBytes(const QString& text, int fileCharset) {
     lines += QStringLiteral("\r\n");
     const int code = fileCharset == Charset7 || fileCharset == Charset8 ? fileCharset : Charset9;
     return displayToBbsText(charsetFlagsFromCode(QString::number(code)), lines);
+}
+
+QString saveHeaderQuestion(const QString& header) {
+    return QStringLiteral("Talletetaanko tämä otsikko\r\nviestisi alkuun ?\r\n\r\n") + header;
+}
+
+QString savedMessageText(const QString& header, const QString& paneText, bool withHeader) {
+    return withHeader ? header + QStringLiteral("\r\n\r\n") + paneText : paneText;
+}
+
+QString savedMessageFolder(const QString& baseDir) {
+    return settingsFile(baseDir).read(Names::UserSection, Names::SaveMessageDir);
+}
+
+MessageSave saveMessageFile(const QString& baseDir, const QString& file, const QString& text,
+                            int fileCharset) {
+    MessageSave saved;
+    const BbsText bytes = savedMessageBytes(text, fileCharset);
+    if (!bytes.ok()) {
+        saved.error = QStringLiteral("Valittu merkistö ei tunne merkkejä ") + bytes.unheld +
+                      QStringLiteral(". Viestiä ei tallennettu.");
+        return saved;
+    }
+    if (const FileResult written = writeWholeFile(file, bytes.text); !written.ok()) {
+        saved.error = written.error;
+        return saved;
+    }
+    if (!settingsFile(baseDir).write(Names::UserSection, Names::SaveMessageDir.name,
+                                     QDir::toNativeSeparators(QFileInfo(file).absolutePath())))
+        saved.settingsFailure = SettingsWriteFailed;
+    return saved;
 }
 
 } // namespace palvex

@@ -2,6 +2,7 @@
 
 #include "ReaderModel.h"
 #include "packet/Charsets.h"
+#include "platform/FileResult.h"
 
 #include <QString>
 
@@ -18,5 +19,31 @@ QString savedMessageHeader(const QString& bbsName, const ShownMessage& message);
 // (7, 8 or 9; 0 as 9). Characters that set cannot hold are listed in
 // unheld and nothing is converted.
 BbsText savedMessageBytes(const QString& text, int fileCharset);
+
+// The question whether the header block heads the saved text (Yes, No or
+// Cancel), and its box's title.
+QString saveHeaderQuestion(const QString& header);
+inline const QString SaveHeaderTitle = QStringLiteral("Viestin talletus");
+
+// The saved text: the pane's text, with the header block and an empty line
+// in front when withHeader.
+QString savedMessageText(const QString& header, const QString& paneText, bool withHeader);
+
+// The folder the save dialog opens in: where the last save went, as the
+// settings file in baseDir keeps it; empty when none is kept.
+QString savedMessageFolder(const QString& baseDir);
+
+// What became of a save: error tells why the file was not written (a
+// character the file set cannot hold, or the write itself); a written file
+// whose folder could not be kept for the next save has settingsFailure.
+struct [[nodiscard]] MessageSave : FileResult {
+    QString settingsFailure;
+};
+
+// Writes text (savedMessageBytes) whole into file, replacing what it held;
+// once written, its folder is kept in the settings file in baseDir, so the
+// next save opens there. A failed write leaves the file as it was.
+MessageSave saveMessageFile(const QString& baseDir, const QString& file, const QString& text,
+                            int fileCharset);
 
 } // namespace palvex

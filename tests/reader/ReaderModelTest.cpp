@@ -1,12 +1,12 @@
 #include "reader/ReaderModel.h"
 #include "ReaderSession.h"
-#include "support/ScriptedDesktop.h"
 
 #include "platform/Files.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,15 @@ QString longReport() {
     return text;
 }
 
+QStringList texts(const QList<ReaderNotice>& notices) {
+    QStringList list;
+    for (const ReaderNotice& n : notices)
+        list << n.text;
+    return list;
+}
+
 struct ReaderModelTest : ::testing::Test {
     ReaderSession session;
-    ScriptedDesktop desktop;
     std::unique_ptr<ReaderModel> model;
 
     void open(const OmenPacket& packet = sixMessages(), const QString& lastRead = QString()) {
@@ -50,10 +56,11 @@ struct ReaderModelTest : ::testing::Test {
         if (!lastRead.isNull()) {
             EXPECT_TRUE(session.ini().write(packet.bbsName, "lastread", lastRead));
         }
-        model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+        model = std::make_unique<ReaderModel>(session.state, session.shared());
         ASSERT_TRUE(model->open());
-        desktop.clear();
+        EXPECT_TRUE(model->takeNotices().isEmpty());
     }
+    QStringList notices() { return texts(model->takeNotices()); }
     QByteArray subject() const { return model->message().SubjectLine; }
 };
 
@@ -70,7 +77,7 @@ TEST_F(ReaderModelTest, LastReadChoosesTheFirstMessageWithinTheIndex) {
         if (!c.stored.isEmpty()) {
             EXPECT_TRUE(s.ini().write("Testi-BBS", "lastread", c.stored));
         }
-        ReaderModel m(s.state, desktop, s.shared());
+        ReaderModel m(s.state, s.shared());
         ASSERT_TRUE(m.open()) << c.stored.toStdString();
         EXPECT_EQ(m.CurrentMessage, c.expected) << c.stored.toStdString();
         EXPECT_EQ(m.message().MessageNumber, 10 + c.expected);
@@ -81,7 +88,7 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
     session.write(sixMessages());
     EXPECT_TRUE(session.ini().write("Testi-BBS", "quote", "-1"));
     EXPECT_TRUE(session.ini().write("Testi-BBS", "lastusedmode", "0"));
-    ReaderModel m(session.state, desktop, session.shared());
+    ReaderModel m(session.state, session.shared());
     ASSERT_TRUE(m.open());
     EXPECT_TRUE(m.QuoteInitials);
     EXPECT_TRUE(m.QwkFormat);
@@ -94,13 +101,14 @@ TEST_F(ReaderModelTest, OpeningReadsQuoteStyleFormatAndCaption) {
 TEST_F(ReaderModelTest, AMissingMessageFileFailsTheOpeningWithItsText) {
     session.write(sixMessages());
     QFile::remove(messageFilePath(session.dir.path(), "01"));
-    ReaderModel m(session.state, desktop, session.shared());
-    desktop.answerMessage(MsgAnswer::Ok);
+    ReaderModel m(session.state, session.shared());
     EXPECT_FALSE(m.open());
-    ASSERT_EQ(desktop.messages().size(), 1);
-    EXPECT_TRUE(desktop.messages()[0].contains("NEWMSG01.TXT"));
+    const QList<ReaderNotice> told = m.takeNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.contains("NEWMSG01.TXT"));
+    EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Plain);
     m.next(); // a reader without its file ignores the commands
-    EXPECT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(m.takeNotices().isEmpty());
 }
 
 TEST_F(ReaderModelTest, FieldsOfALoadedMessage) {
@@ -130,7 +138,7 @@ TEST_F(ReaderModelTest, ScandinavianLettersInEveryCharacterSet) {
     for (int charset : {7, 8, 9}) {
         ReaderSession s;
         s.write(sixMessages(charset));
-        ReaderModel m(s.state, desktop, s.shared());
+        ReaderModel m(s.state, s.shared());
         ASSERT_TRUE(m.open());
         EXPECT_EQ(m.message().MessageBody, "\r\nensimm\xe4inen\r\n") << charset;
         m.loadMessage(3);
@@ -163,16 +171,13 @@ TEST_F(ReaderModelTest, StatusWordsAndReadMarking) {
 
 TEST_F(ReaderModelTest, NextShowsTheLastMessageBoxOnce) {
     open(sixMessages(), " 5");
-    desktop.answerMessage(MsgAnswer::Ok);
     model->next();
     EXPECT_EQ(model->CurrentMessage, 6);
-    ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(desktop.calls()[0].text, "Viimeinen viesti.");
-    EXPECT_EQ(desktop.calls()[0].title, "Testi-BBS");
-    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(model->takeNotices(), (QList<ReaderNotice>{{ReaderNotice::Kind::Information,
+                                                          "Viimeinen viesti.", "Testi-BBS"}}));
     model->next();
     EXPECT_EQ(model->CurrentMessage, 6);
-    EXPECT_EQ(desktop.messages().size(), 1);
+    EXPECT_TRUE(model->takeNotices().isEmpty());
 }
 
 TEST_F(ReaderModelTest, PreviousFirstAndLast) {
@@ -185,7 +190,7 @@ TEST_F(ReaderModelTest, PreviousFirstAndLast) {
     EXPECT_EQ(model->message().StatusText, "Luettu"); // loaded again
     model->last();
     EXPECT_EQ(model->message().MessageNumber, 16);
-    EXPECT_TRUE(desktop.messages().isEmpty());
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(ReaderModelTest, NextAreaMarksThePassedMessagesRead) {
@@ -201,6 +206,24 @@ TEST_F(ReaderModelTest, NextAreaMarksThePassedMessagesRead) {
     EXPECT_EQ(model->CurrentMessage, 6);
     EXPECT_TRUE(session.statusOnDisk(5) & StatusRead);
     EXPECT_TRUE(session.statusOnDisk(6) & StatusRead);
+}
+
+// The messages passed over and the one the command ends on are marked in
+// one write: marks that cannot be written are told once, not for each
+// message; a message shown by itself tells its own.
+TEST_F(ReaderModelTest, MarksThatCannotBeWrittenAreToldOnceByTheNextAreaCommand) {
+    open();
+    // The index on the disk ends before the records to mark.
+    writeFile(session.indexPath(), readFile(session.indexPath()).left(IndexRecordSize));
+    const QString failure =
+        "Hakemistotiedostoa " + QFileInfo(session.indexPath()).fileName() + " ei voi kirjoittaa.";
+    model->nextArea();
+    EXPECT_EQ(model->CurrentMessage, 4);
+    const QList<ReaderNotice> told = model->takeNotices();
+    EXPECT_EQ(told, (QList<ReaderNotice>{{ReaderNotice::Kind::Warning, failure, QString()}}));
+
+    model->next();
+    EXPECT_EQ(notices(), QStringList{failure});
 }
 
 TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
@@ -219,7 +242,7 @@ TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
     const qsizetype third = bytes.indexOf("#3 ");
     bytes[bytes.indexOf('', third)] = ' ';
     writeFile(path, bytes);
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+    model = std::make_unique<ReaderModel>(session.state, session.shared());
     ASSERT_TRUE(model->open());
 
     model->nextArea();
@@ -231,7 +254,7 @@ TEST_F(ReaderModelTest, NextAreaTakesEachPassedAreaAsLoadingTheMessageWould) {
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(session.statusOnDisk(r), StatusRead) << r;
     EXPECT_EQ(session.statusOnDisk(5), 0);
-    EXPECT_TRUE(desktop.messages().isEmpty());
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(ReaderModelTest, NextToTheUserLeavesPassedMessagesUnread) {
@@ -253,10 +276,9 @@ TEST_F(ReaderModelTest, FindAreaGoesToTheAreasFirstMessage) {
     EXPECT_EQ(model->CurrentMessage, 4);
     model->findArea("", 1); // cancelled
     EXPECT_EQ(model->CurrentMessage, 4);
-    EXPECT_TRUE(desktop.messages().isEmpty());
-    desktop.answerMessage(MsgAnswer::Ok);
+    EXPECT_TRUE(notices().isEmpty());
     model->findArea("MUUALLA", 7);
-    EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
+    EXPECT_EQ(notices(), QStringList{"Aluetta ei ole lukupaketissa."});
     EXPECT_EQ(model->CurrentMessage, 4);
 }
 
@@ -310,9 +332,8 @@ TEST_F(ReaderModelTest, MimeTextsAreDecodedWhateverTheirLength) {
     open(p);
     EXPECT_TRUE(model->message().MessageBody.contains("p\xe4iv\xe4"));
 
-    desktop.expectMessage("Viimeinen viesti.");
     model->next();
-    EXPECT_EQ(desktop.calls().size(), 1); // nothing about memory
+    EXPECT_EQ(notices(), QStringList{"Viimeinen viesti."}); // nothing about memory
     EXPECT_TRUE(model->message().MessageBody.startsWith("\r\nMime-Version: 1.0\r\np\xe4iv\xe4"));
     EXPECT_TRUE(model->message().MessageBody.endsWith("\xc4LKE\xc4 LOPPU\r\n"));
 }
@@ -327,45 +348,30 @@ TEST_F(ReaderModelTest, ALongMessageIsShownWholeAndOfferedToWriteOnce) {
     p.message(2, 1, "X", "Y", "Subj: raportti", report + "LOPPU");
     p.message(3, 1, "X", "Y", "Subj: toinen", report + "TOINEN LOPPU");
     open(p);
-    desktop.setRunPrograms(false);
 
     // Loading asks nothing and keeps the whole text.
     model->loadMessage(2);
-    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(notices().isEmpty());
     EXPECT_TRUE(model->message().LongText);
     EXPECT_EQ(model->message().MessageBody,
               "\r\n" + report.toLatin1().replace("\n", "\r\n") + "LOPPU\r\n");
 
     // Shown, it is offered once; No keeps the reader to itself.
-    desktop.answerMessage(MsgAnswer::No);
-    model->offerLongMessage();
-    ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_TRUE(desktop.calls()[0].text.startsWith(QString::fromUtf8("Viesti on pitkä.")));
-    EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(desktop.calls()[0].defaultAnswer, MsgAnswer::No);
+    const std::optional<QString> offer = model->longMessageOffer();
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_TRUE(offer->startsWith(QString::fromUtf8("Viesti on pitkä.")));
     for (int n : {2, 1, 2}) {
         model->loadMessage(n);
-        model->offerLongMessage();
+        EXPECT_FALSE(model->longMessageOffer()) << n;
     }
-    EXPECT_EQ(desktop.calls().size(), 1);
-    EXPECT_TRUE(desktop.programCalls().isEmpty());
 
-    // Yes: Write opens the whole text, not waited for. A Write that cannot
-    // be started is told once; the question does not come back.
+    // Yes: Write opens the whole text; the question does not come back.
     model->loadMessage(3);
-    desktop.answerMessage(MsgAnswer::Yes);
-    ProgramStart missing;
-    missing.notFound = true;
-    missing.error = "Ohjelmaa xdg-open ei löytynyt.";
-    desktop.answerProgram(missing);
-    desktop.expectMessage("Ohjelmaa xdg-open ei löytynyt.");
-    model->offerLongMessage();
-    model->offerLongMessage();
-    EXPECT_EQ(desktop.calls().size(), 3);
-    ASSERT_EQ(desktop.programCalls().size(), 1);
-    EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
-    EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
-    EXPECT_FALSE(desktop.programCalls()[0].waited);
+    ASSERT_TRUE(model->longMessageOffer().has_value());
+    const FileValue<QString> command = model->openLongMessage();
+    ASSERT_TRUE(command.ok());
+    EXPECT_EQ(command.value, "write.exe temp.txt");
+    EXPECT_FALSE(model->longMessageOffer());
     EXPECT_TRUE(readFile(QDir(session.dir.path()).filePath("temp.txt"))
                     .endsWith("TOINEN LOPPU\r\n\x03\r\n"));
     EXPECT_TRUE(model->message().MessageBody.endsWith("TOINEN LOPPU\r\n"));
@@ -384,18 +390,17 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
         s.write(sixMessages());
         QFile(QDir(s.dir.path()).filePath("STAT01.ZUV")).open(QIODevice::WriteOnly);
         s.index.IndexText.replace((c.record - 1) * IndexRecordSize, 8, c.position);
-        ScriptedDesktop d;
-        d.answerMessage(MsgAnswer::Ok);
-        ReaderModel m(s.state, d, s.shared());
-        int ended = 0;
-        m.setTerminator([&] { ++ended; });
+        ReaderModel m(s.state, s.shared());
         m.open(); // message 1 already ends at record 2
         m.next();
         m.next();
-        EXPECT_EQ(ended, 1) << c.what;
-        ASSERT_EQ(d.calls().size(), 1) << c.what;
-        EXPECT_EQ(d.calls()[0].title, "Ohjelman ajo keskeytetään");
-        EXPECT_EQ(d.calls()[0].icon, MsgIcon::Stop);
+        EXPECT_TRUE(m.ended()) << c.what;
+        const QList<ReaderNotice> told = m.takeNotices();
+        ASSERT_EQ(told.size(), 1) << c.what;
+        EXPECT_EQ(told[0].title, "Ohjelman ajo keskeytetään");
+        EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Stop);
+        EXPECT_TRUE(fileExistsIn(s.dir.path(), "INDEX01.ZUV")) << c.what; // until it is shown
+        m.removeDamagedIndex();
         EXPECT_FALSE(fileExistsIn(s.dir.path(), "INDEX01.ZUV")) << c.what;
         EXPECT_FALSE(fileExistsIn(s.dir.path(), "STAT01.ZUV")) << c.what;
         EXPECT_FALSE(m.isOpen());
@@ -407,10 +412,8 @@ TEST_F(ReaderModelTest, ADamagedIndexIsReportedDeletedAndEndsTheProgram) {
 TEST_F(ReaderModelTest, AutomaticBrowsingEveryFiveSeconds) {
     open(sixMessages(), " 3");
     const QDateTime start(QDate(2024, 2, 1), QTime(23, 59, 57));
-    desktop.answerInput(QString("5"));
-    model->askAutoBrowse(start);
+    model->startAutoBrowse(QString("5"), start);
     ASSERT_TRUE(model->autoBrowse());
-    EXPECT_TRUE(desktop.calls()[0].text.startsWith("Kirjoita lukuaika sekunneissa"));
 
     EXPECT_FALSE(model->clockTick(start.addSecs(4)));
     EXPECT_EQ(model->CurrentMessage, 3);
@@ -418,15 +421,15 @@ TEST_F(ReaderModelTest, AutomaticBrowsingEveryFiveSeconds) {
     EXPECT_EQ(model->CurrentMessage, 4);
     EXPECT_FALSE(model->clockTick(start.addSecs(9)));
     EXPECT_TRUE(model->clockTick(start.addSecs(10)));
-    desktop.expectMessage("Viimeinen viesti.");
+    EXPECT_TRUE(notices().isEmpty());
     EXPECT_TRUE(model->clockTick(start.addSecs(15)));
+    EXPECT_EQ(notices(), QStringList{"Viimeinen viesti."});
     EXPECT_EQ(model->CurrentMessage, 6);
     EXPECT_FALSE(model->autoBrowse()); // stopped by the last message
     EXPECT_FALSE(model->clockTick(start.addSecs(60)));
 
     for (std::optional<QString> answer : {std::optional<QString>(""), std::optional<QString>()}) {
-        desktop.answerInput(answer);
-        model->askAutoBrowse(start);
+        model->startAutoBrowse(answer, start);
         EXPECT_FALSE(model->autoBrowse());
     }
 }
@@ -461,10 +464,9 @@ TEST_F(ReaderModelTest, FindAreaTellsApartAreasThatShareTheIndexField) {
         EXPECT_EQ(model->CurrentMessage, c.expected) << c.area;
         EXPECT_EQ(model->message().MessageArea, c.area);
     }
-    EXPECT_TRUE(desktop.messages().isEmpty());
-    desktop.answerMessage(MsgAnswer::Ok);
+    EXPECT_TRUE(notices().isEmpty());
     model->findArea("Empty", 313);
-    EXPECT_EQ(desktop.messages(), QStringList{"Aluetta ei ole lukupaketissa."});
+    EXPECT_EQ(notices(), QStringList{"Aluetta ei ole lukupaketissa."});
     EXPECT_EQ(model->CurrentMessage, 4);
 }
 
@@ -513,8 +515,7 @@ TEST_F(ReaderModelTest, AHugeMessageIsReadWhole) {
     const QByteArray huge = QByteArray(300000, 'z') + "LOPPU\r\n";
     session.write(longMessages(QString(300000, 'y') + "LOPPU"));
     replaceLastEnd(session, huge + '\x1a'); // no 0x03 at all
-    desktop.setRunPrograms(false);
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+    model = std::make_unique<ReaderModel>(session.state, session.shared());
     ASSERT_TRUE(model->open());
     EXPECT_TRUE(model->message().MessageBody.endsWith("yLOPPU\r\n"));
 
@@ -526,9 +527,8 @@ TEST_F(ReaderModelTest, AHugeMessageIsReadWhole) {
     // Write gets the whole of it too.
     model->loadMessage(2);
     EXPECT_TRUE(model->message().MessageBody.endsWith("zLOPPU"));
-    desktop.answerMessage(MsgAnswer::Yes);
-    model->offerLongMessage();
-    ASSERT_EQ(desktop.programCalls().size(), 1);
+    ASSERT_TRUE(model->longMessageOffer().has_value());
+    ASSERT_TRUE(model->openLongMessage().ok());
     EXPECT_EQ(readFile(QDir(session.dir.path()).filePath("temp.txt")), *last);
 }
 
@@ -536,10 +536,10 @@ TEST_F(ReaderModelTest, TheLastMessageEndsWithItsEndMark) {
     session.write(longMessages("lyhyt"));
     // What a damaged file holds after the end mark is not part of the message.
     replaceLastEnd(session, "\x03\r\n" + QByteArray(40000, 'j') + '\x1a');
-    model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+    model = std::make_unique<ReaderModel>(session.state, session.shared());
     ASSERT_TRUE(model->open());
     model->last();
-    EXPECT_TRUE(desktop.messages().isEmpty()); // not too long for the pane
+    EXPECT_TRUE(notices().isEmpty()); // not too long for the pane
     EXPECT_EQ(model->message().MessageBody, "\r\nalku\r\n");
     EXPECT_TRUE(model->messageText(2)->endsWith("alku\r\n\x03\r\n"));
 }
@@ -558,9 +558,9 @@ TEST_F(ReaderModelTest, StatusBitsSetThroughTheSharedSessionSurviveTheReadMarks)
     model->nextArea(); // reads 2 and 3 on its way to 4
     model->next();
     EXPECT_EQ(model->message().StatusText, "Siirretty");
-    desktop.expectMessage("Viimeinen viesti.");
     model->next();
     EXPECT_EQ(model->message().StatusText, "Poistettu");
+    EXPECT_EQ(notices(), QStringList{"Viimeinen viesti."});
 
     const quint8 expected[] = {StatusRead,
                                StatusReplied,
@@ -582,13 +582,13 @@ TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
     const QString ini = session.ini().path();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir().mkdir(ini));
-    desktop.answerMessage(MsgAnswer::Ok);
     model->close();
-    ASSERT_EQ(desktop.calls().size(), 1);
-    EXPECT_EQ(desktop.calls()[0].text,
+    const QList<ReaderNotice> told = model->takeNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text,
               QString::fromUtf8("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei "
                                 "tallennettu."));
-    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Warning);
     EXPECT_TRUE(session.state.SessionId.isEmpty());
     EXPECT_FALSE(model->isOpen());
     EXPECT_TRUE(session.shared().areas().isEmpty());
@@ -603,18 +603,15 @@ TEST_F(ReaderModelTest, ALongMessageThatDoesNotFitOnTheDiskIsNotOpenedInWrite) {
     open(p);
     const QString temp = QDir(session.dir.path()).filePath("temp.txt");
     writeFile(temp, "edellinen");
-    desktop.setRunPrograms(false);
-    desktop.answerMessage(MsgAnswer::Yes);
-    desktop.answerMessage(MsgAnswer::Ok);
     model->loadMessage(2);
+    ASSERT_TRUE(model->longMessageOffer().has_value());
+    FileValue<QString> command;
     {
         FileSizeLimit limit(200000);
         ASSERT_TRUE(limit.active());
-        model->offerLongMessage();
+        command = model->openLongMessage();
     }
-    EXPECT_EQ(desktop.messages().last(),
-              QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
-    EXPECT_TRUE(desktop.programCalls().isEmpty());
+    EXPECT_EQ(command.error, QString::fromUtf8("Tiedostoa temp.txt ei voitu kirjoittaa."));
     EXPECT_EQ(readFile(temp), "edellinen");
     // The reader shows the whole message all the same.
     EXPECT_TRUE(model->message().MessageBody.endsWith("yLOPPU\r\n"));

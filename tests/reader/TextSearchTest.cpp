@@ -1,6 +1,5 @@
 #include "reader/TextSearch.h"
 #include "ReaderSession.h"
-#include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 
 #include "packet/Charsets.h"
@@ -19,15 +18,13 @@ namespace {
 
 struct TextSearchTest : ::testing::Test {
     ReaderSession session;
-    ScriptedDesktop desktop;
     std::unique_ptr<ReaderModel> model;
 
     void open(const OmenPacket& packet = sixMessages(), int at = 1) {
         session.write(packet);
         EXPECT_TRUE(session.ini().write(packet.bbsName, "lastread", QString::number(at)));
-        model = std::make_unique<ReaderModel>(session.state, desktop, session.shared());
+        model = std::make_unique<ReaderModel>(session.state, session.shared());
         ASSERT_TRUE(model->open());
-        desktop.clear();
     }
     SearchOutcome search(const QString& text, bool forward) {
         const SearchResult result = searchMessages(*model, session.state.Charset, text, forward);
@@ -105,7 +102,7 @@ TEST_F(TextSearchTest, SearchingAgainFindsTheCurrentMessage) {
         EXPECT_EQ(model->CurrentMessage, 2);
         EXPECT_EQ(search("liisa", forward), SearchOutcome::Found);
         EXPECT_EQ(model->CurrentMessage, 2);
-        EXPECT_TRUE(desktop.messages().isEmpty());
+        EXPECT_TRUE(model->takeNotices().isEmpty());
     }
 }
 
@@ -143,7 +140,7 @@ TEST_F(TextSearchTest, NothingFoundEndsOnTheLastOrFirstWithEveryExaminedMessageR
     EXPECT_EQ(search("ei missään", false), SearchOutcome::NotFound);
     EXPECT_EQ(model->CurrentMessage, 1);
     EXPECT_EQ(statuses(), (std::vector<int>{1, 1, 17, 1, 16, 0}));
-    EXPECT_TRUE(desktop.messages().isEmpty()); // the window tells
+    EXPECT_TRUE(model->takeNotices().isEmpty()); // the window tells
     EXPECT_EQ(notFoundText("ei missään"), QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
 }
 
@@ -203,7 +200,7 @@ TEST_F(TextSearchTest, ALongMessageIsSearchedWholeAndNothingIsAsked) {
     EXPECT_EQ(model->CurrentMessage, 9);
     EXPECT_EQ(search("ensimmäinen", false), SearchOutcome::Found);
     EXPECT_EQ(model->CurrentMessage, 1);
-    EXPECT_TRUE(desktop.calls().isEmpty());
+    EXPECT_TRUE(model->takeNotices().isEmpty());
     const int personal = StatusRead | StatusPersonal; // messages 3 and 5 are to the user
     EXPECT_EQ(statuses(), (std::vector<int>{StatusRead, StatusRead, personal, StatusRead, personal,
                                             StatusRead, StatusRead, StatusRead, StatusRead}));
@@ -213,7 +210,6 @@ TEST_F(TextSearchTest, MarksThatCannotBeWrittenAreToldOnceAndTheSearchGoesOn) {
     OmenPacket p = sixMessages();
     p.message(17, 1, "Olli", "Kaikki", "Subj: Lopuksi", "viimeinen sana");
     open(p, 1);
-    desktop.allowAnyMessages(); // the reader's own marks fail as well
     // The index on the disk ends before the records to mark.
     writeFile(session.indexPath(), readFile(session.indexPath()).left(IndexRecordSize));
     for (bool forward : {true, false}) {

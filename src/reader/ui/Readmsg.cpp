@@ -38,8 +38,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
@@ -95,13 +93,13 @@ QFont pointFont(const QString& family, double size, bool bold = false) {
 } // namespace
 
 Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_desktop(desktop), m_model(state, desktop, session) {
+    : QMainWindow(parent), m_state(state), m_desktop(desktop), m_model(state, session) {
     setObjectName(QStringLiteral("readmsg"));
     m_clock = [] { return QDateTime::currentDateTime(); };
-    m_model.setTerminator([this] {
+    m_terminate = [this] {
         close();
         QCoreApplication::exit(1);
-    });
+    };
     buildPanels();
     const QList<Pakki::Button> buttons = buildCommands();
     m_clockTimer.setObjectName(QStringLiteral("Timer1"));
@@ -541,13 +539,20 @@ bool Readmsg::open() {
         setWindowTitle(m_model.caption());
     }
     // A failed opening ends here: no palette, no message.
-    if (!m_model.openSession(settings))
+    if (!m_model.openSession(settings)) {
+        showNotices();
         return false;
+    }
     updatePositionPanel();
     m_pakki->openFromSettings(settings);
     m_format->setText(m_model.QwkFormat ? QStringLiteral("QWK") : QStringLiteral("OMEN"));
     setTextColor(m_format, m_model.QwkFormat ? QColor(255, 0, 0) : QColor(0, 0, 255));
-    if (!m_model.loadMessage(m_model.CurrentMessage))
+    bool loaded = false;
+    {
+        BusyPointer busy(m_desktop);
+        loaded = m_model.loadMessage(m_model.CurrentMessage);
+    }
+    if (!showNotices() || !loaded)
         return false;
     m_opened = true;
     showLoadedMessage();
@@ -558,7 +563,48 @@ void Readmsg::showLoadedMessage() {
     updatePositionPanel();
     refreshDisplay();
     // Asked with the message on the screen, never over another one.
-    m_model.offerLongMessage();
+    offerLongMessage();
+}
+
+void Readmsg::offerLongMessage() {
+    const std::optional<QString> question = m_model.longMessageOffer();
+    if (!question || m_desktop.messageBox(*question, MsgIcon::Question, MsgButtons::YesNo,
+                                          QString(), MsgAnswer::No) != MsgAnswer::Yes)
+        return;
+    const FileValue<QString> command = m_model.openLongMessage();
+    if (!command.ok()) {
+        m_desktop.messageBox(command.error, MsgIcon::Exclamation);
+        return;
+    }
+    const ProgramStart start = m_desktop.startProgram(command.value, WindowState::Maximized);
+    if (!start.started)
+        m_desktop.messageBox(start.error, MsgIcon::Exclamation);
+}
+
+bool Readmsg::showNotices() {
+    const auto icon = [](ReaderNotice::Kind kind) {
+        switch (kind) {
+        case ReaderNotice::Kind::Warning:
+            return MsgIcon::Exclamation;
+        case ReaderNotice::Kind::Information:
+            return MsgIcon::Information;
+        case ReaderNotice::Kind::Stop:
+            return MsgIcon::Stop;
+        case ReaderNotice::Kind::Plain:
+            break;
+        }
+        return MsgIcon::None;
+    };
+    for (const ReaderNotice& notice : m_model.takeNotices())
+        m_desktop.messageBox(notice.text, icon(notice.kind), MsgButtons::Ok, notice.title);
+    if (!m_model.ended())
+        return true;
+    if (!m_terminated) {
+        m_terminated = true;
+        m_model.removeDamagedIndex();
+        m_terminate();
+    }
+    return false;
 }
 
 void Readmsg::updatePositionPanel() {
@@ -596,8 +642,11 @@ void Readmsg::refreshDisplay() {
 void Readmsg::runCommand(const std::function<void()>& command) {
     if (!m_opened || !m_model.isOpen())
         return;
-    command();
-    if (m_model.isOpen() && !m_finished) {
+    {
+        BusyPointer busy(m_desktop);
+        command();
+    }
+    if (showNotices() && m_model.isOpen() && !m_finished) {
         showLoadedMessage();
         m_body->setFocus();
     }
@@ -765,7 +814,14 @@ void Readmsg::clockTick() {
         m_alarmCheck(now);
     if (!m_opened || !m_model.autoBrowse())
         return;
-    if (m_model.clockTick(now) && m_model.isOpen() && !m_finished)
+    if (!m_model.browseDue(now))
+        return;
+    {
+        BusyPointer busy(m_desktop);
+        if (!m_model.clockTick(now))
+            return;
+    }
+    if (showNotices() && m_model.isOpen() && !m_finished)
         showLoadedMessage();
 }
 
@@ -833,7 +889,9 @@ void Readmsg::quickHelp() {
 void Readmsg::autoBrowse() {
     if (!m_opened || !m_model.isOpen())
         return;
-    m_model.askAutoBrowse(m_clock());
+    const std::optional<QString> answer =
+        m_desktop.inputBox(AutoBrowsePrompt, QString(), QString());
+    m_model.startAutoBrowse(answer, m_clock());
     updateStatusPanel();
     m_body->setFocus();
 }
@@ -991,20 +1049,16 @@ void Readmsg::sysopFunctions() {
 // saved turned), with the header block in front when the user wants it.
 void Readmsg::saveMessage() {
     const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
-    const MsgAnswer withHeader = m_desktop.messageBox(
-        QStringLiteral("Talletetaanko tämä otsikko\r\nviestisi alkuun ?\r\n\r\n") + header,
-        MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Viestin talletus"));
+    const MsgAnswer withHeader = m_desktop.messageBox(saveHeaderQuestion(header), MsgIcon::Question,
+                                                      MsgButtons::YesNoCancel, SaveHeaderTitle);
     if (withHeader == MsgAnswer::Cancel)
         return;
-    QString text = m_paneText;
-    if (withHeader == MsgAnswer::Yes)
-        text = header + QStringLiteral("\r\n\r\n") + text;
+    const QString text = savedMessageText(header, m_paneText, withHeader == MsgAnswer::Yes);
 
     FileDialogRequest request;
     request.title = QStringLiteral("Talleta viesti nimellä");
     request.filter = QStringLiteral("Text Files | *.txt");
-    request.directory =
-        settingsFile(m_state.BaseDir).read(Names::UserSection, Names::SaveMessageDir);
+    request.directory = savedMessageFolder(m_state.BaseDir);
     request.overwritePrompt = true;
     const QString file = m_desktop.saveFileName(request);
     m_body->setFocus();
@@ -1014,22 +1068,13 @@ void Readmsg::saveMessage() {
     CharsetDialog charset(m_state.FileCharset, m_desktop, this);
     charset.exec();
     m_state.FileCharset = charset.fileCharset();
-    const BbsText bytes = savedMessageBytes(text, m_state.FileCharset);
-    if (!bytes.ok()) {
-        m_desktop.messageBox(QStringLiteral("Valittu merkistö ei tunne merkkejä ") + bytes.unheld +
-                                 QStringLiteral(". Viestiä ei tallennettu."),
-                             MsgIcon::Exclamation);
+    const MessageSave saved = saveMessageFile(m_state.BaseDir, file, text, m_state.FileCharset);
+    if (!saved.ok()) {
+        m_desktop.messageBox(saved.error, MsgIcon::Exclamation);
         return;
     }
-    if (const FileResult written = writeWholeFile(file, bytes.text); !written.ok()) {
-        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
-        return;
-    }
-    // The next save opens where this one went.
-    if (!settingsFile(m_state.BaseDir)
-             .write(Names::UserSection, Names::SaveMessageDir.name,
-                    QDir::toNativeSeparators(QFileInfo(file).absolutePath())))
-        m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
+    if (!saved.settingsFailure.isEmpty())
+        m_desktop.messageBox(saved.settingsFailure, MsgIcon::Exclamation);
     m_body->setFocus();
 }
 
@@ -1084,6 +1129,7 @@ void Readmsg::textSearch() {
         BusyPointer busy(m_desktop);
         result = searchMessages(m_model, m_state.Charset, text, dialog.forward());
     }
+    showNotices();
     if (!result.markFailure.isEmpty())
         m_desktop.messageBox(result.markFailure, MsgIcon::Exclamation);
     const SearchOutcome outcome = result.outcome;
@@ -1114,9 +1160,9 @@ void Readmsg::textSearch() {
 void Readmsg::printMessage() {
     aroundPalette([this] {
         const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
-        const MsgAnswer withHeader = m_desktop.messageBox(
-            QStringLiteral("Kirjoitetaanko tämä otsikko\r\nviestin etuosaan ?\r\n\r\n") + header,
-            MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Viestin tulostus"));
+        const MsgAnswer withHeader =
+            m_desktop.messageBox(printHeaderQuestion(header), MsgIcon::Question,
+                                 MsgButtons::YesNoCancel, PrintHeaderTitle);
         if (withHeader == MsgAnswer::Cancel)
             return;
         const QFont font = m_body->font();
@@ -1159,6 +1205,7 @@ void Readmsg::finish() {
     // stores its place.
     m_writing.reset();
     m_model.close();
+    showNotices();
     const bool paletteStored = !m_pakki || m_pakki->readerClosing();
 
     const QRect at = windowGeometryTwips(this);

@@ -45,6 +45,9 @@ public:
     bool open();
 
     ReaderModel& model() { return m_model; }
+    // Ends the program after a damaged index has been reported and deleted;
+    // by default the window closes and the program exits with 1.
+    void setTerminator(std::function<void()> terminator) { m_terminate = std::move(terminator); }
     Pakki* palette() const { return m_pakki; }
     QPlainTextEdit* bodyPane() const { return m_body; }
     bool readingMode() const { return ReadingMode; }
@@ -95,6 +98,10 @@ private:
     // The loaded message in the panels and the pane; a long one shown for
     // the first time is then offered to the word processor.
     void showLoadedMessage();
+    // The reader's notices in order; after a damaged index has been
+    // reported, the window closes and the program ends. False then.
+    bool showNotices();
+    void offerLongMessage();
     void updateStatusPanel();
     void setReadingMode(bool reading);
     bool bodyKeyPress(QKeyEvent* event);
@@ -141,6 +148,8 @@ private:
     int CaretLine = 0;
     bool m_opened = false;
     bool m_finished = false;
+    bool m_terminated = false;
+    std::function<void()> m_terminate;
 
     QColor m_headerColor;
     QColor m_postColor;

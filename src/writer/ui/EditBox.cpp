@@ -13,6 +13,7 @@
 #include "platform/WholeFile.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowPlacement.h"
+#include "writer/EditorReply.h"
 #include "writer/EditorText.h"
 
 #include <QCloseEvent>
@@ -314,36 +315,21 @@ bool EditBox::save() {
         if (!saveExisting(text))
             return false;
     } else {
-        ReplyRecord record;
-        const QByteArray addressee = toBbs(m_input.WriteTo, &ok);
-        if (!ok)
+        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_state.Charset);
+        if (!record.ok()) {
+            m_desktop.messageBox(record.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;
-        const QByteArray subject = toBbs(m_input.WriteSubject, &ok);
-        if (!ok)
-            return false;
-        const bool withAlias = m_input.AliasArea && !m_input.AliasName.isEmpty();
-        const QByteArray alias = withAlias ? toBbs(m_input.AliasName, &ok) : QByteArray();
-        if (!ok)
-            return false;
-        bool isPrivate = false;
-        if (m_input.PrivatePublicArea && !m_privateDeclined) {
-            isPrivate = m_desktop.messageBox(QStringLiteral("Onko viesti -> ") + m_input.WriteTo +
-                                                 QStringLiteral(" yksityinen?"),
-                                             MsgIcon::Question, MsgButtons::YesNo,
-                                             QStringLiteral("Yksityinen tai julkinen viesti"),
-                                             MsgAnswer::No) == MsgAnswer::Yes;
-            m_privateDeclined = !isPrivate;
         }
-        record.kind = isPrivate           ? ReplyRecord::PrivateMessage
-                      : m_input.AliasArea ? ReplyRecord::AliasMessage
-                                          : ReplyRecord::PublicMessage;
-        record.area = m_input.WriteAreaNumber;
-        record.number = m_input.ReplyToNumber;
-        record.addressee = addressee;
-        record.subject = subject;
-        record.alias = alias;
+        if (asksPrivate(m_input, m_privateDeclined)) {
+            const bool isPrivate =
+                m_desktop.messageBox(privateQuestion(m_input), MsgIcon::Question, MsgButtons::YesNo,
+                                     PrivateQuestionTitle, MsgAnswer::No) == MsgAnswer::Yes;
+            m_privateDeclined = !isPrivate;
+            if (isPrivate)
+                makePrivate(record.value);
+        }
         const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
-        const auto saved = files.save(record, text, m_record, m_context.omenOnly);
+        const auto saved = files.save(record.value, text, m_record, m_context.omenOnly);
         if (!saved.ok()) {
             m_desktop.messageBox(saved.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;

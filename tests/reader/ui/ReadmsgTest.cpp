@@ -113,7 +113,7 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         d.answerMessage(MsgAnswer::Ok);
         Readmsg r(s.state, d, s.shared());
         int ended = 0;
-        r.model().setTerminator([&] {
+        r.setTerminator([&] {
             ++ended;
             r.close();
         });
@@ -122,6 +122,9 @@ TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
         EXPECT_EQ(ended, c.removeMessageFile ? 0 : 1) << c.what;
         EXPECT_FALSE(r.palette()->isVisible()) << c.what;
         ASSERT_EQ(d.messages().size(), 1) << c.what;
+        // A damaged index is deleted once its box has been answered.
+        EXPECT_EQ(QFile::exists(QDir(s.dir.path()).filePath("INDEX01.ZUV")), c.removeMessageFile)
+            << c.what;
         r.close();
         EXPECT_EQ(s.ini().read("Testi-BBS", "lastread").trimmed(), "4") << c.what;
         EXPECT_EQ(s.ini().read("Pakki", "active", "-1"), "-1") << c.what;
@@ -363,6 +366,57 @@ TEST_F(ReadmsgTest, SavingWritesThePaneInTheChosenSet) {
     EXPECT_EQ(desktop.calls().size(), 1);
 }
 
+// The reader's boxes are shown with their icon and title.
+TEST_F(ReadmsgTest, TheLastMessageBoxIsToldWithItsIconAndTitle) {
+    open();
+    desktop.expectMessage("Viimeinen viesti.");
+    for (int n = 2; n <= 6; ++n)
+        key(Qt::Key_Right);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].text, "Viimeinen viesti.");
+    EXPECT_EQ(desktop.calls()[0].title, "Testi-BBS");
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(panel("Panel3D4"), " 6/ 6");
+    key(Qt::Key_Left);
+    key(Qt::Key_End); // the last message by End: nothing to tell
+    EXPECT_EQ(current(), 6);
+    EXPECT_EQ(desktop.messages().size(), 1);
+}
+
+// Yes to the long message's question starts Write on its whole text,
+// maximized and not waited for; a Write that cannot be started is told,
+// and the question does not come back.
+TEST_F(ReadmsgTest, ALongMessageOpensInWriteOnYes) {
+    OmenPacket p = sixMessages();
+    p.messages[1].text = QString(40000, QLatin1Char('x')) + "LOPPU";
+    open(p);
+    desktop.answerMessage(MsgAnswer::Yes);
+    ProgramStart missing;
+    missing.notFound = true;
+    missing.error = QString::fromUtf8("Ohjelmaa write.exe ei löytynyt.");
+    desktop.answerProgram(missing);
+    desktop.expectMessage(missing.error);
+    key(Qt::Key_Right);
+    EXPECT_EQ(current(), 2);
+    ASSERT_EQ(desktop.calls().size(), 2);
+    EXPECT_TRUE(desktop.calls()[0].text.startsWith(QString::fromUtf8("Viesti on pitkä.")));
+    EXPECT_EQ(desktop.calls()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(desktop.calls()[0].defaultAnswer, MsgAnswer::No);
+    EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Exclamation);
+    ASSERT_EQ(desktop.programCalls().size(), 1);
+    EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
+    EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
+    EXPECT_FALSE(desktop.programCalls()[0].waited);
+    // The whole text, to its end mark.
+    const QByteArray opened = readFile(path("temp.txt"));
+    EXPECT_TRUE(opened.left(6).contains("#12 "));
+    EXPECT_TRUE(opened.contains(QString(40000, QLatin1Char('x')).toLatin1() + "LOPPU\r\n\x03\r\n"));
+
+    key(Qt::Key_Left);
+    key(Qt::Key_Right);
+    EXPECT_EQ(desktop.calls().size(), 2);
+}
+
 TEST_F(ReadmsgTest, FormatLabelFollowsLastUsedMode) {
     for (const char* mode : {"0", ""}) {
         ReaderSession s;
@@ -549,6 +603,9 @@ TEST_F(ReadmsgTest, AutomaticBrowsingIsStoppedByAKey) {
     open();
     desktop.answerInput(QString("5"));
     choose(Qt::Key_V, {Qt::Key_A}); // "Viestien &automaattiselaus"
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].kind, "input");
+    EXPECT_TRUE(desktop.calls()[0].text.startsWith("Kirjoita lukuaika sekunneissa"));
     EXPECT_EQ(background("Panel3D3"), Yellow);
     now = now.addSecs(5);
     reader->clockTick();
