@@ -576,7 +576,9 @@ void Readmsg::offerLongMessage() {
         m_desktop.messageBox(command.error, MsgIcon::Exclamation);
         return;
     }
-    const ProgramStart start = m_desktop.startProgram(command.value, WindowState::Maximized);
+    // The file is named relative to the working directory, where Write runs.
+    const ProgramStart start =
+        m_desktop.startProgram(command.value, {}, m_state.BaseDir, WindowState::Maximized);
     if (!start.started)
         m_desktop.messageBox(start.error, MsgIcon::Exclamation);
 }

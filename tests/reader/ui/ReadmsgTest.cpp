@@ -405,6 +405,7 @@ TEST_F(ReadmsgTest, ALongMessageOpensInWriteOnYes) {
     EXPECT_EQ(desktop.calls()[1].icon, MsgIcon::Exclamation);
     ASSERT_EQ(desktop.programCalls().size(), 1);
     EXPECT_EQ(desktop.programCalls()[0].commandLine, "write.exe temp.txt");
+    EXPECT_EQ(desktop.programCalls()[0].workDir, session.dir.path()); // where temp.txt is
     EXPECT_EQ(desktop.programCalls()[0].state, WindowState::Maximized);
     EXPECT_FALSE(desktop.programCalls()[0].waited);
     // The whole text, to its end mark.
