@@ -219,7 +219,7 @@ TEST_F(AreaRightsSession, TheInformationWindowNamesTheDoor) {
     ASSERT_TRUE(convert(rightsPacket()).ok());
     CharsetFlags pc;
     pc.set8 = true;
-    const InfoWindowText info = infoWindowText(base(), "KI", "Kellari-BBS", pc, QDateTime());
+    const InfoWindowText info = infoWindowText(base(), "KI", "Kummitus-BBS", pc, QDateTime());
     EXPECT_TRUE(info.text.endsWith(
         QStringLiteral("SELECT:OFF\r\n\r\nQWK-ovi: Synchronet\r\nVersio: 3.20a\r\n"
                        "Järjestelmä: Synchronet BBS for Linux  Copyright 2026 Rob Swindell a\r\n"
@@ -229,13 +229,13 @@ TEST_F(AreaRightsSession, TheInformationWindowNamesTheDoor) {
     // Without the information file the lines follow its note.
     QFile::remove(QDir(base()).filePath("INFOKI.BBS"));
     QFile::remove(QDir(base()).filePath("TOREADKI.EXT"));
-    EXPECT_TRUE(infoWindowText(base(), "KI", "Kellari-BBS", pc, QDateTime())
+    EXPECT_TRUE(infoWindowText(base(), "KI", "Kummitus-BBS", pc, QDateTime())
                     .text.endsWith(QStringLiteral("Info-tiedostoa ei löydy.\r\n\r\nQWK-ovi: "
                                                   "Synchronet\r\nVersio: 3.20a\r\n"
                                                   "Järjestelmä: Synchronet BBS for Linux  "
                                                   "Copyright 2026 Rob Swindell a")));
     QFile::remove(QDir(base()).filePath("DOORIDKI.BBS"));
-    EXPECT_TRUE(infoWindowText(base(), "KI", "Kellari-BBS", pc, QDateTime())
+    EXPECT_TRUE(infoWindowText(base(), "KI", "Kummitus-BBS", pc, QDateTime())
                     .text.endsWith(QStringLiteral("Info-tiedostoa ei löydy.")));
 }
 

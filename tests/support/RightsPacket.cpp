@@ -34,9 +34,9 @@ QByteArray rightsToReader() {
 
 QwkPacket rightsPacket() {
     QwkPacket p;
-    p.bbsName = QStringLiteral("Kellari-BBS");
+    p.bbsName = QStringLiteral("Kummitus-BBS");
     p.sysop = QStringLiteral("Kalle Kellari");
-    p.bbsId = QStringLiteral("KELLARI");
+    p.bbsId = QStringLiteral("KUMMITUS");
     p.producer = "Synchronet 3.20a-Linux QWK packet";
     p.charset = 8;
     p.conference(0, QStringLiteral("E-mail"))
