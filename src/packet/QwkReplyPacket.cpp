@@ -121,8 +121,6 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             ++result.ordersLeftOut;
             continue;
         }
-        // A door that reads them takes the fields too long for the header
-        // from lines at the head of the text.
         // In a handles area of a door that signs with the handle, the reply
         // names the sender the BBS will show.
         const QByteArray handle = slot->alias.isEmpty() && source.signingHandle
@@ -130,6 +128,8 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
                                       : QByteArray();
         const QByteArray signer = handle.isEmpty() ? source.senderName : handle;
         const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
+        // A door that reads them takes the fields too long for the header
+        // from lines at the head of the text.
         const QByteArray head = source.longFields
                                     ? qwkeReplyLines(slot->addressee, sender, slot->subject)
                                     : QByteArray();

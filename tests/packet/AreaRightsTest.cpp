@@ -213,6 +213,15 @@ TEST_F(AreaRightsSession, APacketWithoutTheFilesLeavesNoneOfAnOlderSessionsBehin
     ASSERT_TRUE(copySessionToArchive(base(), "KI", 0, QString()).ok());
     EXPECT_EQ(QDir(archive).entryList(QDir::Files),
               (QStringList{"infoKI.000", "newmsgKI.000", "systemKI.000"}));
+    // Restored over a later session that had them, it leaves none of them.
+    ASSERT_TRUE(convert(rightsPacket()).ok());
+    ASSERT_TRUE(QFile::exists(QDir(base()).filePath("TOREADKI.EXT")));
+    const QList<ArchiveEntry> entries = listArchive(archive);
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_TRUE(restoreArchivedFiles(base(), archive, entries[0]).ok());
+    EXPECT_FALSE(QFile::exists(QDir(base()).filePath("TOREADKI.EXT")));
+    EXPECT_FALSE(QFile::exists(QDir(base()).filePath("DOORIDKI.BBS")));
+    EXPECT_EQ(areaFlagsOfSession().value(1003), 5);
 }
 
 TEST_F(AreaRightsSession, TheInformationWindowNamesTheDoor) {
