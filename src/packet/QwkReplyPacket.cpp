@@ -8,6 +8,7 @@
 #include "QwkeLines.h"
 #include "ReplyFiles.h"
 #include "SessionFileNames.h"
+#include "SessionRights.h"
 #include "SettingsNames.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
@@ -120,16 +121,22 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             ++result.ordersLeftOut;
             continue;
         }
+        // In a handles area of a door that signs with the handle, the reply
+        // names the sender the BBS will show.
+        const QByteArray handle = slot->alias.isEmpty() && source.signingHandle
+                                      ? source.signingHandle(slot->area)
+                                      : QByteArray();
+        const QByteArray signer = handle.isEmpty() ? source.senderName : handle;
+        const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
         // A door that reads them takes the fields too long for the header
         // from lines at the head of the text.
-        const QByteArray sender = slot->alias.isEmpty() ? source.senderName : slot->alias;
         const QByteArray head = source.longFields
                                     ? qwkeReplyLines(slot->addressee, sender, slot->subject)
                                     : QByteArray();
         const QByteArray text = paddedText(head, source.text ? source.text(int(r)) : QByteArray());
         const QDateTime now = source.clock ? source.clock() : QDateTime::currentDateTime();
         result.bytes += encodeQwkHeaderBlock(
-            headerBlock(*slot, int(r), source.senderName, now, text.size(), source.charset));
+            headerBlock(*slot, int(r), signer, now, text.size(), source.charset));
         result.bytes += text;
         ++result.messages;
     }
@@ -271,6 +278,8 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     source.senderName = qwkSenderName(userName, charset);
     source.charset = charset;
     source.longFields = longFields;
+    const SessionRights rights = readSessionRights(baseDir, sessionId);
+    source.signingHandle = [rights](int area) { return rights.signingHandle(area); };
     if (clock)
         source.clock = clock;
     const QwkReplyMessages messages = encodeQwkReplies(source);

@@ -37,6 +37,10 @@ struct QwkReplySource {
     bool longFields = false;
     // Read anew for every message.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The name the BBS signs a post in the area with whatever the reply
+    // says (SessionRights::signingHandle); empty, or none: the sender. A
+    // message under an alias keeps its alias.
+    std::function<QByteArray(int area)> signingHandle;
 };
 
 struct QwkReplyMessages {
