@@ -286,6 +286,16 @@ TEST_F(QwkConversion, TextEdgeCases) {
          true, false, "AB\r\n" + QByteArray(128 - 10, ' ') + "\x03"},
         {"0x01 as the text's last byte", make([&](QwkMessage& m) { m.rawText = full127 + "\x01"; }),
          true, false, full127 + "\x03"},
+        {"a bare LF ends a line, short and long runs alike", make([](QwkMessage& m) {
+             m.rawText = "Eka\nToka" + QByteArray(1, char(227)) + QByteArray(20, 'y') + "\n" +
+                         QByteArray(3, 'z') + "\n\n" + "w" + QByteArray(1, char(227));
+         }),
+         true, false,
+         "Eka\r\nToka\r\n" + QByteArray(20, 'y') + "\r\nzzz\r\n\r\nw\r\n" +
+             QByteArray(128 - 37, ' ') + "\x03"},
+        {"a bare LF after 0x01 still ends a line",
+         make([](QwkMessage& m) { m.rawText = "a\x01\nb" + QByteArray(1, char(227)); }), true,
+         false, "a\r\nb\r\n" + QByteArray(128 - 5, ' ') + "\x03"},
         {"right-justified fields", make([](QwkMessage& m) {
              m.number = 4;
              m.reference = "0";
