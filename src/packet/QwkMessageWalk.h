@@ -33,6 +33,8 @@ bool looksLikeQwkHeader(QByteArrayView block);
 struct QwkMessageExtent {
     qint64 offset = 0; // of the header block
     int blocks = 0;    // the header block included
+
+    bool operator==(const QwkMessageExtent&) const = default;
 };
 
 struct QwkMessagePlan {
