@@ -125,7 +125,10 @@ QwkMessagePlan planQwkMessages(QIODevice& device, qint64 size, const QList<qint6
         const QByteArray block = blocks.at(pos);
         if (block.isEmpty())
             break;
-        if (!looksLikeQwkHeader(block)) {
+        const int claimed = qwkFieldNumber(block.sliced(116, QwkFieldWidth::BlockCount).trimmed());
+        // A block an .NDX entry names counts as a header when it has a block
+        // count, whatever its active byte.
+        if (!looksLikeQwkHeader(block) && !(named(pos) && claimed >= 1)) {
             const qint64 next = blocks.findHeader(pos + QwkBlockSize, size);
             if (next < 0)
                 break;
@@ -133,7 +136,6 @@ QwkMessagePlan planQwkMessages(QIODevice& device, qint64 size, const QList<qint6
             pos = next;
             continue;
         }
-        const int claimed = qwkFieldNumber(block.sliced(116, QwkFieldWidth::BlockCount).trimmed());
         const qint64 claimedEnd = pos + qint64(claimed) * QwkBlockSize;
         qint64 end = claimedEnd;
         // Past the end of the file the message is cut short; at its end, or

@@ -52,7 +52,8 @@ struct QwkMessagePlan {
 // (or an .NDX entry) stands there; otherwise at the next .NDX entry after
 // it that is a header, or at the first header found forward block by block,
 // or at the end of the file. A block where a header should be that is none
-// is passed over the same way. An .NDX entry inside a text changes nothing.
+// is passed over the same way; a block an .NDX entry names is a header
+// when it has a block count. An .NDX entry inside a text changes nothing.
 // Meant for packets with .NDX files; offsets sorted.
 QwkMessagePlan planQwkMessages(QIODevice& device, qint64 size, const QList<qint64>& offsets);
 

@@ -144,6 +144,14 @@ TEST(QwkMessageWalk, AnEntryInsideATextOrABrokenHeaderIsPassedOver) {
     const QList<QwkMessageExtent> all = extents(packet);
     EXPECT_EQ(walked.messages, (QList<QwkMessageExtent>{all[0], all[2]}));
     EXPECT_EQ(walked.recovered, 1);
+    // A header an .NDX entry names stays one without its active byte.
+    bytes = packet.messagesFile();
+    bytes[headers[1] + 122] = ' ';
+    QBuffer named(&bytes);
+    ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+    walked = planQwkMessages(named, bytes.size(), headers);
+    EXPECT_EQ(walked.messages, all);
+    EXPECT_EQ(walked.recovered, 0);
 }
 
 TEST(QwkMessageWalk, WhatLooksLikeAHeader) {
