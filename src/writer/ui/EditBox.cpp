@@ -169,8 +169,9 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
     }
     showCaption();
 
-    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_state.Charset, m_input.EditText),
-                                    m_input.EditExisting);
+    m_savedCopy = editorOpeningText(
+        storedTextToDisplay(m_state.Charset, m_input.EditTextUtf8, m_input.EditText),
+        m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
     // A text too long for its field is shown whole in the field's tooltip.
     for (const auto& [field, text] :
