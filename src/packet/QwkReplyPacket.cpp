@@ -10,6 +10,7 @@
 #include "SessionFileNames.h"
 #include "SessionRights.h"
 #include "SettingsNames.h"
+#include "Utf8Replies.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
@@ -110,6 +111,37 @@ QByteArray qwkSenderName(const QString& userName, const CharsetFlags& charset) {
     return qwkUpperCase(charset, name);
 }
 
+namespace {
+
+QByteArray utf8Upper(const QByteArray& text) {
+    return QString::fromUtf8(text).toUpper().toUtf8();
+}
+
+// A UTF-8 reply (text without its mark, CR LF lines): its fields UTF-8 in
+// upper case as the others', each cut where a character ends, its lines
+// ended by LF, where 227 would be the lead byte of a character.
+void putUtf8Reply(const QwkReplySource& source, const ReplyRecord& record, int r,
+                  const QByteArray& handle, QByteArray text, QwkReplyMessages& result) {
+    const QByteArray signer = handle.isEmpty() ? source.utf8SenderName : handle;
+    const QByteArray sender = record.alias.isEmpty() ? signer : utf8Upper(record.alias);
+    const QByteArray head =
+        source.longFields ? qwkeReplyLines(record.addressee, sender, record.subject) : QByteArray();
+    text.replace("\r\n", "\n");
+    text.prepend(head);
+    text.append(QwkBlockSize - text.size() % QwkBlockSize, ' ');
+    const QDateTime now = source.clock ? source.clock() : QDateTime::currentDateTime();
+    QwkHeaderBlock header = headerBlock(record, r, signer, now, text.size(), source.charset);
+    header.recipient = utf8Fitted(utf8Upper(record.addressee), QwkFieldWidth::Name);
+    header.sender = utf8Fitted(sender, QwkFieldWidth::Name);
+    header.subject = utf8Fitted(record.subject, QwkFieldWidth::Subject);
+    result.utf8Messages.append(result.bytes.size());
+    result.bytes += encodeQwkHeaderBlock(header);
+    result.bytes += text;
+    ++result.messages;
+}
+
+} // namespace
+
 QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
     QwkReplyMessages result;
     result.bytes = source.bbsId.leftJustified(QwkBlockSize, ' ', true);
@@ -130,10 +162,15 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
         const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
         // A door that reads them takes the fields too long for the header
         // from lines at the head of the text.
+        const QByteArray stored = source.text ? source.text(int(r)) : QByteArray();
+        if (isUtf8Reply(stored)) {
+            putUtf8Reply(source, *slot, int(r), handle, withoutUtf8Mark(stored), result);
+            continue;
+        }
         const QByteArray head = source.longFields
                                     ? qwkeReplyLines(slot->addressee, sender, slot->subject)
                                     : QByteArray();
-        const QByteArray text = paddedText(head, source.text ? source.text(int(r)) : QByteArray());
+        const QByteArray text = paddedText(head, stored);
         const QDateTime now = source.clock ? source.clock() : QDateTime::currentDateTime();
         result.bytes += encodeQwkHeaderBlock(
             headerBlock(*slot, int(r), signer, now, text.size(), source.charset));
@@ -276,6 +313,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     source.records = records.value;
     source.text = [&texts](int r) { return texts.value(r); };
     source.senderName = qwkSenderName(userName, charset);
+    source.utf8SenderName = userName.toUpper().toUtf8();
     source.charset = charset;
     source.longFields = longFields;
     const SessionRights rights = readSessionRights(baseDir, sessionId);
@@ -285,6 +323,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     const QwkReplyMessages messages = encodeQwkReplies(source);
     result.messages = messages.messages;
     result.ordersLeftOut = messages.ordersLeftOut;
+    result.utf8Messages = messages.utf8Messages;
 
     const QString qwkDir = resolvePath(baseDir, QwkDirectoryName);
     if (!directoryExists(qwkDir) && !makeDirectory(qwkDir)) {

@@ -26,10 +26,13 @@ constexpr int MaxBbsIdLength = 8;
 struct QwkReplySource {
     QByteArray bbsId;
     QList<ReplySlot> records;
-    // The text of record r as stored (CR LF lines, the BBS's set).
+    // The text of record r as stored (CR LF lines, the BBS's set, or UTF-8
+    // after Utf8ReplyMark).
     std::function<QByteArray(int record)> text;
     // The user's name as the sender field takes it (qwkSenderName).
     QByteArray senderName;
+    // The same in UTF-8, for the UTF-8 replies.
+    QByteArray utf8SenderName;
     // The BBS's set, for upper-casing the recipient and an alias.
     CharsetFlags charset;
     // The BBS's door reads the "To:", "From:" and "Subject:" lines of the
@@ -47,6 +50,9 @@ struct QwkReplyMessages {
     QByteArray bytes;      // the whole file
     int messages = 0;      // messages written
     int ordersLeftOut = 0; // sysop orders not written
+    // The byte offsets of the header blocks of the UTF-8 replies: the
+    // sections of headers.dat that name them say "Utf8 = true".
+    QList<qint64> utf8Messages;
 };
 
 QwkReplyMessages encodeQwkReplies(const QwkReplySource& source);
@@ -90,6 +96,9 @@ struct [[nodiscard]] QwkReplyWrite : FileResult {
     QString path; // of <BBSID>.MSG
     int messages = 0;
     int ordersLeftOut = 0;
+    // The header block offsets of the UTF-8 replies in <BBSID>.MSG: the
+    // headers.dat of the reply packet says "Utf8 = true" in their sections.
+    QList<qint64> utf8Messages;
 };
 
 // Writes <BBSID>.MSG of a session into baseDir/QWK from HEADER<id>.BBS and

@@ -1,14 +1,17 @@
 #include "EditorReply.h"
 
 #include "EditorText.h"
+#include "packet/Utf8Replies.h"
 
 namespace palvex {
 
-FileValue<ReplyRecord> editorReplyRecord(const HandOver& input, const CharsetFlags& charset) {
+FileValue<ReplyRecord> editorReplyRecord(const HandOver& input, const CharsetFlags& charset,
+                                         bool utf8) {
     ReplyRecord record;
     QString unheld;
     const auto convert = [&](const QString& text) {
-        const BbsText converted = displayToBbsText(charset, text);
+        const BbsText converted =
+            utf8 ? BbsText{text.toUtf8(), QString()} : displayToBbsText(charset, text);
         if (unheld.isEmpty())
             unheld = converted.unheld;
         return converted.text;
@@ -23,6 +26,25 @@ FileValue<ReplyRecord> editorReplyRecord(const HandOver& input, const CharsetFla
     record.area = input.WriteAreaNumber;
     record.number = input.ReplyToNumber;
     return FileValue<ReplyRecord>::of(record);
+}
+
+bool savedInUtf8(const HandOver& input, const CharsetFlags& charset, bool takesUtf8,
+                 const QString& text) {
+    if (!takesUtf8)
+        return false;
+    if (input.EditExisting && input.EditTextUtf8)
+        return true;
+    for (const QString* part : {&text, &input.WriteTo, &input.WriteSubject, &input.AliasName}) {
+        if (!displayToBbsText(charset, *part).ok())
+            return true;
+    }
+    return false;
+}
+
+BbsText storedReplyText(const CharsetFlags& charset, bool utf8, const QString& text) {
+    if (!utf8)
+        return displayToBbsText(charset, text);
+    return {Utf8ReplyMark.toByteArray() + text.toUtf8(), QString()};
 }
 
 bool asksPrivate(const HandOver& input, bool privateDeclined) {

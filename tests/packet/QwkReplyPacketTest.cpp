@@ -1,5 +1,6 @@
 #include "packet/QwkReplyPacket.h"
 #include "packet/ReplyRecord.h"
+#include "packet/Utf8Replies.h"
 #include "support/FileSizeLimit.h"
 #include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
@@ -367,4 +368,40 @@ TEST(WriteQwkReplies, InAHandlesAreaTheReplyIsSignedWithTheHandleOfTheBbsThatSig
         EXPECT_EQ(messages[1].sender.trimmed(), c.otherArea);
         EXPECT_EQ(messages[2].sender.trimmed(), c.aliasMessage);
     }
+}
+
+// A UTF-8 reply goes out as UTF-8 among replies in the BBS's set: its
+// lines end in LF (a 227 is the lead byte of "こんにちは"), its fields are
+// upper-cased as UTF-8 and cut where a character ends, and its header is
+// named for the "Utf8 = true" of headers.dat.
+TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
+    const QByteArray utf8Text = QStringLiteral("こんにちは, Börje!\r\nHinta 5 €.\r\n").toUtf8();
+    const QByteArray subject = QStringLiteral("Re: こんにちは ja €-hinnat").toUtf8();
+    QwkReplySource source;
+    source.bbsId = "KOTIBOX";
+    source.records = {
+        replyRecord(ReplyRecord::PublicMessage, 12, 0, "Ville", "Ensin"),
+        replyRecord(ReplyRecord::PublicMessage, 12, 4711, QStringLiteral("Börje Östman").toUtf8(),
+                    subject),
+    };
+    const QList<QByteArray> texts = {"Rivi\r\n", Utf8ReplyMark.toByteArray() + utf8Text};
+    source.text = [texts](int r) { return texts.value(r); };
+    source.senderName = "MATTI M\xc4KI";
+    source.utf8SenderName = QStringLiteral("MATTI MÄKI").toUtf8();
+    source.charset = iso();
+    const QwkReplyMessages out = encodeQwkReplies(source);
+    const auto [first, messages] = readMessageFile(out.bytes);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].text, "Rivi\xe3" + blanks(123));
+    EXPECT_EQ(messages[0].sender, "MATTI M\xc4KI" + blanks(15));
+
+    const ReadMessage& m = messages[1];
+    EXPECT_EQ(m.recipient, QStringLiteral("BÖRJE ÖSTMAN").toUtf8() + blanks(11));
+    EXPECT_EQ(m.sender, QStringLiteral("MATTI MÄKI").toUtf8() + blanks(14));
+    // "€" would end at byte 26: the field ends before it.
+    EXPECT_EQ(m.subject, QStringLiteral("Re: こんにちは ja ").toUtf8() + blanks(2));
+    QByteArray lf = utf8Text;
+    lf.replace("\r\n", "\n");
+    EXPECT_EQ(m.text, lf + blanks(int(128 - lf.size())));
+    EXPECT_EQ(out.utf8Messages, QList<qint64>{3 * 128});
 }

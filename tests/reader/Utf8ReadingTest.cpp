@@ -67,6 +67,8 @@ TEST_F(Utf8Reading, EveryPanelShowsTheCharactersOfEachMessagesOwnSet) {
     EXPECT_TRUE(utf8.HeaderText.startsWith(QStringLiteral("#2 ")));
     // The whole name of headers.dat is the user's: the message is to the user.
     EXPECT_TRUE(utf8.AddressedToUser);
+    EXPECT_TRUE(model->index().status(2) & StatusPersonal);
+    EXPECT_FALSE(model->index().status(1) & StatusPersonal);
 
     expectBody(load(3).BodyText, QStringLiteral("Rivi yksi\nRivi kaksi"));
 

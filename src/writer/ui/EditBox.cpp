@@ -6,6 +6,7 @@
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
+#include "packet/Utf8Replies.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
@@ -297,8 +298,8 @@ void EditBox::updateLineField() {
     m_line->setPalette(colours);
 }
 
-QByteArray EditBox::toBbs(const QString& text, bool* ok) {
-    const BbsText converted = displayToBbsText(m_state.Charset, text);
+QByteArray EditBox::toBbs(const QString& text, bool utf8, bool* ok) {
+    const BbsText converted = storedReplyText(m_state.Charset, utf8, text);
     *ok = converted.ok();
     if (!*ok)
         m_desktop.messageBox(unheldCharactersText(converted.unheld), MsgIcon::Exclamation,
@@ -309,14 +310,17 @@ QByteArray EditBox::toBbs(const QString& text, bool* ok) {
 bool EditBox::save() {
     bool ok = true;
     // The lines as they are sent, whatever the window's width.
-    const QByteArray text = toBbs(storedText(m_text->toPlainText()), &ok);
+    const QString plain = storedText(m_text->toPlainText());
+    const bool utf8 = savedInUtf8(m_input, m_state.Charset,
+                                  takesUtf8Replies(m_state.BaseDir, m_state.SessionId), plain);
+    const QByteArray text = toBbs(plain, utf8, &ok);
     if (!ok)
         return false;
     if (m_input.EditExisting) {
         if (!saveExisting(text))
             return false;
     } else {
-        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_state.Charset);
+        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_state.Charset, utf8);
         if (!record.ok()) {
             m_desktop.messageBox(record.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;

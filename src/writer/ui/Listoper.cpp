@@ -5,6 +5,7 @@
 #include "packet/Charsets.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
+#include "packet/Utf8Replies.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Version.h"
@@ -182,7 +183,8 @@ void Listoper::showPreview(int record) {
     else if (!text.value)
         m_preview->setPlainText(NoTextFile);
     else
-        m_preview->setPlainText(bbsTextToDisplay(m_state.Charset, *text.value));
+        m_preview->setPlainText(storedTextToDisplay(m_state.Charset, isUtf8Reply(*text.value),
+                                                    withoutUtf8Mark(*text.value)));
 }
 
 void Listoper::carryOut() {
@@ -240,8 +242,6 @@ void Listoper::editText(int record) {
     const auto records = files.records();
     const ReplyRecord& reply = *records.value[record];
     HandOver request;
-    request.WriteTo = bbsTextToDisplay(m_state.Charset, reply.addressee);
-    request.WriteSubject = bbsTextToDisplay(m_state.Charset, reply.subject);
     request.WriteAreaName = replyAreaText(reply, m_areas);
     request.EditSlot = record;
     request.EditFile = QFileInfo(files.textPath(record)).fileName();
@@ -254,7 +254,12 @@ void Listoper::editText(int record) {
         m_desktop.messageBox(NoTextFile, MsgIcon::Information);
         return;
     }
-    request.EditText = *text.value;
+    // A UTF-8 reply's fields are UTF-8 too.
+    request.EditTextUtf8 = isUtf8Reply(*text.value);
+    request.EditText = withoutUtf8Mark(*text.value);
+    request.WriteTo = storedTextToDisplay(m_state.Charset, request.EditTextUtf8, reply.addressee);
+    request.WriteSubject =
+        storedTextToDisplay(m_state.Charset, request.EditTextUtf8, reply.subject);
     request.EditExisting = true;
     m_edit(request);
     // The editor may have rewritten the text.
