@@ -1,7 +1,9 @@
 #include "QwkConversion.h"
 
+#include "Charsets.h"
 #include "IniFile.h"
 #include "OmenSessionWriter.h"
+#include "QwkVotingFile.h"
 #include "QwkeLines.h"
 #include "SessionFileNames.h"
 #include "SessionFiles.h"
@@ -65,6 +67,11 @@ public:
 private:
     QString convertMessages(const QString& messagesPath, const QString& target);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
+    // Polls and votes: VOTING.DAT is read before the messages, so that each
+    // poll and each message voted on is written with the new votes.
+    void readVotes(const QString& dir);
+    void putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at);
+    void putVotes(MessageFileWriter& out, qint64 at);
 
     const QString m_baseDir;
     const QString m_id;
@@ -76,7 +83,73 @@ private:
 
     QwkControl m_control;
     QList<SessionArea> m_areas; // one for each conference of m_control
+
+    bool m_hasVoting = false;
+    QwkVoting m_voting;
+    QwkVoteTally m_tally;
+    QHash<qint64, QByteArray> m_messageIds; // by header offset, from HEADERS.DAT
+    CharsetFlags m_charset;                 // of the texts the program adds
+    QList<QwkVotesEntry> m_votes;           // VOTES<id>.PVX
 };
+
+// The bytes of a packet file, or nothing when it is missing, unreadable or
+// larger than any such file would be.
+QByteArray readPacketFile(const QString& dir, const QString& name) {
+    const QString path = findPath(dir, name);
+    QFile file(path);
+    if (path.isEmpty() || file.size() > (qint64(64) << 20) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void Converter::readVotes(const QString& dir) {
+    m_hasVoting = !findPath(dir, QwkVotingFileName).isEmpty();
+    if (!m_hasVoting)
+        return;
+    m_voting = readQwkVoting(readPacketFile(dir, QwkVotingFileName));
+    // The ballots name the message voted on by its Message-ID, which
+    // HEADERS.DAT gives for each header offset.
+    m_messageIds =
+        headerMessageIds(readPacketIniSections(readPacketFile(dir, QStringLiteral("HEADERS.DAT"))));
+    m_tally = countQwkVotes(m_voting, m_messageIds);
+    // The program's words go into the BBS's set; before the set has been
+    // chosen, the PC set, which the BBS software that writes polls uses.
+    const QByteArray bbsName = m_control.line(1).trimmed().left(MaxBbsNameLength);
+    m_charset = storedCharset(settingsFile(m_baseDir).load(), QString::fromLatin1(bbsName));
+    if (charsetCode(m_charset).isEmpty())
+        m_charset.set8 = true;
+}
+
+void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at) {
+    const QwkPoll& poll = m_voting.polls[at];
+    const bool closed = m_voting.closedPolls.contains(poll.id);
+    QwkVoteCount count = m_tally.counts.value(at);
+    count.answers.resize(poll.answers.size());
+    QwkHeaderBlock shown = header;
+    // The full question, when the 25 characters of the header cut it.
+    if (poll.subject.size() > trimmedField(header.subject).size() && !hasControlByte(poll.subject))
+        shown.subject = poll.subject;
+    putHeader(out, shown);
+    const QByteArray text = qwkPollText(poll, count, closed, m_charset);
+    for (qsizetype i = 0; i < text.size(); i += MessageFileWriter::TextPiece)
+        out.putText(text.constData() + i,
+                    std::min<qsizetype>(text.size() - i, MessageFileWriter::TextPiece));
+    out.endText();
+    ++m_result.messageCount;
+    if (!qwkPollResultsShown(poll, closed))
+        count.answers.clear();
+    m_votes.append({m_result.messageCount, poll.id, true, closed, count});
+}
+
+void Converter::putVotes(MessageFileWriter& out, qint64 at) {
+    const auto count = m_tally.counts.constFind(at);
+    // The counts of a poll never go to a message that stands where it was.
+    if (count == m_tally.counts.cend() || m_voting.polls.contains(at))
+        return;
+    const QByteArray line = qwkVoteLine(*count, m_charset);
+    out.putText(line.constData(), line.size());
+    m_votes.append({m_result.messageCount + 1, m_messageIds.value(at), false, false, *count});
+}
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) {
     const int conference = m_control.conferenceOf(header);
@@ -151,6 +224,16 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         const int blocks = messageBlockCount(header);
         if (blocks <= 0)
             break;
+        // A poll, a ballot or the closing of a poll is a record of its header
+        // block alone, its data in VOTING.DAT: only a poll becomes a message.
+        if (header.status == 'V' && blocks == 1) {
+            if (m_voting.polls.contains(at)) {
+                putPoll(writer, header, at);
+                if (!writer.writeWhenFull())
+                    return writeError;
+            }
+            continue;
+        }
         const qint64 textSize = qint64(blocks - 1) * QwkBlockSize;
         if (at + QwkBlockSize + textSize > size) {
             m_result.note = cutInMessageNote(cleanHeaderField(header.number), at / QwkBlockSize);
@@ -189,6 +272,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             if (!data)
                 return readError;
         }
+        putVotes(writer, at);
         writer.endText();
         ++m_result.messageCount;
 
@@ -241,6 +325,7 @@ QwkConversionResult Converter::run() {
         return m_result;
     }
 
+    readVotes(dir);
     // NEWMSG first: it is the long part, and its errors stop everything.
     const QString error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
     if (!error.isEmpty()) {
@@ -260,6 +345,14 @@ QwkConversionResult Converter::run() {
             m_files.copy(newFiles, resolvePath(m_baseDir, newFilesFileName(m_id)));
         if (!copied.ok()) {
             m_result.error = failed(copied.error);
+            return m_result;
+        }
+    }
+    if (m_hasVoting) {
+        const FileResult written =
+            m_files.write(resolvePath(m_baseDir, votesFileName(m_id)), qwkVotesFileText(m_votes));
+        if (!written.ok()) {
+            m_result.error = failed(written.error);
             return m_result;
         }
     }
@@ -293,6 +386,12 @@ QwkConversionResult Converter::run() {
     const FileResult placed = m_files.commit();
     if (!placed.ok())
         m_result.error = failed(placed.error);
+    // The polls and votes of an older session of the id are not this packet's.
+    if (placed.ok() && !m_hasVoting) {
+        const QString oldVotes = findPath(m_baseDir, votesFileName(m_id));
+        if (!oldVotes.isEmpty())
+            (void)deleteFile(oldVotes);
+    }
     return m_result;
 }
 

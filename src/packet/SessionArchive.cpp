@@ -82,7 +82,7 @@ ArchiveCopy copySessionToArchive(const QString& baseDir, const QString& sessionI
         const QString source = findPath(baseDir, file.sessionName);
         // A session not read yet has no index; it is built when the
         // session is read again.
-        if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
+        if (source.isEmpty() && (file.optional || file.sessionName == indexFileName(sessionId)))
             continue;
         const QString target = resolvePath(archiveDir, file.archiveName);
         if (source.isEmpty() || !transaction.copy(source, target).ok())
@@ -192,6 +192,7 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
     const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
     const QString indexName = indexFileName(entry.sessionId);
     bool withoutIndex = false;
+    QStringList absentOptional; // not in the entry: an older session's copy goes
     // A moved entry leaves the archive once it is restored: the restored
     // files are on the disk before that.
     FileTransaction transaction(FileTransaction::Sync::Synced);
@@ -199,6 +200,10 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
         const QString source = findPath(archiveDir, file.archiveName);
         if (source.isEmpty() && file.sessionName == indexName) {
             withoutIndex = true;
+            continue;
+        }
+        if (source.isEmpty() && file.optional) {
+            absentOptional << file.sessionName;
             continue;
         }
         const FileResult copied = transaction.copy(
@@ -214,6 +219,12 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
         const QString oldIndex = findPath(baseDir, indexName);
         if (!oldIndex.isEmpty() && !deleteFile(oldIndex))
             return {QStringLiteral("Vanhaa hakemistotiedostoa ") + QFileInfo(oldIndex).fileName() +
+                    QStringLiteral(" ei voitu poistaa.")};
+    }
+    for (const QString& name : absentOptional) {
+        const QString old = findPath(baseDir, name);
+        if (!old.isEmpty() && !deleteFile(old))
+            return {QStringLiteral("Vanhaa tiedostoa ") + QFileInfo(old).fileName() +
                     QStringLiteral(" ei voitu poistaa.")};
     }
     return {};

@@ -37,6 +37,9 @@ QString usersFileName(const QString& id) {
 QString statFileName(const QString& id) {
     return named("STAT", id, ".ZUV");
 }
+QString votesFileName(const QString& id) {
+    return named("VOTES", id, ".PVX");
+}
 QString replyHeaderFileName(const QString& id) {
     return named("HEADER", id, ".BBS");
 }
@@ -111,6 +114,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names = {infoFileName(id),     bulletinNamesFileName(id), messageFileName(id),
                  indexFileName(id),    systemFileName(id),        statFileName(id),
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
+    set.names << votesFileName(id);
     return set;
 }
 
@@ -119,6 +123,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names = {indexFileName(id),    messageFileName(id),  systemFileName(id),
                  infoFileName(id),     newFilesFileName(id), bulletinNamesFileName(id),
                  bulletinFileName(id), selectionFileName(id)};
+    set.names << votesFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }
@@ -144,7 +149,8 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
     return {{indexFileName(id), QStringLiteral("index") + id + extension},
             {messageFileName(id), QStringLiteral("newmsg") + id + extension},
             {systemFileName(id), QStringLiteral("system") + id + extension},
-            {infoFileName(id), QStringLiteral("info") + id + extension}};
+            {infoFileName(id), QStringLiteral("info") + id + extension},
+            {votesFileName(id), QStringLiteral("votes") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {

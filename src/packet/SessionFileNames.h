@@ -21,6 +21,7 @@ QString bulletinNamesFileName(const QString& id); // BNAMES<id>.BBS: never read
 QString indexFileName(const QString& id); // INDEX<id>.ZUV: the message index
 QString usersFileName(const QString& id); // USERS<id>.PVX: the writers seen
 QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, removed when found
+QString votesFileName(const QString& id); // VOTES<id>.PVX: the polls and new votes of a QWK packet
 // What the user writes in the session.
 QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
 // MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at
@@ -109,9 +110,13 @@ QString archiveSlotText(int slot); // "003"
 struct ArchivedFile {
     QString sessionName; // in the working directory
     QString archiveName; // in the archive
+    // A file that only some packets bring: a session without it is archived
+    // and restored without it.
+    bool optional = false;
 };
 // The files copied into the archive and back, in this order: the index,
-// the messages, the areas and the information file.
+// the messages, the areas and the information file, then the optional
+// files.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.
