@@ -86,7 +86,7 @@ TEST(SessionFileNames, DeletingASessionRemovesItsPacketAndReplyFilesOnly) {
     createAll(base.path(),
               {"system12.bbs", "NEWMSG12.TXT", "index12.zuv", "INFO12.BBS", "NFILE12.BBS",
                "BULLET12.BBS", "BNAMES12.BBS", "STAT12.ZUV", "select12.cnf", "MSG1200.TXT",
-               "msg1245.txt", "MSG12123.TXT", "MSG1201.BAK",
+               "msg1245.txt", "MSG12123.TXT", "MSG1201.BAK", "votes12.pvx",
                // The BBS's own lists stay, and so does every other session.
                "USERS12.PVX", "SKIP12.PVX", "TRASH12.PVX", "TAG12.ZUV", "SYSTEM13.BBS",
                "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI"});
@@ -105,7 +105,7 @@ TEST(SessionFileNames, FinishingKeepsWhatThePackerMoves) {
     createAll(base.path(),
               {"SYSTEM12.BBS", "NEWMSG12.TXT", "INDEX12.ZUV", "INFO12.BBS", "NFILE12.BBS",
                "BULLET12.BBS", "BNAMES12.BBS", "SELECT12.CNF", "HEADER12.BBS", "MSG1200.TXT",
-               "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX"});
+               "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX", "VOTES12.PVX"});
     createAll(download.path(), {"OMEN12.ZIP"});
     removeSet(finishedSessionFiles("12"), base.path(), download.path());
     EXPECT_EQ(filesIn(base.path()), (QStringList{"HEADER12.BBS", "MSG1200.TXT", "SKIP12.PVX",
@@ -126,14 +126,17 @@ TEST(SessionFileNames, OmenReplyPacketTakesTheListsThatCount) {
 
 TEST(SessionFileNames, ArchiveSlotsNameEveryFileOfASession) {
     const QList<ArchivedFile> files = archivedFiles("12", 3);
-    ASSERT_EQ(files.size(), 4);
+    ASSERT_EQ(files.size(), 5);
     const std::pair<const char*, const char*> expected[] = {{"INDEX12.ZUV", "index12.003"},
                                                             {"NEWMSG12.TXT", "newmsg12.003"},
                                                             {"SYSTEM12.BBS", "system12.003"},
-                                                            {"INFO12.BBS", "info12.003"}};
-    for (int i = 0; i < 4; ++i) {
+                                                            {"INFO12.BBS", "info12.003"},
+                                                            {"VOTES12.PVX", "votes12.003"}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(files[i].sessionName, QLatin1String(expected[i].first));
         EXPECT_EQ(files[i].archiveName, QLatin1String(expected[i].second));
+        // Only the polls and votes are a file some packets lack.
+        EXPECT_EQ(files[i].optional, i == 4) << i;
     }
     EXPECT_EQ(archiveNoteName("12", 255), "huom12.255");
     EXPECT_TRUE(matchesDosPattern("NEWMSGAB.017", archiveSlotTakenPattern(17)));
