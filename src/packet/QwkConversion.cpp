@@ -226,7 +226,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             break;
         // A poll, a ballot or the closing of a poll is a record of its header
         // block alone, its data in VOTING.DAT: only a poll becomes a message.
-        if (header.status == 'V' && blocks == 1) {
+        if (m_hasVoting && header.status == 'V' && blocks == 1) {
             if (m_voting.polls.contains(at)) {
                 putPoll(writer, header, at);
                 if (!writer.writeWhenFull())

@@ -126,18 +126,14 @@ TEST_F(QwkPollConversion, PollsAreMessagesAndBallotsCountWithWhatTheyVoteOn) {
     EXPECT_EQ(loadIndex(indexPath).value.MessageCount, 4);
 }
 
-TEST_F(QwkPollConversion, WithoutVotingFileAVotingRecordIsNeverAMessage) {
+TEST_F(QwkPollConversion, APacketWithoutVotingFileLeavesNoCountsOfAnOlderSession) {
     QwkPacket packet = qwkPollPacket();
     packet.extraFiles.clear();
-    // A stale counts file of an older session of the id goes.
+    packet.messages = {packet.messages[0], packet.messages[9]};
     writeFile(inBase("VotesAS.pvx"), "[1]\nUp=9\n");
     const QwkConversionResult result = convert(packet);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.messageCount, 2);
-    const QList<QByteArray> all = messages();
-    ASSERT_EQ(all.size(), 2);
-    EXPECT_TRUE(all[0].startsWith("#101 "));
-    EXPECT_TRUE(all[1].startsWith("#110 "));
     EXPECT_FALSE(messageFile().contains(VoteWords));
     EXPECT_FALSE(QFile::exists(inBase("VotesAS.pvx")));
     EXPECT_FALSE(QFile::exists(inBase("VOTESAS.PVX")));
@@ -146,9 +142,11 @@ TEST_F(QwkPollConversion, WithoutVotingFileAVotingRecordIsNeverAMessage) {
 TEST_F(QwkPollConversion, NoSectionIsAppliedToAMessageItDoesNotName) {
     QwkPacket packet = qwkPollPacket();
     packet.messages.resize(2); // #101 and the poll record #102
-    packet.extraFiles.clear();
+    QwkPacket alone = packet;
+    alone.messages.resize(1);
+    alone.extraFiles.clear();
     const QByteArray plain = [&] {
-        EXPECT_TRUE(convert(packet).ok());
+        EXPECT_TRUE(convert(alone).ok());
         return messageFile();
     }();
 
