@@ -126,6 +126,8 @@ void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qi
     QwkVoteCount count = m_tally.counts.value(at);
     count.answers.resize(poll.answers.size());
     QwkHeaderBlock shown = header;
+    // Its "V" tells neither read nor private: a poll is a public message.
+    shown.status = ' ';
     // The full question, when the 25 characters of the header cut it.
     if (poll.subject.size() > trimmedField(header.subject).size() && !hasControlByte(poll.subject))
         shown.subject = poll.subject;

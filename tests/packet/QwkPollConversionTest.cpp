@@ -84,6 +84,8 @@ TEST_F(QwkPollConversion, PollsAreMessagesAndBallotsCountWithWhatTheyVoteOn) {
     // The open poll: its full question in the header and the text, its
     // comment, its answers with the new votes of this packet.
     const QByteArray question = "Mik\x84 on paras modeemi kotik\x84ytt\x94\x94n?";
+    EXPECT_TRUE(all[1].startsWith("#102   1:Yleinen  1-hel-24  12:00  (-/-)  ()\r\n"))
+        << all[1].toStdString();
     EXPECT_TRUE(all[1].contains("Sysop => All\r\nSubj: " + question + "\x02"))
         << all[1].toStdString();
     const QList<QByteArray> expectedPoll = {
