@@ -143,7 +143,7 @@ TEST_F(QwkPollConversion, APacketWithoutVotingFileLeavesNoCountsOfAnOlderSession
 
 TEST_F(QwkPollConversion, NoSectionIsAppliedToAMessageItDoesNotName) {
     QwkPacket packet = qwkPollPacket();
-    packet.messages.resize(2); // #101 and the poll record #102
+    packet.messages.resize(3); // #101 and the records #102 and #103
     QwkPacket alone = packet;
     alone.messages.resize(1);
     alone.extraFiles.clear();
@@ -153,11 +153,14 @@ TEST_F(QwkPollConversion, NoSectionIsAppliedToAMessageItDoesNotName) {
     }();
 
     const QByteArray second = QByteArray::number(packet.headerOffset(1), 16);
+    const QByteArray third = QByteArray::number(packet.headerOffset(2), 16);
     packet.extraFiles = {
-        // A poll section at the offset of an ordinary message, and a ballot
-        // whose target HEADERS.DAT says stands where a ballot record is.
+        // A poll section at the offset of an ordinary message, with a ballot
+        // cast on it, and a ballot whose target HEADERS.DAT says stands
+        // where a ballot record is.
         {"voting.dat", "[80]\n[poll:<x>]\nPollAnswer0 = A\n[" + second +
-                           "]\n[vote:<v>]\nUpVote = true\nIn-Reply-To: <ghost>\n"},
+                           "]\n[vote:<v>]\nUpVote = true\nIn-Reply-To: <ghost>\n[" + third +
+                           "]\n[vote:<w>]\nVotes = 0x1\nIn-Reply-To: <x>\n"},
         {"headers.dat", "[" + second + "]\nMessage-ID: <ghost>\n"},
     };
     const QwkConversionResult result = convert(packet);
