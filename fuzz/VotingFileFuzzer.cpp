@@ -18,6 +18,15 @@ using namespace palvex::fuzz;
 
 namespace {
 
+// Blanks and tabs off both ends, as the reader drops them around a name.
+QByteArray blanksOff(QByteArray text) {
+    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t'))
+        text.chop(1);
+    return text;
+}
+
 bool startsWithNoCase(const QByteArray& text, const char* prefix) {
     return text.toLower().startsWith(prefix);
 }
@@ -47,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(it.key() >= 128 && it.key() % 128 == 0, "a poll at no header block");
         const PacketIniSection* section = dataOf(sections, it.key());
         require(section && startsWithNoCase(section->name, "poll:") &&
-                    section->name.mid(5).trimmed() == it->id,
+                    blanksOff(section->name.mid(5)) == it->id,
                 "a poll taken from another record's section", printable(it->id));
         require(it->maxVotes >= 1 && it->results >= 0 && it->results <= 3,
                 "a poll setting out of range");
@@ -115,11 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<PacketIniSection> reread = readPacketIniSections(qwkVotesFileText(entries));
     require(reread.size() == entries.size(), "the counts file lost or made up an entry");
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        QByteArray id = blankControls(entries[i].id);
-        while (id.startsWith(' '))
-            id.remove(0, 1);
-        while (id.endsWith(' '))
-            id.chop(1);
+        const QByteArray id = blanksOff(blankControls(entries[i].id));
         require(reread[i].name == QByteArray::number(entries[i].place) &&
                     reread[i].value("Message-ID") == id,
                 "the counts file named an entry wrong", printable(entries[i].id));

@@ -213,6 +213,10 @@ QwkVoteTally countQwkVotes(const QwkVoting& voting, const QHash<qint64, QByteArr
             pollAt.insert(it->id, it.key());
     }
     for (auto it = messageIds.cbegin(); it != messageIds.cend(); ++it) {
+        // A record that VOTING.DAT describes is no message, whatever id a
+        // section of HEADERS.DAT gives it.
+        if (voting.polls.contains(it.key()) || voting.ballots.contains(it.key()))
+            continue;
         if (!messageAt.contains(*it) || messageAt[*it] > it.key())
             messageAt.insert(*it, it.key());
     }

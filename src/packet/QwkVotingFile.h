@@ -96,8 +96,9 @@ struct QwkVoteCount {
 // for each answer its bitmask names (bits past the last answer count
 // nowhere); an up or down vote on a message of the packet (found by
 // messageIds, the Message-IDs of the packet's messages by header offset)
-// counts for that message. A ballot whose target is not in the packet
-// counts nowhere. The counts are by the header offset of the poll or message.
+// counts for that message (a poll or ballot record is no such message,
+// whatever id messageIds gives it). A ballot whose target is not in the
+// packet counts nowhere. The counts are by the header offset of the poll or message.
 struct QwkVoteTally {
     QHash<qint64, QwkVoteCount> counts;
     int ballots = 0;        // ballots in the packet

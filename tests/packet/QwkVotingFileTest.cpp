@@ -197,11 +197,16 @@ TEST(QwkVoting, BallotsCountForTheirPollOrMessageAndNowhereElse) {
     ballot(0x500, "", true, false, 0);           // names nothing
     ballot(0x580, "<other>", false, false, 0x1); // a poll of an earlier packet
 
-    const QwkVoteTally tally = countQwkVotes(voting, {{0x600, "<m>"}, {0x700, "<n>"}});
-    EXPECT_EQ(tally.ballots, 10);
-    EXPECT_EQ(tally.countedNowhere, 5);
+    ballot(0x680, "<q>", true, false, 0); // the id HEADERS.DAT gives the poll's record
+    ballot(0x780, "<r>", true, false, 0); // the id it gives a ballot's record
+
+    const QwkVoteTally tally =
+        countQwkVotes(voting, {{0x600, "<m>"}, {0x700, "<n>"}, {0x80, "<q>"}, {0x100, "<r>"}});
+    EXPECT_EQ(tally.ballots, 12);
+    EXPECT_EQ(tally.countedNowhere, 7);
     EXPECT_EQ(tally.counts.keys().size(), 2);
     EXPECT_EQ(tally.counts.value(0x80).answers, QList<int>({1, 1, 1}));
+    EXPECT_EQ(tally.counts.value(0x80).up, 0);
     EXPECT_EQ(tally.counts.value(0x600).up, 2);
     EXPECT_EQ(tally.counts.value(0x600).down, 1);
     EXPECT_FALSE(tally.counts.contains(0x700));
