@@ -1,5 +1,7 @@
 #include "QwkVotingFile.h"
 
+#include "TextBytes.h"
+
 #include "Charsets.h"
 #include "OmenSessionWriter.h"
 #include "QwkHeaderBlock.h"
@@ -92,12 +94,8 @@ QByteArray PacketIniSection::value(QByteArrayView key, bool* found) const {
 QList<PacketIniSection> readPacketIniSections(QByteArrayView bytes) {
     QList<PacketIniSection> sections;
     qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(at, end - at);
-        at = end + 1;
+    QByteArrayView line;
+    while (takeLine(bytes, at, line)) {
         if (line.endsWith('\r'))
             line.chop(1);
         line = trimmed(line);
