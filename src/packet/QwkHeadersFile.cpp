@@ -1,8 +1,7 @@
 #include "QwkHeadersFile.h"
 
-#include "TextBytes.h"
-
 #include "Charsets.h"
+#include "TextBytes.h"
 
 #include <QSet>
 #include <QString>

@@ -1,10 +1,9 @@
 #include "QwkVotingFile.h"
 
-#include "TextBytes.h"
-
 #include "Charsets.h"
 #include "OmenSessionWriter.h"
 #include "QwkHeaderBlock.h"
+#include "TextBytes.h"
 
 #include <QString>
 
