@@ -46,6 +46,9 @@ QString usersFileName(const QString& id) {
 QString statFileName(const QString& id) {
     return named("STAT", id, ".ZUV");
 }
+QString votesFileName(const QString& id) {
+    return named("VOTES", id, ".PVX");
+}
 QString replyHeaderFileName(const QString& id) {
     return named("HEADER", id, ".BBS");
 }
@@ -122,6 +125,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     return set;
 }
 
@@ -132,6 +136,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
                  bulletinFileName(id), selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }
@@ -160,7 +165,9 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {infoFileName(id), QStringLiteral("info") + id + extension},
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
-            {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true}};
+            {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
+
+            {votesFileName(id), QStringLiteral("votes") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {
