@@ -358,18 +358,19 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         const char* data = piece > 0 ? reader.take(piece) : nullptr;
         if (piece > 0 && !data)
             return readError;
+        const auto found = m_headers.entries.constFind(at);
+        const bool utf8 = found != m_headers.entries.cend() && found->utf8;
         qsizetype skipped = 0;
         if (piece > 0) {
             const QwkeFields longer =
                 readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient, header.sender,
-                              header.subject);
+                              header.subject, utf8);
             shown.recipient = longer.to;
             shown.sender = longer.from;
             shown.subject = longer.subject;
             skipped = longer.textStart;
         }
-        bool utf8 = false;
-        if (const auto found = m_headers.entries.constFind(at); found != m_headers.entries.cend()) {
+        if (found != m_headers.entries.cend()) {
             const QwkHeadersEntry& entry = *found;
             ++m_usedSections;
             if (entry.utf8) {
@@ -384,7 +385,6 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                 takeLonger(shown.sender, entry.sender);
                 takeLonger(shown.subject, entry.subject);
             }
-            utf8 = entry.utf8;
             // The index names a message by the 1-based position of its "#",
             // the byte after the 0x01 that starts it.
             m_idLines +=

@@ -124,8 +124,9 @@ void putUtf8Reply(const QwkReplySource& source, const ReplyRecord& record, int r
                   const QByteArray& handle, QByteArray text, QwkReplyMessages& result) {
     const QByteArray signer = handle.isEmpty() ? source.utf8SenderName : handle;
     const QByteArray sender = record.alias.isEmpty() ? signer : utf8Upper(record.alias);
-    const QByteArray head =
-        source.longFields ? qwkeReplyLines(record.addressee, sender, record.subject) : QByteArray();
+    const QByteArray head = source.longFields
+                                ? qwkeReplyLines(record.addressee, sender, record.subject, true)
+                                : QByteArray();
     text.replace("\r\n", "\n");
     text.prepend(head);
     text.append(QwkBlockSize - text.size() % QwkBlockSize, ' ');

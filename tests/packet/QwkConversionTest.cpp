@@ -947,3 +947,20 @@ TEST_F(QwkConversion, Utf8MessagesKeepTheirBytesAndLinesAmongPcSetOnes) {
     EXPECT_FALSE(ids.value(index.position(3)).utf8);
     EXPECT_TRUE(ids.value(index.position(4)).utf8);
 }
+
+// The "To:" line at the head of a UTF-8 text gives the whole recipient; its
+// "こ" (0xE3 first) ends no line there either.
+TEST_F(QwkConversion, TheHeadLinesOfAUtf8TextEndOnlyInLf) {
+    const QString recipient = QStringLiteral("Pekka こんにちは-Mäkinen-Hääräläinen");
+    QwkPacket packet;
+    packet.conference(1, "Yleinen");
+    packet.message(1, "Sysop", recipient, "Aihe",
+                   QStringLiteral("To: ") + recipient + QStringLiteral("\n\nHei!"));
+    packet.messages[0].utf8 = true;
+    packet.extraFiles = {{"HEADERS.DAT", "[80]\nUtf8 = true\n"}};
+    ASSERT_TRUE(convert(packet).ok());
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_TRUE(
+        messages.contains("\r\nSysop => " + recipient.toUtf8() + "\r\nSubj: Aihe\x02Hei!\r\n"))
+        << messages.data();
+}

@@ -404,4 +404,12 @@ TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
     lf.replace("\r\n", "\n");
     EXPECT_EQ(m.text, lf + blanks(int(128 - lf.size())));
     EXPECT_EQ(out.utf8Messages, QList<qint64>{3 * 128});
+
+    // For a door that reads them, the whole subject heads the text in a
+    // line of its own, ended by LF too.
+    source.longFields = true;
+    const auto [longFirst, longMessages] = readMessageFile(encodeQwkReplies(source).bytes);
+    ASSERT_EQ(longMessages.size(), 2);
+    EXPECT_TRUE(longMessages[1].text.startsWith("Subject: " + subject + "\n\n" + lf))
+        << longMessages[1].text.data();
 }
