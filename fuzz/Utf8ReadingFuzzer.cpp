@@ -124,9 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MessageHeader header = parseHeader(messageHeader(*stored));
     require(shown.AddressText == QString::fromUtf8(header.AddressLine),
             "the address shown is not the stored bytes decoded", printable(shown.AddressText));
+    // The address line, as a sender may hold " =" itself.
     if (namedSender)
-        require(header.Sender == blanked(sender), "the sender is not the section's",
-                printable(header.Sender));
+        require(header.AddressLine.startsWith(blanked(sender) + " => "),
+                "the sender is not the section's", printable(header.AddressLine));
 
     require(reader.loadMessage(3), "the message after the UTF-8 one does not load");
     require(!reader.message().Utf8, "the message after the UTF-8 one is marked UTF-8");
