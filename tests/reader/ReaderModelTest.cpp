@@ -440,8 +440,8 @@ TEST_F(ReaderModelTest, ClosingStoresThePositionOnce) {
     model->next();
     model->close();
     EXPECT_TRUE(readFile(session.ini().path()).contains("LastRead= 4\r\n"));
-    EXPECT_TRUE(session.state.SessionId.isEmpty());
-    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_FALSE(session.shared().messageFileOpen());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
     EXPECT_FALSE(model->isOpen());
 }
 
@@ -589,7 +589,7 @@ TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
               QString::fromUtf8("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei "
                                 "tallennettu."));
     EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Warning);
-    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_FALSE(session.shared().messageFileOpen());
     EXPECT_FALSE(model->isOpen());
     EXPECT_TRUE(session.shared().areas().isEmpty());
 }

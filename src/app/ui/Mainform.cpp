@@ -151,9 +151,9 @@ void Mainform::buildMenus() {
            {"arkkopioi", "&Kopioi istunto arkistoon", "",
             [this] {
                 // The archiving creates "ARKISTO" when it is missing.
-                if (m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
-                    archiveSessionAsking(m_state.BaseDir, m_state.SessionId, m_desktop);
-                m_state.clearSession();
+                if (const auto chosen =
+                        m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
+                    archiveSessionAsking(m_state.BaseDir, chosen->sessionId, m_desktop);
                 show();
             }},
            {"", "<"},

@@ -18,6 +18,7 @@ namespace palvex {
 class AreaPickerDialog;
 class Desktop;
 class DropDownList;
+class OpenSession;
 struct ProgramState;
 
 // The outgoing-message window: the messages written in the session, the
@@ -29,8 +30,8 @@ class Listoper : public QDialog {
 public:
     enum Operation { Text, Subject, Area, Delete, Alias, PrivatePublic };
 
-    Listoper(ProgramState& state, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
-             QWidget* parent = nullptr);
+    Listoper(ProgramState& state, const OpenSession& session, Desktop& desktop, AreaList areas,
+             AreaPickerDialog& picker, QWidget* parent = nullptr);
 
     // Opens the chosen message in the editor, shown modal by the handler.
     // Without a handler "&Teksti" cannot be chosen.
@@ -68,6 +69,7 @@ private:
     void finish(const QString& error);
 
     ProgramState& m_state;
+    const OpenSession& m_session; // its reply files are the ones listed
     Desktop& m_desktop;
     AreaList m_areas;
     AreaPickerDialog& m_picker;

@@ -89,8 +89,7 @@ TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSes
                                     "PALVEX.INI", "SYSTEM06.BBS", "USERS05.PVX"}));
     EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("OMEN05.ZIP")));
     EXPECT_TRUE(QFile::exists(QDir(download.path()).filePath("OMEN06.ZIP")));
-    EXPECT_TRUE(state.SessionId.isEmpty());
-    EXPECT_TRUE(state.BbsName.isEmpty());
+    EXPECT_EQ(commands->openSession(), nullptr);
 }
 
 TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {

@@ -1,4 +1,5 @@
 #include "writer/ui/Listoper.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "support/ScriptedDesktop.h"
@@ -45,6 +46,8 @@ ReplyRecord message(quint8 kind, int area, quint32 number, const QByteArray& to,
 struct ListoperWindow : ::testing::Test {
     QTemporaryDir dir;
     ProgramState state;
+    CharsetFlags charset{false, false, true}; // the BBS's, handed to the session when opened
+    std::optional<OpenSession> session;
     ScriptedDesktop desktop;
     std::optional<QWidget> reader; // the picker's owner, when it has one
     std::optional<AreaPickerDialog> picker;
@@ -54,8 +57,6 @@ struct ListoperWindow : ::testing::Test {
 
     void SetUp() override {
         state.BaseDir = dir.path();
-        state.SessionId = "01";
-        state.Charset = {false, false, true};
         picker.emplace(desktop);
         picker->setAreas(Areas, {"YLEINEN", "POSTI", "NIMIMERKIT", "TIEDOTTEET"});
     }
@@ -68,7 +69,10 @@ struct ListoperWindow : ::testing::Test {
         return decodeReplyRecord(header().mid(r * ReplyRecordSize, ReplyRecordSize));
     }
     void open() {
-        window.emplace(state, desktop, Areas, *picker);
+        window.reset();
+        session.emplace(dir.path(), "01", MessageIndex(), Areas,
+                        SessionBbs{QString(), QString(), charset});
+        window.emplace(state, *session, desktop, Areas, *picker);
         window->setPaletteHooks([this] { ++hidden; }, [this] { ++shown; });
         window->refreshList();
         window->show();
@@ -251,7 +255,7 @@ TEST_F(ListoperWindow, TheKeyboardGoesBackToTheListAfterAnOperation) {
 }
 
 TEST_F(ListoperWindow, ChangesTheSubjectInTheBbsSet) {
-    state.Charset = {true, false, false};
+    charset = {true, false, false};
     save(message(ReplyRecord::PublicMessage, 3, 0, "All", "Vanha [iti"), "Teksti\r\n");
     open();
     const QByteArray before = header();
