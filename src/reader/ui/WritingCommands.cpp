@@ -204,7 +204,7 @@ void WritingCommands::outgoingList() {
     }
     BusyPointer busy(m_desktop);
     if (!m_list) {
-        m_list = new Listoper(m_state, m_model.session(), m_desktop, m_model.session().areas(),
+        m_list = new Listoper(m_model.session(), m_desktop, m_model.session().areas(),
                               m_reader.areaPicker(), m_reader.window);
         m_list->setAttribute(Qt::WA_DeleteOnClose);
         const QPalette colours = m_reader.bodyPane->palette();

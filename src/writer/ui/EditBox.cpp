@@ -349,7 +349,7 @@ bool EditBox::save() {
 }
 
 bool EditBox::saveExisting(const QByteArray& text) {
-    const FileResult written = writeWholeFile(resolvePath(m_state.BaseDir, m_fileName), text);
+    const FileResult written = writeWholeFile(m_session.filePath(m_fileName), text);
     if (!written.ok())
         m_desktop.messageBox(written.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
     return written.ok();
@@ -471,7 +471,7 @@ void EditBox::rot13Selection() {
 }
 
 void EditBox::insertTagline() {
-    const QString path = findPath(m_state.BaseDir, signatureFileName(m_session.sessionId()));
+    const QString path = findPath(m_session.baseDir(), signatureFileName(m_session.sessionId()));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_desktop.messageBox(
@@ -490,7 +490,7 @@ void EditBox::insertTagline() {
 }
 
 void EditBox::editTagline() {
-    const QString path = resolvePath(m_state.BaseDir, signatureFileName(m_session.sessionId()));
+    const QString path = m_session.filePath(signatureFileName(m_session.sessionId()));
     const ProgramStart started =
         m_desktop.startProgram(QStringLiteral("NOTEPAD.EXE"), {path}, WindowState::Normal);
     if (!started.started)

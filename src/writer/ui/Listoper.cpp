@@ -4,7 +4,6 @@
 #include "InputBox.h"
 #include "packet/Charsets.h"
 #include "packet/OpenSession.h"
-#include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
@@ -38,10 +37,10 @@ const QString NotFound = QStringLiteral("Viestiä ei löydy tai se on tuhottu.")
 
 } // namespace
 
-Listoper::Listoper(ProgramState& state, const OpenSession& session, Desktop& desktop,
-                   AreaList areas, AreaPickerDialog& picker, QWidget* parent)
-    : QDialog(parent), m_state(state), m_session(session), m_desktop(desktop),
-      m_areas(std::move(areas)), m_picker(picker) {
+Listoper::Listoper(const OpenSession& session, Desktop& desktop, AreaList areas,
+                   AreaPickerDialog& picker, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop), m_areas(std::move(areas)),
+      m_picker(picker) {
     setObjectName(QStringLiteral("Listoper"));
     setWindowTitle(QStringLiteral("Palvex ") + VersionText);
     setModal(false);

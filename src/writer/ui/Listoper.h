@@ -19,7 +19,6 @@ class AreaPickerDialog;
 class Desktop;
 class DropDownList;
 class OpenSession;
-struct ProgramState;
 
 // The outgoing-message window: the messages written in the session, the
 // text of the chosen one, and the operations that change them before the
@@ -30,8 +29,8 @@ class Listoper : public QDialog {
 public:
     enum Operation { Text, Subject, Area, Delete, Alias, PrivatePublic };
 
-    Listoper(ProgramState& state, const OpenSession& session, Desktop& desktop, AreaList areas,
-             AreaPickerDialog& picker, QWidget* parent = nullptr);
+    Listoper(const OpenSession& session, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
+             QWidget* parent = nullptr);
 
     // Opens the chosen message in the editor, shown modal by the handler.
     // Without a handler "&Teksti" cannot be chosen.
@@ -68,7 +67,6 @@ private:
     // Shows a failed write and refreshes the list on success.
     void finish(const QString& error);
 
-    ProgramState& m_state;
     const OpenSession& m_session; // its reply files are the ones listed
     Desktop& m_desktop;
     AreaList m_areas;
