@@ -181,8 +181,9 @@ void Mainform::buildMenus() {
     menuBar()->installEventFilter(this);
     auto helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(helpKey, &QShortcut::activated, this, [this] { showHelp(m_desktop); });
-    // While the reader is open its session stays current: the commands that
-    // would change the session files wait until it closes.
+    // While the reader is open the commands that would change the session
+    // files wait until it closes; what the reader works on is its
+    // OpenSession's either way.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
         // The archive commands pick a session of their own, and a restore
         // would replace the files the reader has open.

@@ -213,6 +213,7 @@ TEST_F(SessionCommandsFixture, CommandsOnAnotherSessionLeaveTheReadersSessionAsI
     ASSERT_FALSE(reader.isNull()) << desktop.messages().join(" | ").toStdString();
     const OpenSession* reading = commands->openSession();
     ASSERT_NE(reading, nullptr);
+    EXPECT_FALSE(reading->qwkMode()); // picked from the list, not opened from a QWK packet
 
     // "AS&CII-määritykset" of the other BBS: its set is stored, the reader's stays.
     pickEntry(1);
