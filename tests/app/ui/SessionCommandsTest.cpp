@@ -14,10 +14,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -202,7 +204,10 @@ TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
 // are enabled or not, leave it as it was, and the reader's place is still
 // stored in its own BBS's section when it closes.
 TEST_F(SessionCommandsFixture, CommandsOnAnotherSessionLeaveTheReadersSessionAsItWas) {
-    packet("05", "Kotiboksi").write(work.path());
+    OmenPacket reading05 = packet("05", "Kotiboksi");
+    reading05.message(2, 1, "Liisa", "Kaikki", "Subj: Toinen", "Toinen viesti.");
+    reading05.message(3, 1, "Pekka", "Kaikki", "Subj: Kolmas", "Kolmas viesti.");
+    reading05.write(work.path());
     packet("06", "Toinen").write(work.path());
     IniFile ini = settingsFile(work.path());
     ASSERT_TRUE(ini.write("Kotiboksi", SettingsNames::Charset, QString("9")));
@@ -211,6 +216,9 @@ TEST_F(SessionCommandsFixture, CommandsOnAnotherSessionLeaveTheReadersSessionAsI
     commands->readMessages();
     QPointer<Readmsg> reader = main->findChild<Readmsg*>();
     ASSERT_FALSE(reader.isNull()) << desktop.messages().join(" | ").toStdString();
+    // The user goes on to the second message.
+    QTest::keyClick(reader->bodyPane(), Qt::Key_S);
+    ASSERT_EQ(reader->model().CurrentMessage, 2);
     const OpenSession* reading = commands->openSession();
     ASSERT_NE(reading, nullptr);
     EXPECT_FALSE(reading->qwkMode()); // picked from the list, not opened from a QWK packet
@@ -251,6 +259,6 @@ TEST_F(SessionCommandsFixture, CommandsOnAnotherSessionLeaveTheReadersSessionAsI
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(reader.isNull());
     EXPECT_EQ(commands->openSession(), nullptr);
-    EXPECT_EQ(ini.read("Kotiboksi", SettingsNames::LastRead), "1");
+    EXPECT_EQ(ini.read("Kotiboksi", SettingsNames::LastRead), "2");
     EXPECT_EQ(ini.read("Toinen", SettingsNames::LastRead), "");
 }
