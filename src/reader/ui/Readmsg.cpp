@@ -18,7 +18,6 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
-#include "packet/SessionFiles.h"
 #include "packet/ui/Offlinebrd.h"
 #include "packet/ui/PacketExtras.h"
 #include "platform/Desktop.h"
@@ -1013,8 +1012,9 @@ void Readmsg::showTrashForm() {
 
 void Readmsg::startRemoteSelection() {
     runPaletteHidden([this] {
-        if (const auto refused = checkRemoteSelection(
-                m_state.BaseDir, m_model.session().sessionId(), m_model.session().shownBbsName())) {
+        if (const auto refused =
+                checkRemoteSelection(m_model.session().baseDir(), m_model.session().sessionId(),
+                                     m_model.session().shownBbsName())) {
             m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
             return;
         }

@@ -1,16 +1,12 @@
 #include "WritingCommands.h"
 
 #include "Pakki.h"
-#include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
 #include "packet/QwkReplyPacket.h"
 #include "packet/ReplyFiles.h"
-#include "packet/SessionFileNames.h"
-#include "packet/SettingsNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
-#include "platform/Units.h"
 #include "reader/ReaderModel.h"
 #include "writer/ui/AreaPickerDialog.h"
 #include "writer/ui/EditBox.h"
@@ -20,8 +16,6 @@
 #include <QPlainTextEdit>
 
 namespace palvex {
-
-namespace Names = SettingsNames;
 
 namespace {
 
@@ -75,7 +69,7 @@ std::optional<ChosenArea> WritingCommands::pickArea() {
 std::optional<WriteRefusal> WritingCommands::unsendable() const {
     const OpenSession& session = m_model.session();
     const QString reason =
-        unsendableRepliesReason(m_state.BaseDir, session.sessionId(), session.bbsName());
+        unsendableRepliesReason(session.baseDir(), session.sessionId(), session.bbsName());
     if (reason.isEmpty())
         return std::nullopt;
     return WriteRefusal{reason, QString()};
@@ -198,7 +192,7 @@ void WritingCommands::newMessage() {
 }
 
 void WritingCommands::outgoingList() {
-    if (!fileExistsIn(m_state.BaseDir, replyHeaderFileName(m_model.session().sessionId()))) {
+    if (!fileExists(m_model.session().replyFiles().headerPath())) {
         m_desktop.messageBox(NothingWritten, MsgIcon::Exclamation);
         return focusBody();
     }
