@@ -97,12 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ProgramState state;
     state.BaseDir = base;
-    state.SessionId = QStringLiteral("TS");
-    state.BbsName = QStringLiteral("Testi-BBS");
     state.User.name = FuzzUserName;
-    state.Charset = pc;
     OpenSession session(base, QStringLiteral("TS"), index,
-                        loadAreaList(systemFilePath(base, QStringLiteral("TS")), pc).areas);
+                        loadAreaList(systemFilePath(base, QStringLiteral("TS")), pc).areas,
+                        SessionBbs{QStringLiteral("Testi-BBS"), QString(), pc, true});
     ReaderModel reader(state, session);
     require(reader.open(), "the reader does not open the session");
     require(reader.loadMessage(2), "the UTF-8 message does not load");

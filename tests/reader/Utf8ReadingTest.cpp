@@ -82,7 +82,7 @@ TEST_F(Utf8Reading, EveryPanelShowsTheCharactersOfEachMessagesOwnSet) {
 TEST_F(Utf8Reading, TheSubjectListShowsEachEntryInItsMessagesSet) {
     open();
     const FileValue<QStringList> entries =
-        subjectListEntries(session.shared(), session.state.Charset);
+        subjectListEntries(session.shared(), session.charset);
     ASSERT_TRUE(entries.ok());
     ASSERT_EQ(entries.value.size(), 4);
     EXPECT_EQ(entries.value[0], QStringLiteral("Börje Östman => Kaisa  Subj: Ääkköset"));
@@ -110,12 +110,12 @@ TEST_F(Utf8Reading, TheSearchFindsEveryLetterWhateverItsCase) {
         SCOPED_TRACE(c.text);
         load(c.from);
         const SearchResult result =
-            searchMessages(*model, session.state.Charset, QString::fromUtf8(c.text), c.forward);
+            searchMessages(*model, session.charset, QString::fromUtf8(c.text), c.forward);
         EXPECT_EQ(result.outcome, SearchOutcome::Found);
         EXPECT_EQ(model->CurrentMessage, c.found);
     }
     load(1);
-    EXPECT_EQ(searchMessages(*model, session.state.Charset, QStringLiteral("ЖЖЖ"), true).outcome,
+    EXPECT_EQ(searchMessages(*model, session.charset, QStringLiteral("ЖЖЖ"), true).outcome,
               SearchOutcome::NotFound);
 }
 

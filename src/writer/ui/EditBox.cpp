@@ -3,6 +3,7 @@
 #include "CharsetDialog.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
@@ -106,9 +107,9 @@ constexpr int HelpContext = 200;
 
 } // namespace
 
-EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
-                 EditorContext context, QWidget* parent)
-    : QDialog(parent), m_input(input), m_state(state), m_desktop(desktop),
+EditBox::EditBox(const HandOver& input, ProgramState& state, const OpenSession& session,
+                 Desktop& desktop, EditorContext context, QWidget* parent)
+    : QDialog(parent), m_input(input), m_state(state), m_session(session), m_desktop(desktop),
       m_context(std::move(context)) {
     setObjectName(QStringLiteral("EditBox"));
     setModal(true);
@@ -157,7 +158,7 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
         m_record = m_input.EditSlot;
         m_fileName = m_input.EditFile;
     } else {
-        const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+        const ReplyFiles& files = m_session.replyFiles();
         const auto records = files.records();
         if (records.ok()) {
             m_record = findFreeSlot(records.value);
@@ -171,7 +172,7 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
     showCaption();
 
     m_savedCopy = editorOpeningText(
-        storedTextToDisplay(m_state.Charset, m_input.EditTextUtf8, m_input.EditText),
+        storedTextToDisplay(m_session.charset(), m_input.EditTextUtf8, m_input.EditText),
         m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
     // A text too long for its field is shown whole in the field's tooltip.
@@ -196,7 +197,7 @@ void EditBox::showCaption() {
     // The BBS's name as its packet spells it, shown in the display set.
     setWindowTitle(QStringLiteral("KP-Palvex teksturi | Tiedosto: ") + m_fileName +
                    QStringLiteral(" -> ") +
-                   bbsTextToDisplay(m_state.Charset, m_state.BbsName.toLatin1()));
+                   bbsTextToDisplay(m_session.charset(), m_session.bbsName().toLatin1()));
 }
 
 QString EditBox::editText() const {
@@ -299,7 +300,7 @@ void EditBox::updateLineField() {
 }
 
 QByteArray EditBox::toBbs(const QString& text, bool utf8, bool* ok) {
-    const BbsText converted = storedReplyText(m_state.Charset, utf8, text);
+    const BbsText converted = storedReplyText(m_session.charset(), utf8, text);
     *ok = converted.ok();
     if (!*ok)
         m_desktop.messageBox(unheldCharactersText(converted.unheld), MsgIcon::Exclamation,
@@ -311,8 +312,9 @@ bool EditBox::save() {
     bool ok = true;
     // The lines as they are sent, whatever the window's width.
     const QString plain = storedText(m_text->toPlainText());
-    const bool utf8 = savedInUtf8(m_input, m_state.Charset,
-                                  takesUtf8Replies(m_state.BaseDir, m_state.SessionId), plain);
+    const bool utf8 =
+        savedInUtf8(m_input, m_session.charset(),
+                    takesUtf8Replies(m_session.baseDir(), m_session.sessionId()), plain);
     const QByteArray text = toBbs(plain, utf8, &ok);
     if (!ok)
         return false;
@@ -320,7 +322,7 @@ bool EditBox::save() {
         if (!saveExisting(text))
             return false;
     } else {
-        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_state.Charset, utf8);
+        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_session.charset(), utf8);
         if (!record.ok()) {
             m_desktop.messageBox(record.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;
@@ -333,7 +335,7 @@ bool EditBox::save() {
             if (isPrivate)
                 makePrivate(record.value);
         }
-        const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+        const ReplyFiles& files = m_session.replyFiles();
         const auto saved = files.save(record.value, text, m_record, m_context.omenOnly);
         if (!saved.ok()) {
             m_desktop.messageBox(saved.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
@@ -353,7 +355,7 @@ bool EditBox::save() {
 }
 
 bool EditBox::saveExisting(const QByteArray& text) {
-    const FileResult written = writeWholeFile(resolvePath(m_state.BaseDir, m_fileName), text);
+    const FileResult written = writeWholeFile(m_session.filePath(m_fileName), text);
     if (!written.ok())
         m_desktop.messageBox(written.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
     return written.ok();
@@ -475,7 +477,7 @@ void EditBox::rot13Selection() {
 }
 
 void EditBox::insertTagline() {
-    const QString path = findPath(m_state.BaseDir, signatureFileName(m_state.SessionId));
+    const QString path = findPath(m_session.baseDir(), signatureFileName(m_session.sessionId()));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_desktop.messageBox(
@@ -494,7 +496,7 @@ void EditBox::insertTagline() {
 }
 
 void EditBox::editTagline() {
-    const QString path = resolvePath(m_state.BaseDir, signatureFileName(m_state.SessionId));
+    const QString path = m_session.filePath(signatureFileName(m_session.sessionId()));
     const ProgramStart started =
         m_desktop.startProgram(QStringLiteral("NOTEPAD.EXE"), {path}, WindowState::Normal);
     if (!started.started)
