@@ -147,7 +147,10 @@ void Listoper::refreshList() {
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    m_list->addItems(replyListLines(records.value, m_areas, m_session.charset()));
+    QList<bool> utf8;
+    for (int r = 0; r < records.value.size(); ++r)
+        utf8 << (records.value[r] && utf8Reply(r));
+    m_list->addItems(replyListLines(records.value, m_areas, m_session.charset(), utf8));
     m_list->setCurrentIndex(-1);
     m_list->setEditText(ChooseHint);
     m_preview->clear();
@@ -277,7 +280,16 @@ QString Listoper::ask(const QString& prompt, const QString& title, const QString
     return box.InputResult();
 }
 
-bool Listoper::toBbs(const QString& text, QByteArray& bytes) {
+bool Listoper::utf8Reply(int record) const {
+    const auto text = m_session.replyFiles().text(record);
+    return text.ok() && text.value && isUtf8Reply(*text.value);
+}
+
+bool Listoper::toBbs(const QString& text, QByteArray& bytes, bool utf8) {
+    if (utf8) {
+        bytes = text.toUtf8();
+        return true;
+    }
     const BbsText converted = displayToBbsText(m_session.charset(), text);
     if (!converted.ok()) {
         m_desktop.messageBox(QStringLiteral("Merkkejä %1 ei voi kirjoittaa tämän BBS:n "
@@ -301,10 +313,11 @@ void Listoper::finish(const QString& error) {
 void Listoper::changeSubject(int record) {
     const ReplyFiles& files = m_session.replyFiles();
     const ReplyRecord reply = *files.records().value[record];
+    const bool utf8 = utf8Reply(record);
     const QString answer = ask(QStringLiteral("Muuta aihetta."), QStringLiteral("Aiheen muutos"),
-                               bbsTextToDisplay(m_session.charset(), reply.subject));
+                               storedTextToDisplay(m_session.charset(), utf8, reply.subject));
     QByteArray subject;
-    if (answer.isEmpty() || !toBbs(answer, subject))
+    if (answer.isEmpty() || !toBbs(answer, subject, utf8))
         return;
     finish(files.changeSubject(record, subject).error);
 }
@@ -344,14 +357,14 @@ void Listoper::changeAlias(int record) {
     const QString answer = ask(
         QStringLiteral("Kirjoita uusi aliasnimesi. Jos painat vain enteriä, aliasnimesi EI muutu."),
         QStringLiteral("Aliasnimen muuttaminen"),
-        bbsTextToDisplay(m_session.charset(), reply.alias));
+        storedTextToDisplay(m_session.charset(), utf8Reply(record), reply.alias));
     // Name case works on the display set; a character outside it is refused
     // by the conversion anyway.
     const QByteArray latin1 = answer.toLatin1();
     const QString named =
         QString::fromLatin1(latin1) == answer ? QString::fromLatin1(properName(latin1)) : answer;
     QByteArray alias;
-    if (answer.isEmpty() || !toBbs(named, alias))
+    if (answer.isEmpty() || !toBbs(named, alias, utf8Reply(record)))
         return;
     finish(files.changeAlias(record, alias).error);
 }
