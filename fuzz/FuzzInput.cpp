@@ -1,5 +1,7 @@
 #include "FuzzInput.h"
 
+#include "packet/IniFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -63,6 +65,9 @@ Scratch::Scratch() : m_oldCurrent(QDir::currentPath()) {
 
 Scratch::~Scratch() {
     QDir::setCurrent(m_oldCurrent);
+    // The parses of the settings files of this input's directory would
+    // stay in memory, and libFuzzer would check every input for a leak.
+    palvex::IniFile::forgetParsedFiles();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -39,7 +39,8 @@ inline void require(bool holds, const char* what, const QString& detail = QStrin
 }
 
 // A fresh directory for one input, removed with everything in it at the end.
-// The current directory is restored too, for code that changes it.
+// The current directory is restored too, for code that changes it, and
+// the settings files parsed while it stood are forgotten.
 class Scratch {
 public:
     Scratch();

@@ -191,6 +191,11 @@ IniSnapshot IniFile::load() const {
     return snapshot;
 }
 
+void IniFile::forgetParsedFiles() {
+    const QMutexLocker lock(&parsedMutex);
+    parsedFiles().clear();
+}
+
 IniSnapshot IniFile::parse(const QByteArray& content) {
     IniSnapshot snapshot;
     IniSnapshot::Section* current = nullptr; // lines before the first section belong to none
