@@ -313,17 +313,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    // Each converted message is one message of the session: no text or
-    // header field may start a message of its own.
-    const QString countIndex = scratch.filePath(QStringLiteral("count.zuv"));
-    const FileResult built = buildIndex(messageFilePath(base, id), countIndex,
-                                        charsetOfSwitches(parts.switches), FuzzUserName);
-    require(built.ok(), "the converted message file cannot be indexed", built.error);
-    const qint64 indexed = QFileInfo(countIndex).size() / IndexRecordSize;
-    require(indexed == result.messageCount, "the session does not hold the converted messages",
-            QStringLiteral("%1 converted, %2 in the index").arg(result.messageCount).arg(indexed));
-    QFile::remove(countIndex);
-
     int expectedCount = 0;
     const QByteArray expected =
         ExpectedMessages(control.value).build(parts.file(1), &expectedCount);
@@ -335,6 +324,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(messages == expected, "a message is not converted as its blocks say",
             firstDifference(expected, messages));
 
-    readSession(base, id, charsetOfSwitches(parts.switches));
+    // Each converted message is one message of the session: no text or
+    // header field may start a message of its own.
+    const int indexed = readSession(base, id, charsetOfSwitches(parts.switches));
+    require(indexed == result.messageCount, "the session does not hold the converted messages",
+            QStringLiteral("%1 converted, %2 in the index").arg(result.messageCount).arg(indexed));
     return 0;
 }

@@ -85,8 +85,8 @@ QChar shownByte(const CharsetFlags& charset, quint8 byte) {
 }
 
 // The body of the message whose "#" stands at 1-based position in the
-// file's bytes, up to next (the next message's position, or past the
-// end): after the first 0x02 up to the first 0x03. Null when the message
+// file's bytes, up to next (the next message's position, or the file's
+// size): after the first 0x02 up to the first 0x03. Null when the message
 // has not both in that order.
 QByteArray storedBody(const QByteArray& file, qint64 position, qint64 next) {
     const QByteArray text = file.mid(position - 1, next - position);
@@ -118,7 +118,8 @@ bool readEveryMessage(ProgramState& state, OpenSession& session,
             continue;
         const MessageIndex& index = session.index();
         const qint64 position = index.position(n);
-        const qint64 next = n < index.MessageCount ? index.position(n + 1) : fileBytes->size() + 1;
+        // The last message ends before the file's last byte, its end mark.
+        const qint64 next = n < index.MessageCount ? index.position(n + 1) : fileBytes->size();
         const QByteArray body = storedBody(*fileBytes, position, next);
         // A MIME text is shown decoded.
         if (body.isNull() || fileBytes->mid(position - 1, next - position).contains("Mime-Version"))
@@ -171,8 +172,8 @@ CharsetFlags charsetOfSwitches(quint8 switches) {
     return flags;
 }
 
-void readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
-                 const std::optional<QByteArray>& earlierIndex) {
+int readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
+                const std::optional<QByteArray>& earlierIndex) {
     (void)listSessions(baseDir);
     ProgramState state;
     state.BaseDir = baseDir;
@@ -185,10 +186,10 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
     const SessionIndexLoad session =
         openSessionIndex(baseDir, sessionId, state.BbsName, charset, state.User.name);
     if (session.failed)
-        return;
+        return -1;
     const AreaListLoad areas = loadAreaList(state.SystemFileName, charset);
     if (!areas.error.isEmpty())
-        return;
+        return -1;
     state.BbsName = areas.bbsName;
     const QString bbsName = state.BbsName;
 
@@ -201,17 +202,19 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
         intact || !fresh, "a freshly built index does not fit its message file",
         QStringLiteral("session %1 of %2 messages").arg(sessionId).arg(session.index.MessageCount));
 
+    const int count = session.index.MessageCount;
     if (!earlierIndex)
-        return;
+        return count;
     writeBytes(indexFilePath(baseDir, sessionId), *earlierIndex);
     const SessionIndexLoad again =
         openSessionIndex(baseDir, sessionId, bbsName, charset, FuzzUserName);
     if (again.failed)
-        return;
+        return count;
     state.SessionId = sessionId;
     state.BbsName = bbsName;
     OpenSession reopened(baseDir, sessionId, again.index, areas.areas);
     readEveryMessage(state, reopened);
+    return count;
 }
 
 } // namespace palvex::fuzz

@@ -61,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A packet after "--" is the packet, whatever its name; a working
     // directory given first is the one used when no other follows.
-    QList<QByteArray> ended = arguments;
-    ended << QByteArray("--");
-    if (isRunWithoutPacket(options) && isRunWithoutPacket(parseStartOptions(ended, Home))) {
+    // ("--" ends the options when a second "--" is then the packet.)
+    const QList<QByteArray> ended = arguments + QList<QByteArray>{"--"};
+    if (isRunWithoutPacket(options) &&
+        parseStartOptions(ended + QList<QByteArray>{"--"}, Home).packet == QLatin1String("--")) {
         const QByteArray packet = arguments.value(0);
         const StartOptions withPacket = parseStartOptions(ended + QList<QByteArray>{packet}, Home);
         require(withPacket.action == StartOptions::Action::Run &&
