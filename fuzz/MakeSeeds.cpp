@@ -123,6 +123,28 @@ QList<QPair<QString, QwkPacket>> qwkPackets() {
                                          "c",
                                          5);
     packets.append({"odd-blocks", odd});
+
+    // Names and a subject longer than their fields, at the text's head in
+    // lines of their own; colour codes in the text.
+    QwkPacket longer;
+    longer.conference(0, "Posti").conference(12, "Keskustelu");
+    const QString to = QStringLiteral("Vastaanottaja Jolla On Pitkä Nimi");
+    const QString from = QStringLiteral("Lähettäjä Jolla On Vielä Pitempi Nimi");
+    const QString subject = QStringLiteral("Aihe joka ei mahdu otsikon kenttään lainkaan");
+    longer.message(
+        12, from, to, subject,
+        QStringLiteral("To: %1\nFrom: %2\nSubject: %3\n\nTeksti alkaa.").arg(to, from, subject));
+    longer.message(0, "Sysop", "ALL", "Koodit", "");
+    longer.messages[1].rawText = QByteArray("\x01"
+                                            "B"
+                                            "sininen \x01"
+                                            "\xe3"
+                                            "rivi\x01"
+                                            "\x00"
+                                            "Yloppu"
+                                            "\x02\x03\xe3",
+                                            27);
+    packets.append({"qwke-and-codes", longer});
     return packets;
 }
 
