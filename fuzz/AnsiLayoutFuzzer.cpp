@@ -42,25 +42,26 @@ void checkLayout(const QString& text) {
     // column one more, and each escape at most a screen's rows.
     const qsizetype most = 1 + lineEnds + drawn + escapes * ScreenRows;
     require(lines.size() <= most, "the layout has more rows than the text can make",
-            QStringLiteral("%1 rows, at most %2").arg(lines.size()).arg(most));
+            [&] { return QStringLiteral("%1 rows, at most %2").arg(lines.size()).arg(most); });
     for (qsizetype row = 0; row < lines.size(); ++row) {
         const QString shown = lineText(lines[row]);
         require(shown.size() <= AnsiScreenWidth, "a laid-out line is wider than the screen",
-                QStringLiteral("row %1: %2 characters").arg(row).arg(shown.size()));
+                [&] { return QStringLiteral("row %1: %2 characters").arg(row).arg(shown.size()); });
         for (const QChar c : shown)
             require(isDrawable(c), "a control character is drawn",
-                    QStringLiteral("row %1: %2").arg(row).arg(printable(shown)));
+                    [&] { return QStringLiteral("row %1: %2").arg(row).arg(printable(shown)); });
         for (const AnsiSpan& span : lines[row]) {
             const AnsiLook& look = span.look;
             require(look.foreground >= 0 && look.foreground <= 15 && look.background >= 0 &&
                         look.background <= 15 && look.shownForeground() >= 0 &&
                         look.shownForeground() <= 15,
-                    "a colour outside the sixteen",
-                    QStringLiteral("row %1: %2 on %3")
-                        .arg(row)
-                        .arg(look.foreground)
-                        .arg(look.background));
-            require(!span.text.isEmpty(), "an empty span", QString::number(row));
+                    "a colour outside the sixteen", [&] {
+                        return QStringLiteral("row %1: %2 on %3")
+                            .arg(row)
+                            .arg(look.foreground)
+                            .arg(look.background);
+                    });
+            require(!span.text.isEmpty(), "an empty span", [&] { return QString::number(row); });
         }
     }
 }
@@ -81,7 +82,7 @@ void checkPlainLine(const QByteArray& bytes) {
         return;
     require(lines.size() == 2 && lines[0].size() == 1 && lines[0][0].text == line &&
                 lines[0][0].look == AnsiLook() && lines[1].isEmpty(),
-            "a plain line is not drawn as itself", printable(line));
+            "a plain line is not drawn as itself", [&] { return printable(line); });
 }
 
 void checkRemoval(const QByteArray& bytes) {
@@ -89,13 +90,14 @@ void checkRemoval(const QByteArray& bytes) {
     const QString plain = withoutAnsi(text);
     const QByteArray plainBytes = withoutAnsi(bytes);
     require(plainBytes == plain.toLatin1(), "the escapes are removed differently from bytes",
-            printable(bytes));
-    require(!plain.contains(QChar(0x1b)), "an escape is left", printable(plain));
+            [&] { return printable(bytes); });
+    require(!plain.contains(QChar(0x1b)), "an escape is left", [&] { return printable(plain); });
     require(withoutAnsi(plain) == plain, "removing the escapes twice changes the text",
-            printable(plain));
+            [&] { return printable(plain); });
     // Nothing but escapes is removed: a text without ESC stays as it is.
     if (!bytes.contains('\x1b'))
-        require(plainBytes == bytes, "a text without escapes is changed", printable(bytes));
+        require(plainBytes == bytes, "a text without escapes is changed",
+                [&] { return printable(bytes); });
 }
 
 } // namespace

@@ -21,19 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray line(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<QString> read = handOverPacket(line);
     require(read.has_value() == line.startsWith("OPEN "),
-            "a line is taken as a request by its start alone", printable(line));
+            "a line is taken as a request by its start alone", [&] { return printable(line); });
 
     // A name handed over arrives as it was sent: one line that the reader
     // takes whole.
     const QString packet = QString::fromUtf8(line);
     const QByteArray request = handOverRequest(packet);
     require(request.endsWith('\n') && request.indexOf('\n') == request.size() - 1,
-            "a request is not one line", printable(request));
+            "a request is not one line", [&] { return printable(request); });
     if (packet.toUtf8().size() <= MaxPath)
         require(request.size() < MaxRequest, "a request for a path is too long to read",
-                QString::number(request.size()));
+                [&] { return QString::number(request.size()); });
     const std::optional<QString> back = handOverPacket(request.chopped(1));
-    require(back && *back == packet, "a packet's name does not arrive as it was sent",
-            printable(packet) + QStringLiteral(" -> ") + printable(back.value_or(QString())));
+    require(back && *back == packet, "a packet's name does not arrive as it was sent", [&] {
+        return printable(packet) + QStringLiteral(" -> ") + printable(back.value_or(QString()));
+    });
     return 0;
 }

@@ -302,14 +302,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QwkConversionResult result = convertQwkPacket(base, id);
     require(entriesOf(qwk).isEmpty(), "the QWK work directory is not emptied",
-            entriesOf(qwk).join(' '));
+            [&] { return entriesOf(qwk).join(' '); });
     const QStringList written = sessionFilesOf(base, id);
     if (!result.ok()) {
         require(written.isEmpty(), "a failed conversion leaves session files",
-                written.join(' ') + QStringLiteral("\n") + result.error);
+                [&] { return written.join(' ') + QStringLiteral("\n") + result.error; });
         require(entriesOf(base) == QStringList{QwkDirectoryName},
                 "a failed conversion leaves files in the working directory",
-                entriesOf(base).join(' '));
+                [&] { return entriesOf(base).join(' '); });
         return 0;
     }
 
@@ -317,17 +317,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray expected =
         ExpectedMessages(control.value).build(parts.file(1), &expectedCount);
     require(expectedCount == result.messageCount, "the packet's block counts give another count",
-            QStringLiteral("%1 converted, %2 in the packet")
-                .arg(result.messageCount)
-                .arg(expectedCount));
+            [&] {
+                return QStringLiteral("%1 converted, %2 in the packet")
+                    .arg(result.messageCount)
+                    .arg(expectedCount);
+            });
     const QByteArray messages = readBytes(messageFilePath(base, id));
     require(messages == expected, "a message is not converted as its blocks say",
-            firstDifference(expected, messages));
+            [&] { return firstDifference(expected, messages); });
 
     // Each converted message is one message of the session: no text or
     // header field may start a message of its own.
     const int indexed = readSession(base, id, charsetOfSwitches(parts.switches));
     require(indexed == result.messageCount, "the session does not hold the converted messages",
-            QStringLiteral("%1 converted, %2 in the index").arg(result.messageCount).arg(indexed));
+            [&] {
+                return QStringLiteral("%1 converted, %2 in the index")
+                    .arg(result.messageCount)
+                    .arg(indexed);
+            });
     return 0;
 }

@@ -41,11 +41,12 @@ void checkField(const char* name, const QByteArray& header, const QByteArray& re
         return;
     const QByteArray start = withoutEndBlanks(header);
     require(!start.isEmpty() && upper(read.left(start.size())) == upper(start),
-            "a text line replaces a header field it does not extend",
-            QStringLiteral("%1: %2 -> %3")
-                .arg(QLatin1String(name), printable(header), printable(read)));
+            "a text line replaces a header field it does not extend", [&] {
+                return QStringLiteral("%1: %2 -> %3")
+                    .arg(QLatin1String(name), printable(header), printable(read));
+            });
     require(!hasControl(read), "a control byte remains in a field from the text",
-            QStringLiteral("%1: %2").arg(QLatin1String(name), printable(read)));
+            [&] { return QStringLiteral("%1: %2").arg(QLatin1String(name), printable(read)); });
 }
 
 // A reply's long fields are written as lines that read back as the fields.
@@ -65,7 +66,7 @@ void checkReplyLines(const QByteArray& to, const QByteArray& from, const QByteAr
     const bool anyLong = longTo.size() > HeaderField || longFrom.size() > HeaderField ||
                          longSubject.size() > HeaderField;
     require(lines.isEmpty() != anyLong, "the reply's lines do not follow its long fields",
-            printable(lines));
+            [&] { return printable(lines); });
     if (!anyLong)
         return;
     // The header holds the first 25 characters of each field, filled with blanks.
@@ -80,11 +81,14 @@ void checkReplyLines(const QByteArray& to, const QByteArray& from, const QByteAr
     };
     require(expect(longTo, read.to) && expect(longFrom, read.from) &&
                 expect(longSubject, read.subject),
-            "a reply's lines do not read back as its fields",
-            printable(lines) + QStringLiteral("\n") + printable(read.to) + QStringLiteral(" / ") +
-                printable(read.from) + QStringLiteral(" / ") + printable(read.subject));
-    require(read.textStart == lines.size(), "a reply's text does not start after its lines",
-            QStringLiteral("%1, lines end at %2").arg(read.textStart).arg(lines.size()));
+            "a reply's lines do not read back as its fields", [&] {
+                return printable(lines) + QStringLiteral("\n") + printable(read.to) +
+                       QStringLiteral(" / ") + printable(read.from) + QStringLiteral(" / ") +
+                       printable(read.subject);
+            });
+    require(read.textStart == lines.size(), "a reply's text does not start after its lines", [&] {
+        return QStringLiteral("%1, lines end at %2").arg(read.textStart).arg(lines.size());
+    });
 }
 
 // What is passed over before the text proper: lines of the three
@@ -109,7 +113,7 @@ void checkSkippedLines(const QByteArray& head) {
                              (keyword == "TO" || keyword == "FROM" || keyword == "SUBJECT");
         const bool lastEmpty = i == lines.size() - 1 && i > 0 && lines[i].isEmpty();
         require(counted || lastEmpty, "the text start passes over a line of the text",
-                printable(lines[i]) + QStringLiteral("\n") + printable(head));
+                [&] { return printable(lines[i]) + QStringLiteral("\n") + printable(head); });
     }
 }
 
@@ -131,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QwkeFields read = readQwkeLines(text, to, from, subject);
     require(read.textStart >= 0 && read.textStart <= text.size(),
             "the text start lies outside the text",
-            QStringLiteral("%1 of %2").arg(read.textStart).arg(text.size()));
+            [&] { return QStringLiteral("%1 of %2").arg(read.textStart).arg(text.size()); });
     checkField("To", to, read.to);
     checkField("From", from, read.from);
     checkField("Subject", subject, read.subject);

@@ -128,10 +128,11 @@ bool readEveryMessage(ProgramState& state, OpenSession& session,
         for (const char c : body)
             expected += shownByte(state.Charset, quint8(c));
         require(reader.message().BodyText == expected,
-                "the reader does not show a message's bytes through the set",
-                QStringLiteral("message %1\nstored: %2\nshown:  %3")
-                    .arg(n)
-                    .arg(printable(expected), printable(reader.message().BodyText)));
+                "the reader does not show a message's bytes through the set", [&] {
+                    return QStringLiteral("message %1\nstored: %2\nshown:  %3")
+                        .arg(n)
+                        .arg(printable(expected), printable(reader.message().BodyText));
+                });
     }
     reader.first();
     while (reader.isOpen() && reader.CurrentMessage < reader.messageCount()) {
@@ -198,9 +199,11 @@ int readSession(const QString& baseDir, const QString& sessionId, const CharsetF
     const QByteArray fileBytes =
         fresh ? readBytes(messageFilePath(baseDir, sessionId)) : QByteArray();
     const bool intact = readEveryMessage(state, open, fresh ? &fileBytes : nullptr);
-    require(
-        intact || !fresh, "a freshly built index does not fit its message file",
-        QStringLiteral("session %1 of %2 messages").arg(sessionId).arg(session.index.MessageCount));
+    require(intact || !fresh, "a freshly built index does not fit its message file", [&] {
+        return QStringLiteral("session %1 of %2 messages")
+            .arg(sessionId)
+            .arg(session.index.MessageCount);
+    });
 
     const int count = session.index.MessageCount;
     if (!earlierIndex)

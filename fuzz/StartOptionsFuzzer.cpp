@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(again.action == options.action && again.workDir == options.workDir &&
                     again.packet == options.packet,
                 "the arguments as texts mean another start",
-                shown + QStringLiteral("\n") + described(again));
+                [&] { return shown + QStringLiteral("\n") + described(again); });
     }
 
     // A packet after "--" is the packet, whatever its name; a working
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(withPacket.action == StartOptions::Action::Run &&
                     withPacket.packet == QFile::decodeName(packet) &&
                     withPacket.workDir == options.workDir,
-                "a packet after \"--\" is not the packet", described(withPacket));
+                "a packet after \"--\" is not the packet", [&] { return described(withPacket); });
     }
     if (options.workDir.isEmpty()) {
         const QByteArray dir = "~/" + arguments.value(0).replace('\0', ' ');
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     QDir::cleanPath(withDir.workDir) ==
                         QDir::cleanPath(Home + QLatin1Char('/') + QFile::decodeName(dir.mid(2))) &&
                     withDir.packet == options.packet,
-                "a working directory given first is not used", described(withDir));
+                "a working directory given first is not used", [&] { return described(withDir); });
     }
     return 0;
 }

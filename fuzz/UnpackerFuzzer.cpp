@@ -141,14 +141,16 @@ void extractInto(const QByteArray& archive, const QString& target) {
 
     const Tree kept = without(before, destName);
     const Tree found = without(after, destName);
-    require(found == kept, "the unpacker wrote outside its target", differences(kept, found));
+    require(found == kept, "the unpacker wrote outside its target",
+            [&] { return differences(kept, found); });
     require(QFileInfo(dest).isDir() && !QFileInfo(dest).isSymLink(),
             "the unpacker replaced its target directory");
     // The links that stood in the target may be replaced by files, but no
     // new link may appear.
     const QStringList linksBefore = linksIn(before);
     for (const QString& link : linksIn(after))
-        require(linksBefore.contains(link), "the unpacker made a link", printable(link));
+        require(linksBefore.contains(link), "the unpacker made a link",
+                [&] { return printable(link); });
 }
 
 QByteArray archiveOf(const uint8_t* data, size_t size) {
