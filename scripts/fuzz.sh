@@ -78,38 +78,16 @@ fi
 # keeps the whole stack.
 run_asan="${ASAN_OPTIONS:-malloc_context_size=8}"
 
-# With several jobs a target runs in fork mode with crashes ignored: it
-# runs its whole time and keeps every finding, instead of stopping at the
-# first. With one job the fork costs more than it gives (each of its
-# children runs a share of the corpus again before it fuzzes), so the
-# target runs as one process, started again with its grown corpus after
-# each finding until its time is up. Each start's output begins with a
-# line "== start" in the log.
+# Fork mode with crashes ignored: each target runs its whole time and keeps
+# every finding, instead of stopping at the first.
 fuzz() {
-  local t=$1 began=$SECONDS left starts=0
+  local t=$1
   mkdir -p "$runs/corpus/$t" "$runs/seeds/$t" "$runs/findings/$t" "$scratch/$t"
-  local common=(-timeout=20 -rss_limit_mb=2048 -dict="$top/fuzz/palvex.dict"
-    -artifact_prefix="$runs/findings/$t/" "$runs/corpus/$t" "$runs/seeds/$t")
-  if [ "$jobs" -gt 1 ]; then
-    (cd "$scratch/$t" && TMPDIR="$scratch/$t" ASAN_OPTIONS="$run_asan" "$build/bin/fuzz_$t" \
-      -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -max_total_time="$seconds" "${common[@]}" >"$runs/logs/$t.log" 2>&1) || true
-    return
-  fi
-  : >"$runs/logs/$t.log"
-  while left=$((seconds - (SECONDS - began))) && [ "$left" -gt 0 ] && [ "$starts" -lt 500 ]; do
-    echo "== start $((++starts))" >>"$runs/logs/$t.log"
-    (cd "$scratch/$t" && TMPDIR="$scratch/$t" ASAN_OPTIONS="$run_asan" "$build/bin/fuzz_$t" \
-      -max_total_time="$left" "${common[@]}" >>"$runs/logs/$t.log" 2>&1) || true
-  done
-}
-
-# Executions of a log (summed over its starts), then the last cov and ft.
-figures() {
-  awk '/^== start/ { sum += last; last = 0; next }
-       /^#[0-9]+/ { n = substr($1, 2); sub(/:$/, "", n); last = n + 0
-                    for (i = 1; i < NF; i++) { if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1) } }
-       END { printf "%d %s %s\n", sum + last, cov == "" ? "?" : cov, ft == "" ? "?" : ft }' "$1"
+  (cd "$scratch/$t" && TMPDIR="$scratch/$t" ASAN_OPTIONS="$run_asan" "$build/bin/fuzz_$t" \
+    -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -timeout=20 -rss_limit_mb=2048 -max_total_time="$seconds" -dict="$top/fuzz/palvex.dict" \
+    -artifact_prefix="$runs/findings/$t/" "$runs/corpus/$t" "$runs/seeds/$t" \
+    >"$runs/logs/$t.log" 2>&1) || true
 }
 
 stamp="$scratch/started"
@@ -148,7 +126,10 @@ what() {
 printf '\n%-9s %12s %8s %8s %8s  %s\n' kohde suorituksia cov ft korpus löydöksiä
 for t in "${targets[@]}"; do
   replay "$t"
-  read -r execs cov ft < <(figures "$runs/logs/$t.log")
+  last=$(grep -E '^#[0-9]+: cov:' "$runs/logs/$t.log" | tail -n 1 || true)
+  execs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
+  cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
+  ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
   corp=$(find "$runs/corpus/$t" -type f | wc -l)
   found=$(new_findings "$t" | wc -l)
   printf '%-9s %12s %8s %8s %8s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corp" "$found"
