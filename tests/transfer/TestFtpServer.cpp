@@ -12,6 +12,8 @@ bool TestFtpServer::start(const QString& root, const Options& options) {
         arguments << QStringLiteral("--drop-download") << QString::number(options.dropDownload);
     if (options.dropUpload >= 0)
         arguments << QStringLiteral("--drop-upload") << QString::number(options.dropUpload);
+    if (options.slow)
+        arguments << QStringLiteral("--slow");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(PALVEX_TEST_PYTHON), arguments);
     if (!m_process.waitForStarted(10000)) {

@@ -20,6 +20,7 @@ public:
         bool readOnly = false;    // uploads refused
         qint64 dropDownload = -1; // the connection breaks after this many bytes
         qint64 dropUpload = -1;
+        bool slow = false; // a pause after every block of data sent
     };
 
     TestFtpServer() = default;

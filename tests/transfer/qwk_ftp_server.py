@@ -8,7 +8,7 @@ replaces an earlier one. The tests start it, read "PORT <n>" from its first
 line of output and end it by closing its standard input.
 
   qwk_ftp_server.py ROOT USER PASSWORD [--tls CERT KEY] [--read-only]
-                    [--drop-download BYTES] [--drop-upload BYTES]
+                    [--drop-download BYTES] [--drop-upload BYTES] [--slow]
 """
 
 import argparse
@@ -16,6 +16,7 @@ import logging
 import os
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
@@ -43,6 +44,7 @@ def main():
     parser.add_argument("--read-only", action="store_true")
     parser.add_argument("--drop-download", type=int)
     parser.add_argument("--drop-upload", type=int)
+    parser.add_argument("--slow", action="store_true", help="a pause after every data block")
     args = parser.parse_args()
     logging.disable(logging.CRITICAL)
 
@@ -76,6 +78,8 @@ def main():
                     self.drop()
                     return 0
                 data = data[:left]
+            if args.slow:
+                time.sleep(0.05)
             return super().send(data)
 
         def handle_read(self):
