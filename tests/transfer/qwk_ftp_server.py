@@ -8,7 +8,8 @@ replaces an earlier one. The tests start it, read "PORT <n>" from its first
 line of output and end it by closing its standard input.
 
   qwk_ftp_server.py ROOT USER PASSWORD [--tls CERT KEY] [--read-only]
-                    [--drop-download BYTES] [--drop-upload BYTES] [--slow]
+                    [--drop-download BYTES] [--drop-upload BYTES]
+                    [--pause SECONDS] [--block BYTES]
 """
 
 import argparse
@@ -44,7 +45,9 @@ def main():
     parser.add_argument("--read-only", action="store_true")
     parser.add_argument("--drop-download", type=int)
     parser.add_argument("--drop-upload", type=int)
-    parser.add_argument("--slow", action="store_true", help="a pause after every data block")
+    parser.add_argument("--pause", type=float, default=0.0,
+                        help="seconds of pause before every block of data sent")
+    parser.add_argument("--block", type=int, default=65536, help="the most bytes a block holds")
     args = parser.parse_args()
     logging.disable(logging.CRITICAL)
 
@@ -78,8 +81,9 @@ def main():
                     self.drop()
                     return 0
                 data = data[:left]
-            if args.slow:
-                time.sleep(0.05)
+            if args.pause > 0 and self.receive is False:
+                data = data[:args.block]
+                time.sleep(args.pause)
             return super().send(data)
 
         def handle_read(self):

@@ -11,11 +11,11 @@ if [ -z "${PALVEX_IN_SESSION:-}" ]; then
     fi
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
+    mkdir -m 700 "$home/run"
     PALVEX_IN_SESSION=1 HOME="$home" XDG_DATA_HOME="$home/.local/share" \
         XDG_RUNTIME_DIR="$home/run" dbus-run-session -- "$0" "$@"
     exit $?
 fi
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # The login keyring is made with this password and left unlocked.
 printf 'palvex-testi' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 PALVEX_SECRET_SERVICE_TEST=1 "$@"
