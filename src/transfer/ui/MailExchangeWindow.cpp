@@ -52,6 +52,9 @@ QString reportOf(const ExchangeResult& result, bool& failed) {
         lines << result.download.message;
         failed = failed || result.download.outcome != TransferResult::Outcome::NothingNew;
     }
+    const auto refusedLogin = TransferResult::Outcome::LoginFailed;
+    if (result.upload.outcome == refusedLogin || result.download.outcome == refusedLogin)
+        lines << QStringLiteral("Tarkista käyttäjätunnus ja salasana kohdasta Yhteysasetukset.");
     return lines.join(QStringLiteral("\n\n"));
 }
 

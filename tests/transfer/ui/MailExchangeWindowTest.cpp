@@ -251,6 +251,42 @@ TEST_F(MailExchangeWindowTest, WithoutAKeyringThePasswordIsAskedAndNothingNewIsT
     EXPECT_FALSE(ini().contains(TestFtpServer::Password));
 }
 
+TEST_F(MailExchangeWindowTest, AWrongStoredPasswordIsToldWithWhereToFixIt) {
+    ASSERT_TRUE(server.start(root, {}));
+    writeFile(root + QStringLiteral("/ELEKTRA.QWK"), "paketti");
+    ConnectionSettings c;
+    c.tls = false;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = server.port();
+    c.user = TestFtpServer::User;
+    c.bbsId = QStringLiteral("ELEKTRA");
+    IniFile settings = settingsFile(base);
+    ASSERT_TRUE(writeConnection(settings, QStringLiteral("Elektra"), c));
+    passwords.saved.insert(c.passwordAccount(), QStringLiteral("vanha salasana"));
+
+    onNextModal(
+        [&](QWidget* window) {
+            typeKey(Qt::Key_H, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.calls().isEmpty(); }, 10000));
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            typeKey(Qt::Key_Escape);
+        },
+        QStringLiteral("HaeLahetaPosti"));
+    desktop.expectMessage(QStringLiteral("Palvelin FTP 127.0.0.1:") +
+                          QString::number(server.port()) +
+                          QStringLiteral(" ei hyväksynyt käyttäjätunnusta tai salasanaa.\n\n"
+                                         "Tarkista käyttäjätunnus ja salasana kohdasta "
+                                         "Yhteysasetukset."));
+
+    runMailExchange(state, desktop, nullptr, openPacket, &passwords);
+
+    EXPECT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls().first().icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(QDir(download).isEmpty());
+    EXPECT_EQ(readFile(root + QStringLiteral("/ELEKTRA.QWK")), "paketti");
+}
+
 TEST_F(MailExchangeWindowTest, OmenBbsesAloneAreNotOfferedTheCommand) {
     writeFile(base + QStringLiteral("/PALVEX.INI"), "[Omen BBS]\r\nLastUsedMode=-1\r\n[Uusi]\r\n");
     desktop.expectMessage(QStringLiteral(
