@@ -13,7 +13,7 @@ bool TestFtpServer::start(const QString& root, const Options& options) {
     if (options.dropUpload >= 0)
         arguments << QStringLiteral("--drop-upload") << QString::number(options.dropUpload);
     if (options.slow)
-        arguments << QStringLiteral("--pause") << QStringLiteral("0.05");
+        arguments << QStringLiteral("--pause") << QStringLiteral("0.01");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(PALVEX_TEST_PYTHON), arguments);
     if (!m_process.waitForStarted(10000)) {
