@@ -136,10 +136,12 @@ TransferResult FtpTransfer::run(Call& call) {
     }
     CURL* h = handle.get();
     const ConnectionSettings& c = m_connection;
-    const QString host =
-        c.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + c.host + QLatin1Char(']') : c.host;
-    const QByteArray url = "ftp://" + QUrl::toAce(host.trimmed()) + ':' +
-                           QByteArray::number(c.port) + '/' +
+    // An IPv6 address stands in brackets; a name goes in its ASCII form.
+    const QString trimmedHost = c.host.trimmed();
+    const QByteArray host = trimmedHost.contains(QLatin1Char(':'))
+                                ? '[' + trimmedHost.toLatin1() + ']'
+                                : QUrl::toAce(trimmedHost);
+    const QByteArray url = "ftp://" + host + ':' + QByteArray::number(c.port) + '/' +
                            QUrl::toPercentEncoding(call.remoteName);
     const QByteArray user = c.user.toUtf8();
     const QByteArray password = m_password.toUtf8();
