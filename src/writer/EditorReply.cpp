@@ -3,6 +3,8 @@
 #include "EditorText.h"
 #include "packet/Utf8Replies.h"
 
+#include <algorithm>
+
 namespace palvex {
 
 FileValue<ReplyRecord> editorReplyRecord(const HandOver& input, const CharsetFlags& charset,
@@ -34,7 +36,18 @@ bool savedInUtf8(const HandOver& input, const CharsetFlags& charset, bool takesU
         return false;
     if (input.EditExisting && input.EditTextUtf8)
         return true;
-    for (const QString* part : {&text, &input.WriteTo, &input.WriteSubject, &input.AliasName}) {
+    const QString* parts[] = {&input.WriteTo, &input.WriteSubject, &input.AliasName};
+    // Only its text is rewritten: a reply whose stored fields are more than
+    // ASCII keeps them in the BBS's set, and so the text too.
+    if (input.EditExisting) {
+        for (const QString* part : parts) {
+            if (std::any_of(part->begin(), part->end(), [](QChar c) { return c.unicode() > 127; }))
+                return false;
+        }
+    }
+    if (!displayToBbsText(charset, text).ok())
+        return true;
+    for (const QString* part : parts) {
         if (!displayToBbsText(charset, *part).ok())
             return true;
     }

@@ -25,7 +25,9 @@ editorReplyRecord(const HandOver& input, const CharsetFlags& charset, bool utf8 
 // Whether a reply is saved in UTF-8 (Utf8Replies.h): for a BBS that takes
 // UTF-8 replies (takesUtf8), when its set cannot hold a character of the
 // text or of the addressee, subject or alias; a reply already in UTF-8
-// stays so. Otherwise such a character is named to the user as before.
+// stays so, and an existing reply in the BBS's set whose fields hold more
+// than ASCII stays in it (only its text is rewritten). Otherwise such a
+// character is named to the user as before.
 bool savedInUtf8(const HandOver& input, const CharsetFlags& charset, bool takesUtf8,
                  const QString& text);
 // The text as the reply's file holds it: with utf8 Utf8ReplyMark and the
