@@ -1,4 +1,5 @@
 #include "packet/QwkReplyPacket.h"
+#include "packet/Charsets.h"
 #include "packet/ReplyRecord.h"
 #include "packet/Utf8Replies.h"
 #include "support/FileSizeLimit.h"
@@ -412,4 +413,28 @@ TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
     ASSERT_EQ(longMessages.size(), 2);
     EXPECT_TRUE(longMessages[1].text.startsWith("Subject: " + subject + "\n\n" + lf))
         << longMessages[1].text.data();
+}
+
+// From the session's files: a reply saved in UTF-8 goes out signed with the
+// user's name in UTF-8, its header named among the UTF-8 ones.
+TEST(WriteQwkReplies, AUtf8ReplyOfTheSessionGoesOutInUtf8) {
+    SessionDir s;
+    s.info("ORIGIN:KOTIBOX");
+    s.replies({replyRecord(ReplyRecord::PublicMessage, 3, 0, "Ville", "Hei"),
+               replyRecord(ReplyRecord::PublicMessage, 3, 8, "Ville", "\xe2\x82\xac")});
+    writeFile(s.path("MSG0500.TXT"), "Ensimm\x84inen\r\n");
+    writeFile(s.path("MSG0501.TXT"), "\xEF\xBB\xBF"
+                                     "5 \xE2\x82\xAC\r\n");
+    ASSERT_TRUE(QDir(s.dir.path()).mkdir("QWK"));
+    const QwkReplyWrite written =
+        writeQwkReplies(s.dir.path(), "05", "Matti Meikäläinen", charsetFlagsFromCode("8"));
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_EQ(written.utf8Messages, QList<qint64>{3 * 128});
+    const auto [first, messages] = readMessageFile(readFile(written.path));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].sender, "MATTI MEIK\x8EL\x8EINEN" + blanks(8));
+    EXPECT_EQ(messages[0].text.left(12), "Ensimm\x84inen\xe3");
+    EXPECT_EQ(messages[1].sender, QStringLiteral("MATTI MEIKÄLÄINEN").toUtf8() + blanks(6));
+    EXPECT_EQ(messages[1].subject, "\xe2\x82\xac" + blanks(22));
+    EXPECT_EQ(messages[1].text.left(7), "5 \xE2\x82\xAC\n ");
 }
