@@ -64,6 +64,9 @@ QString selectionFileName(const QString& id) {
 QString signatureFileName(const QString& id) {
     return named("TAG", id, ".ZUV");
 }
+QString ballotsFileName(const QString& id) {
+    return named("BALLOT", id, ".PVX");
+}
 QString omenReplyPacketName(const QString& id) {
     return named("RETURN", id, ".ZIP");
 }
@@ -111,6 +114,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names = {infoFileName(id),     bulletinNamesFileName(id), messageFileName(id),
                  indexFileName(id),    systemFileName(id),        statFileName(id),
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
+    set.names << ballotsFileName(id);
     return set;
 }
 
@@ -119,6 +123,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names = {indexFileName(id),    messageFileName(id),  systemFileName(id),
                  infoFileName(id),     newFilesFileName(id), bulletinNamesFileName(id),
                  bulletinFileName(id), selectionFileName(id)};
+    set.names << ballotsFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }

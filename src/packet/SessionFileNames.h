@@ -32,6 +32,9 @@ QString skipPacketFileName(const QString& id);  // SKIP<id>.PST: the skip list a
 QString trashPacketFileName(const QString& id); // TRASH<id>.PST: the trash list as sent
 QString selectionFileName(const QString& id);   // SELECT<id>.CNF: areas wanted
 QString signatureFileName(const QString& id);   // TAG<id>.ZUV: the signature
+// BALLOT<id>.PVX: the votes the user casts in a QWK session, sent with the
+// replies (CastVotes.h)
+QString ballotsFileName(const QString& id);
 QString omenReplyPacketName(const QString& id); // RETURN<id>.ZIP, in the upload directory
 // RETURN<id>: the reply packet as the packer is told to make it; the packer
 // adds ".ZIP".
@@ -53,6 +56,10 @@ inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
 inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
 // Written by the QWK doors that read and write the longer fields of QWKE.
 inline const QString QwkeDoorFileName = QStringLiteral("TOREADER.EXT");
+// The reply packet's files beside <BBSID>.MSG for a BBS that sent them in
+// its packet: the longer header fields of each reply, and the votes cast.
+inline const QString QwkReplyHeadersFileName = QStringLiteral("HEADERS.DAT");
+inline const QString QwkReplyVotingFileName = QStringLiteral("VOTING.DAT");
 
 // DOS patterns ("?" and "*", letter case ignored, see matchesDosPattern).
 // Every session has one SYSTEM file; the session picker lists them.

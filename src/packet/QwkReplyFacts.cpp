@@ -1,0 +1,67 @@
+#include "QwkReplyFacts.h"
+
+#include "OmenMessageFile.h"
+#include "SessionFileNames.h"
+#include "platform/Files.h"
+
+#include <QFile>
+
+namespace palvex {
+
+namespace {
+
+QByteArray readSessionFile(const QString& baseDir, const QString& name) {
+    const QString path = findPath(baseDir, name);
+    if (path.isEmpty())
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+QHash<MessageKey, QByteArray> messageIdsByNumber(const QByteArray& messageFile,
+                                                 const QHash<qint64, QByteArray>& idsByPosition) {
+    QHash<MessageKey, QByteArray> ids;
+    QSet<MessageKey> shared;
+    for (auto it = idsByPosition.cbegin(); it != idsByPosition.cend(); ++it) {
+        const qint64 at = it.key() - 1; // the "#"
+        if (it.value().isEmpty() || at < 1 || at >= messageFile.size() || messageFile[at] != '#' ||
+            messageFile[at - 1] != MessageStart)
+            continue;
+        const qsizetype lineEnd = messageFile.indexOf(LineEnd.toByteArray(), at);
+        const MessageHeader header =
+            parseHeader(messageFile.mid(at, lineEnd < 0 ? -1 : lineEnd - at));
+        const MessageKey key{header.MessageArea, header.MessageNumber};
+        if (ids.contains(key))
+            shared.insert(key);
+        ids.insert(key, it.value());
+    }
+    for (const MessageKey& key : shared)
+        ids.remove(key);
+    return ids;
+}
+
+QwkReplyFacts readQwkReplyFacts(const QString& baseDir, const QString& sessionId) {
+    Q_UNUSED(baseDir);
+    Q_UNUSED(sessionId);
+    return {};
+}
+
+QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QString& sessionId) {
+    Q_UNUSED(baseDir);
+    Q_UNUSED(sessionId);
+    return {};
+}
+
+std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId,
+                                     qint64 position) {
+    Q_UNUSED(baseDir);
+    Q_UNUSED(sessionId);
+    Q_UNUSED(position);
+    return std::nullopt;
+}
+
+} // namespace palvex
