@@ -11,6 +11,7 @@
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/RightsPacket.h"
 #include "tools/StoredZip.h"
 
 #include <QCoreApplication>
@@ -386,6 +387,17 @@ void replySeeds() {
     seed("qwkreply", "faulty-bbsid", joinParts(6, {"ORIGIN:../ULOS\r\n", header, "x"}));
 }
 
+// The area rights and the door of a BBS that tells them, and of another door.
+void rightsSeeds() {
+    using namespace palvex::test;
+    seed("toreader", "rights-synchronet", joinParts(0, {rightsToReader(), synchronetDoorId()}));
+    seed("toreader", "rights-other-door", joinParts(1, {rightsToReader(), otherDoorId()}));
+    seed("toreader", "rights-no-door", joinParts(0, {rightsToReader()}));
+    seed("toreader", "alias-only", joinParts(2, {"ALIAS Testi\r\n"}));
+    seed("doorid", "synchronet", synchronetDoorId());
+    seed("doorid", "other-door", otherDoorId());
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -405,6 +417,7 @@ int main(int argc, char** argv) {
     settingsSeeds();
     unzipSeeds(realDir);
     replySeeds();
+    rightsSeeds();
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

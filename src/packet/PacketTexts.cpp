@@ -2,6 +2,7 @@
 
 #include "Charsets.h"
 #include "SessionFileNames.h"
+#include "SessionRights.h"
 #include "platform/Files.h"
 #include "platform/FinnishDates.h"
 #include "platform/Units.h"
@@ -66,6 +67,36 @@ PacketText newFilesText(const QString& baseDir, const QString& sessionId) {
     return result;
 }
 
+namespace {
+
+// The QWK door that made the packet (its DOOR.ID) and the user's handle
+// on the BBS (TOREADER.EXT), after an empty line; text as it was without
+// them.
+QString withDoorLines(QString text, const QString& baseDir, const QString& sessionId,
+                      const CharsetFlags& charset) {
+    const SessionRights rights = readSessionRights(baseDir, sessionId);
+    const std::pair<const char*, QByteArray> lines[] = {
+        {"QWK-ovi: ", rights.door.door},
+        {"Versio: ", rights.door.version},
+        {"J\u00e4rjestelm\u00e4: ", rights.door.system},
+        {"Nimimerkki: ", rights.rights.alias}};
+    const QString crLf = QStringLiteral("\r\n");
+    bool first = true;
+    for (const auto& [label, value] : lines) {
+        if (value.isEmpty())
+            continue;
+        if (first)
+            text += text.endsWith(crLf) ? crLf : crLf + crLf;
+        else
+            text += crLf;
+        first = false;
+        text += QString::fromUtf8(label) + bbsTextToDisplay(charset, value);
+    }
+    return text;
+}
+
+} // namespace
+
 InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
                               const QString& bbsName, const CharsetFlags& charset,
                               const QDateTime& now) {
@@ -88,12 +119,14 @@ InfoWindowText infoWindowText(const QString& baseDir, const QString& sessionId,
         result.text = name + QStringLiteral(" haettiin") + crLf + when + crLf + days +
                       QStringLiteral(" päivää sitten.") + crLf + size + crLf + crLf +
                       QStringLiteral("Info-tiedostoa ei löydy.");
+        result.text = withDoorLines(result.text, baseDir, sessionId, charset);
         return result;
     }
     result.text = name + QStringLiteral(" haettiin") + crLf + days +
                   QStringLiteral(" päivää sitten") + crLf + QStringLiteral("on ") + when + crLf +
                   size + crLf + crLf +
                   (infoFile.error.isEmpty() ? bbsTextToDisplay(charset, info) : infoFile.error);
+    result.text = withDoorLines(result.text, baseDir, sessionId, charset);
     return result;
 }
 

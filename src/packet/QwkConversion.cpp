@@ -5,12 +5,14 @@
 #include "QwkeLines.h"
 #include "SessionFileNames.h"
 #include "SessionFiles.h"
+#include "SessionRights.h"
 #include "SettingsNames.h"
 #include "SystemFile.h"
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
@@ -52,6 +54,9 @@ struct SessionArea {
     QByteArray name;  // without control bytes, cut to the SYSTEM file's length
     QByteArray label; // areaLabel of the header line
     quint8 flags = PublicAreaFlags;
+    // The packet's TOREADER.EXT gave the flags: a private message does not
+    // change them.
+    bool rightsGiven = false;
 };
 
 class Converter {
@@ -76,6 +81,9 @@ private:
 
     QwkControl m_control;
     QList<SessionArea> m_areas; // one for each conference of m_control
+    // The session's copies of files the packet does not have: an older
+    // session's copies are removed once the new session is in place.
+    QStringList m_stale;
 };
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) {
@@ -84,7 +92,7 @@ void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) 
     const char status = header.status;
 
     // A private message makes its area a private one.
-    if ((status == '*' || status == '+') && found >= 0)
+    if ((status == '*' || status == '+') && found >= 0 && !m_areas[found].rightsGiven)
         m_areas[found].flags = PrivateAreaFlags;
 
     const QByteArray unknownLabel = found >= 0 ? QByteArray() : areaLabel(conference, "Tuntematon");
@@ -241,6 +249,15 @@ QwkConversionResult Converter::run() {
         return m_result;
     }
 
+    // The rights of TOREADER.EXT, for the conferences it lists.
+    const SessionRights rights = readRights(dir, QwkeDoorFileName, QwkDoorIdFileName);
+    for (int i = 0; rights.hasRights && i < m_areas.size(); ++i) {
+        if (const AreaRights* area = rights.rights.find(m_control.conferences[i].number)) {
+            m_areas[i].flags = areaFlags(*area, rights.aliasTypes());
+            m_areas[i].rightsGiven = true;
+        }
+    }
+
     // NEWMSG first: it is the long part, and its errors stop everything.
     const QString error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
     if (!error.isEmpty()) {
@@ -258,6 +275,20 @@ QwkConversionResult Converter::run() {
     if (!newFiles.isEmpty()) {
         const FileResult copied =
             m_files.copy(newFiles, resolvePath(m_baseDir, newFilesFileName(m_id)));
+        if (!copied.ok()) {
+            m_result.error = failed(copied.error);
+            return m_result;
+        }
+    }
+    const QList<QPair<QString, QString>> keptFiles = {{QwkeDoorFileName, areaRightsFileName(m_id)},
+                                                      {QwkDoorIdFileName, doorIdFileName(m_id)}};
+    for (const auto& [packetName, sessionName] : keptFiles) {
+        const QString source = findPath(dir, packetName);
+        if (source.isEmpty()) {
+            m_stale << sessionName;
+            continue;
+        }
+        const FileResult copied = m_files.copy(source, resolvePath(m_baseDir, sessionName));
         if (!copied.ok()) {
             m_result.error = failed(copied.error);
             return m_result;
@@ -291,8 +322,17 @@ QwkConversionResult Converter::run() {
     }
 
     const FileResult placed = m_files.commit();
-    if (!placed.ok())
+    if (!placed.ok()) {
         m_result.error = failed(placed.error);
+        return m_result;
+    }
+    for (const QString& name : m_stale) {
+        const QString old = findPath(m_baseDir, name);
+        if (!old.isEmpty() && !deleteFile(old))
+            m_result.note += (m_result.note.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                             QStringLiteral("Edellisen istunnon tiedostoa %1 ei voitu poistaa.")
+                                 .arg(QFileInfo(old).fileName());
+    }
     return m_result;
 }
 

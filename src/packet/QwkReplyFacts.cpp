@@ -2,6 +2,7 @@
 
 #include "OmenMessageFile.h"
 #include "SessionFileNames.h"
+#include "SessionRights.h"
 #include "platform/Files.h"
 
 #include <QFile>
@@ -45,9 +46,26 @@ QHash<MessageKey, QByteArray> messageIdsByNumber(const QByteArray& messageFile,
 }
 
 QwkReplyFacts readQwkReplyFacts(const QString& baseDir, const QString& sessionId) {
-    Q_UNUSED(baseDir);
-    Q_UNUSED(sessionId);
-    return {};
+    QwkReplyFacts facts;
+    const SessionRights rights = readSessionRights(baseDir, sessionId);
+    if (rights.hasDoorId) {
+        facts.mixedCase = rights.door.mixedCase;
+        facts.controlName = rights.door.controlName;
+        for (const QByteArray& type : rights.door.controlTypes) {
+            facts.controlAdd = facts.controlAdd || type.toUpper() == "ADD";
+            facts.controlDrop = facts.controlDrop || type.toUpper() == "DROP";
+        }
+    }
+    if (rights.hasRights) {
+        facts.areaRights = true;
+        for (const AreaRights& area : rights.rights.areas) {
+            if (area.selected())
+                facts.subscribed.insert(area.conference);
+            if (area.has('F'))
+                facts.forced.insert(area.conference);
+        }
+    }
+    return facts;
 }
 
 QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QString& sessionId) {

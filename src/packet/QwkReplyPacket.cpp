@@ -9,6 +9,7 @@
 #include "QwkeLines.h"
 #include "ReplyFiles.h"
 #include "SessionFileNames.h"
+#include "SessionRights.h"
 #include "SettingsNames.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
@@ -206,10 +207,16 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             ++result.ordersLeftOut;
             continue;
         }
+        // In a handles area of a door that signs with the handle, the reply
+        // names the sender the BBS will show.
+        const QByteArray handle = slot->alias.isEmpty() && source.signingHandle
+                                      ? source.signingHandle(slot->area)
+                                      : QByteArray();
+        const QByteArray signer = handle.isEmpty() ? user : handle;
+        const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
         // A door that reads them takes the fields too long for the header
         // from lines at the head of the text. They override HEADERS.DAT on
         // import, so they say the same as its section.
-        const QByteArray sender = slot->alias.isEmpty() ? user : slot->alias;
         const QByteArray to = source.headersFile ? cased(slot->addressee) : slot->addressee;
         const QByteArray head =
             source.longFields ? qwkeReplyLines(to, sender, slot->subject) : QByteArray();
@@ -228,7 +235,7 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             result.headers += "Conference: " + QByteArray::number(quint16(slot->area)) + "\n\n";
         }
         result.bytes += encodeQwkHeaderBlock(
-            headerBlock(*slot, int(r), user, now, text.size(), source.charset, source.mixedCase));
+            headerBlock(*slot, int(r), signer, now, text.size(), source.charset, source.mixedCase));
         result.bytes += text;
         ++result.messages;
         logical = int(r) + 1;
@@ -390,6 +397,8 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     source.senderNameAsWritten = qwkSenderNameAsWritten(userName, charset);
     source.charset = charset;
     source.longFields = longFields;
+    const SessionRights rights = readSessionRights(baseDir, sessionId);
+    source.signingHandle = [rights](int area) { return rights.signingHandle(area); };
     source.headersFile = facts.headersFile;
     source.votingFile = facts.votingFile;
     source.mixedCase = facts.mixedCase;

@@ -49,6 +49,10 @@ struct QwkReplySource {
     bool longFields = false;
     // Read anew for every message.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The name the BBS signs a post in the area with whatever the reply
+    // says (SessionRights::signingHandle); empty, or none: the sender. A
+    // message under an alias keeps its alias.
+    std::function<QByteArray(int area)> signingHandle;
     // The packet carried HEADERS.DAT: the reply's HEADERS.DAT is written.
     bool headersFile = false;
     // The packet carried VOTING.DAT: the ballots are written, else they are

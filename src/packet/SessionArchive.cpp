@@ -84,6 +84,8 @@ ArchiveCopy copySessionToArchive(const QString& baseDir, const QString& sessionI
         // session is read again.
         if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
             continue;
+        if (source.isEmpty() && file.optional)
+            continue;
         const QString target = resolvePath(archiveDir, file.archiveName);
         if (source.isEmpty() || !transaction.copy(source, target).ok())
             failed << (source.isEmpty() ? file.sessionName : QFileInfo(source).fileName());
@@ -192,6 +194,7 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
     const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
     const QString indexName = indexFileName(entry.sessionId);
     bool withoutIndex = false;
+    QStringList withoutOptional; // an older session's copies of them go
     // A moved entry leaves the archive once it is restored: the restored
     // files are on the disk before that.
     FileTransaction transaction(FileTransaction::Sync::Synced);
@@ -199,6 +202,10 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
         const QString source = findPath(archiveDir, file.archiveName);
         if (source.isEmpty() && file.sessionName == indexName) {
             withoutIndex = true;
+            continue;
+        }
+        if (source.isEmpty() && file.optional) {
+            withoutOptional << file.sessionName;
             continue;
         }
         const FileResult copied = transaction.copy(
@@ -214,6 +221,12 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
         const QString oldIndex = findPath(baseDir, indexName);
         if (!oldIndex.isEmpty() && !deleteFile(oldIndex))
             return {QStringLiteral("Vanhaa hakemistotiedostoa ") + QFileInfo(oldIndex).fileName() +
+                    QStringLiteral(" ei voitu poistaa.")};
+    }
+    for (const QString& name : withoutOptional) {
+        const QString old = findPath(baseDir, name);
+        if (!old.isEmpty() && !deleteFile(old))
+            return {QStringLiteral("Vanhaa tiedostoa ") + QFileInfo(old).fileName() +
                     QStringLiteral(" ei voitu poistaa.")};
     }
     return {};

@@ -28,6 +28,12 @@ QString bulletinFileName(const QString& id) {
 QString bulletinNamesFileName(const QString& id) {
     return named("BNAMES", id, ".BBS");
 }
+QString areaRightsFileName(const QString& id) {
+    return named("TOREAD", id, ".EXT");
+}
+QString doorIdFileName(const QString& id) {
+    return named("DOORID", id, ".BBS");
+}
 QString indexFileName(const QString& id) {
     return named("INDEX", id, ".ZUV");
 }
@@ -114,6 +120,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names = {infoFileName(id),     bulletinNamesFileName(id), messageFileName(id),
                  indexFileName(id),    systemFileName(id),        statFileName(id),
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
+    set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << ballotsFileName(id);
     return set;
 }
@@ -123,6 +130,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names = {indexFileName(id),    messageFileName(id),  systemFileName(id),
                  infoFileName(id),     newFilesFileName(id), bulletinNamesFileName(id),
                  bulletinFileName(id), selectionFileName(id)};
+    set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << ballotsFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
@@ -149,7 +157,10 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
     return {{indexFileName(id), QStringLiteral("index") + id + extension},
             {messageFileName(id), QStringLiteral("newmsg") + id + extension},
             {systemFileName(id), QStringLiteral("system") + id + extension},
-            {infoFileName(id), QStringLiteral("info") + id + extension}};
+            {infoFileName(id), QStringLiteral("info") + id + extension},
+            {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
+            {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
+            {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {

@@ -17,6 +17,9 @@ QString infoFileName(const QString& id);          // INFO<id>.BBS: "KEY:value" l
 QString newFilesFileName(const QString& id);      // NFILE<id>.BBS: the new files
 QString bulletinFileName(const QString& id);      // BULLET<id>.BBS: the bulletins
 QString bulletinNamesFileName(const QString& id); // BNAMES<id>.BBS: never read
+// Files of a QWK packet that the session keeps as they came.
+QString areaRightsFileName(const QString& id); // TOREAD<id>.EXT: the packet's TOREADER.EXT
+QString doorIdFileName(const QString& id);     // DOORID<id>.BBS: the packet's DOOR.ID
 // Files the program derives from the packet.
 QString indexFileName(const QString& id); // INDEX<id>.ZUV: the message index
 QString usersFileName(const QString& id); // USERS<id>.PVX: the writers seen
@@ -56,6 +59,8 @@ inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
 inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
 // Written by the QWK doors that read and write the longer fields of QWKE.
 inline const QString QwkeDoorFileName = QStringLiteral("TOREADER.EXT");
+// The QWK door's name, version and control messages.
+inline const QString QwkDoorIdFileName = QStringLiteral("DOOR.ID");
 // The reply packet's files beside <BBSID>.MSG for a BBS that sent them in
 // its packet: the longer header fields of each reply, and the votes cast.
 inline const QString QwkReplyHeadersFileName = QStringLiteral("HEADERS.DAT");
@@ -116,11 +121,14 @@ inline const QString ArchiveDirectoryName = QStringLiteral("ARKISTO");
 // extension of all its files.
 QString archiveSlotText(int slot); // "003"
 struct ArchivedFile {
-    QString sessionName; // in the working directory
-    QString archiveName; // in the archive
+    QString sessionName;   // in the working directory
+    QString archiveName;   // in the archive
+    bool optional = false; // only some sessions have it: a missing one is no failure
 };
 // The files copied into the archive and back, in this order: the index,
-// the messages, the areas and the information file.
+// the messages, the areas and the information file, then the area rights
+// and the door's description of a QWK session that has them and the votes
+// the user has cast.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

@@ -1,8 +1,9 @@
 // Makes the demo working directory: a download directory with two sample
 // OMEN packets (a 7-bit and a PC BBS) and a sample QWK packet (an ISO BBS),
 // a large QWK packet shaped like a real BBS's (a PC BBS whose door writes
-// the longer fields of QWKE, with ANSI art and CP437 graphics), and a
-// settings file that points at it.
+// the longer fields of QWKE, with ANSI art and CP437 graphics), a QWK
+// packet of a BBS that tells the user's rights in each area (TOREADER.EXT)
+// and names its door (DOOR.ID), and a settings file that points at it.
 //
 //   palvex-make-demo DEMODIR
 #include "packet/IniFile.h"
@@ -10,6 +11,7 @@
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
 #include "support/RealShapedQwk.h"
+#include "support/RightsPacket.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (isoBoard().zip(download, &output).isEmpty() || kellari().zip(download, &output).isEmpty()) {
+    if (isoBoard().zip(download, &output).isEmpty() || kellari().zip(download, &output).isEmpty() ||
+        rightsPacket().zip(download, &output).isEmpty()) {
         err << "QWK-paketin teko epäonnistui: " << output << '\n';
         return 1;
     }

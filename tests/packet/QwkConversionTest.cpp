@@ -124,8 +124,10 @@ TEST_F(QwkConversion, WritesTheSessionFilesOfAnOmenPacket) {
     EXPECT_EQ(ini.read("Testi-BBS", "qwke"), "0"); // no TOREADER.EXT in the packet
 
     EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
-    EXPECT_EQ(baseEntries(), QStringList({"INFOTS.BBS", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
-                                          "SYSTEMTS.BBS"}));
+    // The door's description is kept as it came.
+    EXPECT_EQ(baseFile("DOORIDTS.BBS"), "DOOR = Testi\r\n");
+    EXPECT_EQ(baseEntries(), QStringList({"DOORIDTS.BBS", "INFOTS.BBS", "NEWMSGTS.TXT",
+                                          "NFILETS.BBS", "PALVEX.INI", "SYSTEMTS.BBS"}));
 }
 
 TEST_F(QwkConversion, LongerFieldsAtTheHeadOfTheTextReplaceTheCutOnes) {

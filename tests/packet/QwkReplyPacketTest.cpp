@@ -333,3 +333,38 @@ TEST(WriteQwkReplies, AFullDiskLeavesNoPartOfTheFileAndTheRepliesStay) {
     EXPECT_EQ(readFile(s.path("MSG0500.TXT")), text);
 }
 #endif
+
+// A door that signs posts in a handles area with the account's handle
+// shows that name whatever the reply says: the reply says it too.
+TEST(WriteQwkReplies, InAHandlesAreaTheReplyIsSignedWithTheHandleOfTheBbsThatSignsSo) {
+    const QByteArray handle = "Kellarin Kummitus";
+    const QByteArray user = "MATTI MEIK\xC4L\xC4INEN";
+    const struct {
+        const char* doorId; // nullptr: no DOOR.ID
+        QByteArray handlesArea, otherArea, aliasMessage;
+    } cases[] = {
+        {"DOOR = Synchronet\r\nCONTROLNAME = SBBS\r\n", handle, user, "NAAMIO"},
+        {"DOOR = KP-Ovi\r\n", user, user, "NAAMIO"},
+        {nullptr, user, user, "NAAMIO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doorId ? c.doorId : "no DOOR.ID");
+        SessionDir s;
+        s.info("ORIGIN:KOTIBOX");
+        s.replies({replyRecord(ReplyRecord::PublicMessage, 1005, 0, "All", "Hei"),
+                   replyRecord(ReplyRecord::PublicMessage, 1003, 0, "All", "Hei"),
+                   replyRecord(ReplyRecord::AliasMessage, 1005, 0, "All", "Hei", "Naamio")});
+        writeFile(s.path("TOREAD05.EXT"),
+                  "ALIAS " + handle + "\r\nAREA 1005 aXLH\r\nAREA 1003 aXL\r\n");
+        if (c.doorId)
+            writeFile(s.path("DOORID05.BBS"), c.doorId);
+        const QwkReplyWrite written =
+            writeQwkReplies(s.dir.path(), "05", "Matti Meikäläinen", iso(), true);
+        ASSERT_TRUE(written.ok()) << written.error.toStdString();
+        const auto [first, messages] = readMessageFile(readFile(written.path));
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_EQ(messages[0].sender.trimmed(), c.handlesArea);
+        EXPECT_EQ(messages[1].sender.trimmed(), c.otherArea);
+        EXPECT_EQ(messages[2].sender.trimmed(), c.aliasMessage);
+    }
+}

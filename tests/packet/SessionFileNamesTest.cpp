@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace palvex;
 using namespace palvex::test;
 
@@ -71,7 +73,9 @@ TEST(SessionFileNames, DeletingASessionRemovesItsPacketAndReplyFilesOnly) {
     createAll(base.path(),
               {"system12.bbs", "NEWMSG12.TXT", "index12.zuv", "INFO12.BBS", "NFILE12.BBS",
                "BULLET12.BBS", "BNAMES12.BBS", "STAT12.ZUV", "select12.cnf", "MSG1200.TXT",
-               "msg1245.txt", "MSG12123.TXT", "MSG1201.BAK",
+               // What a QWK packet brings: its area rights and its door.
+               "toread12.ext", "DOORID12.BBS", "ballot12.pvx", "msg1245.txt", "MSG12123.TXT",
+               "MSG1201.BAK",
                // The BBS's own lists stay, and so does every other session.
                "USERS12.PVX", "SKIP12.PVX", "TRASH12.PVX", "TAG12.ZUV", "SYSTEM13.BBS",
                "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI"});
@@ -90,7 +94,9 @@ TEST(SessionFileNames, FinishingKeepsWhatThePackerMoves) {
     createAll(base.path(),
               {"SYSTEM12.BBS", "NEWMSG12.TXT", "INDEX12.ZUV", "INFO12.BBS", "NFILE12.BBS",
                "BULLET12.BBS", "BNAMES12.BBS", "SELECT12.CNF", "HEADER12.BBS", "MSG1200.TXT",
-               "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX"});
+               "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX", "TOREAD12.EXT", "doorid12.bbs",
+               // The votes cast went into the packet, or were left out and told.
+               "BALLOT12.PVX"});
     createAll(download.path(), {"OMEN12.ZIP"});
     EXPECT_TRUE(removeSessionFiles(finishedSessionFiles("12"), base.path(), download.path()).ok());
     EXPECT_EQ(filesIn(base.path()), (QStringList{"HEADER12.BBS", "MSG1200.TXT", "SKIP12.PVX",
@@ -111,14 +117,16 @@ TEST(SessionFileNames, OmenReplyPacketTakesTheListsThatCount) {
 
 TEST(SessionFileNames, ArchiveSlotsNameEveryFileOfASession) {
     const QList<ArchivedFile> files = archivedFiles("12", 3);
-    ASSERT_EQ(files.size(), 4);
-    const std::pair<const char*, const char*> expected[] = {{"INDEX12.ZUV", "index12.003"},
-                                                            {"NEWMSG12.TXT", "newmsg12.003"},
-                                                            {"SYSTEM12.BBS", "system12.003"},
-                                                            {"INFO12.BBS", "info12.003"}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(files[i].sessionName, QLatin1String(expected[i].first));
-        EXPECT_EQ(files[i].archiveName, QLatin1String(expected[i].second));
+    ASSERT_EQ(files.size(), 7);
+    const std::tuple<const char*, const char*, bool> expected[] = {
+        {"INDEX12.ZUV", "index12.003", false},   {"NEWMSG12.TXT", "newmsg12.003", false},
+        {"SYSTEM12.BBS", "system12.003", false}, {"INFO12.BBS", "info12.003", false},
+        {"TOREAD12.EXT", "toread12.003", true},  {"DOORID12.BBS", "doorid12.003", true},
+        {"BALLOT12.PVX", "ballot12.003", true}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(files[i].sessionName, QLatin1String(std::get<0>(expected[i])));
+        EXPECT_EQ(files[i].archiveName, QLatin1String(std::get<1>(expected[i])));
+        EXPECT_EQ(files[i].optional, std::get<2>(expected[i])) << i;
     }
     EXPECT_EQ(archiveNoteName("12", 255), "huom12.255");
     EXPECT_TRUE(matchesDosPattern("NEWMSGAB.017", archiveSlotTakenPattern(17)));

@@ -5,6 +5,7 @@
 #include "reader/ui/Pakki.h"
 #include "reader/ui/Readmsg.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/RightsPacket.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
@@ -12,6 +13,7 @@
 #include "support/ui/UserInput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -500,4 +503,120 @@ TEST_F(ReaderWritingTest, TheEditorsAboutCommandOpensTheProgramsAboutWindow) {
          })});
     key(Qt::Key_V);
     EXPECT_EQ(shown, 1);
+}
+
+namespace {
+
+// The packet of a BBS that tells the user's rights (RightsPacket.h),
+// converted as opening it converts it, and the reader on message n:
+// 1 read-only, 2 private only, 3 private or public, 4 public only,
+// 5 handles only, 6 any name.
+void openRights(ReaderWritingTest& t, int n, const QwkPacket& packet = rightsPacket()) {
+    t.reader.reset();
+    const QDir dir(t.session.dir.path());
+    ASSERT_TRUE(dir.mkpath("QWK"));
+    packet.write(dir.filePath("QWK"));
+    const QwkConversionResult converted = convertQwkPacket(dir.path(), "KI");
+    ASSERT_TRUE(converted.ok()) << converted.error.toStdString();
+    t.session.start("KI", packet.bbsName, packet.charset);
+    ASSERT_TRUE(t.session.ini().write(packet.bbsName, "lastread", QString::number(n)));
+    t.showReader();
+}
+
+// Presses k where no window of the program may open: one that does fails
+// the test and is closed, so that the test ends.
+void pressWithoutWindows(ReaderWritingTest& t, Qt::Key k) {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "window " << w->objectName().toStdString() << " opened";
+            if (auto dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+    });
+    watch.start(200);
+    t.key(k);
+}
+
+QList<ReplySlot> rightsReplies(ReaderWritingTest& t) {
+    return decodeReplyHeader(readFile(ReplyFiles(t.session.dir.path(), "KI").headerPath()));
+}
+
+} // namespace
+
+TEST_F(ReaderWritingTest, VInAReadOnlyAreaOfTheBbsIsRefused) {
+    openRights(*this, 1);
+    ASSERT_EQ(panel("Panel3D8"), "Subj: Huoltokatko");
+    desktop.expectMessage(QStringLiteral("Sinulla ei ole kirjoitusoikeuksia\ntälle alueelle."));
+    pressWithoutWindows(*this, Qt::Key_V);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].icon, MsgIcon::Stop);
+    // Nor can the area be chosen for a general reply.
+    desktop.clear();
+    script({pickArea(1)});
+    desktop.expectMessage(QStringLiteral("Sinulla ei ole kirjoitusoikeuksia tälle alueelle."));
+    key(Qt::Key_Y);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].title, "Tiedotteet");
+    EXPECT_TRUE(rightsReplies(*this).isEmpty());
+    EXPECT_EQ(reader->focusWidget(), pane());
+}
+
+TEST_F(ReaderWritingTest, APrivateReplyIsOfferedInAnAreaOfPrivateOrPublicMail) {
+    openRights(*this, 3);
+    ASSERT_EQ(panel("Panel3D8"), "Subj: Modeemit");
+    script({input("Vastaus -> Pekka Puhuja -> Keskustelu", "Kirjoita aihe tai paina Enter",
+                  "Modeemit"),
+            editor({}, "Ei ole.")});
+    desktop.expectMessage(QStringLiteral("Onko viesti -> Pekka Puhuja yksityinen?"),
+                          MsgAnswer::Yes);
+    key(Qt::Key_V);
+    ASSERT_EQ(desktop.calls().size(), 1);
+    EXPECT_EQ(desktop.calls()[0].title, "Yksityinen tai julkinen viesti");
+
+    // A public-only area asks nothing: the strict desktop fails any box.
+    desktop.clear();
+    key(Qt::Key_S); // the next message, in the public area
+    ASSERT_EQ(panel("Panel3D8"), "Subj: Tervehdys");
+    script(
+        {input("Vastaus -> Liisa Lukija -> Yleinen", "Kirjoita aihe tai paina Enter", "Tervehdys"),
+         editor({}, "Hei.")});
+    key(Qt::Key_V);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+
+    const QList<ReplySlot> records = rightsReplies(*this);
+    ASSERT_EQ(records.size(), 2);
+    ASSERT_TRUE(records[0] && records[1]);
+    EXPECT_EQ(records[0]->kind, ReplyRecord::PrivateMessage);
+    EXPECT_EQ(records[0]->area, 1003);
+    EXPECT_EQ(records[1]->kind, ReplyRecord::PublicMessage);
+    EXPECT_EQ(records[1]->area, 1004);
+}
+
+TEST_F(ReaderWritingTest, AHandlesAreaAsksForAnAliasOnlyWhereTheBbsTakesOne) {
+    // The door that signs with the handle: no alias question.
+    openRights(*this, 5);
+    ASSERT_EQ(panel("Panel3D8"), "Subj: Nimimerkit");
+    bool opened = false;
+    script({input("Vastaus -> Yon Kulkija -> Nimimerkit", "Kirjoita aihe tai paina Enter",
+                  "Nimimerkit"),
+            editor([&](QWidget*) { opened = true; })});
+    key(Qt::Key_V);
+    EXPECT_TRUE(opened);
+
+    // Another door takes the name the reply gives: the area is an alias area.
+    QwkPacket other = rightsPacket();
+    other.extraFiles = {{QStringLiteral("TOREADER.EXT"), rightsToReader()},
+                        {QStringLiteral("DOOR.ID"), otherDoorId()}};
+    openRights(*this, 5, other);
+    opened = false;
+    script({input("Aliasnimi", "Kirjoita Aliasnimesi. Korkeintaan 20 kirjainta!", "", "Yokyopeli"),
+            input("Vastaus -> Yon Kulkija -> Nimimerkit", "Kirjoita aihe tai paina Enter",
+                  "Nimimerkit"),
+            editor([&](QWidget*) { opened = true; })});
+    key(Qt::Key_V);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(session.state.AliasName, "Yokyopeli");
 }

@@ -1,0 +1,51 @@
+#include "SessionRights.h"
+
+#include "SessionFileNames.h"
+#include "platform/Files.h"
+
+#include <QFile>
+
+namespace palvex {
+
+namespace {
+
+constexpr qint64 ReadLimit = 4 << 20;
+
+bool readFile(const QString& dir, const QString& name, QByteArray& bytes) {
+    const QString path = findPath(dir, name);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.read(ReadLimit);
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QByteArray SessionRights::signingHandle(int conference) const {
+    if (!hasRights || aliasTypes())
+        return QByteArray();
+    const AreaRights* area = rights.find(conference);
+    return area && area->handles() ? rights.alias : QByteArray();
+}
+
+SessionRights readRights(const QString& dir, const QString& rightsName, const QString& doorName) {
+    SessionRights result;
+    QByteArray bytes;
+    result.hasRights = readFile(dir, rightsName, bytes);
+    if (result.hasRights)
+        result.rights = parseToReaderFile(bytes);
+    bytes.clear();
+    result.hasDoorId = readFile(dir, doorName, bytes);
+    if (result.hasDoorId)
+        result.door = parseDoorId(bytes);
+    return result;
+}
+
+SessionRights readSessionRights(const QString& baseDir, const QString& id) {
+    return readRights(baseDir, areaRightsFileName(id), doorIdFileName(id));
+}
+
+} // namespace palvex
