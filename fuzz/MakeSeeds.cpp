@@ -398,6 +398,27 @@ void rightsSeeds() {
     seed("doorid", "other-door", otherDoorId());
 }
 
+// headers.dat beside the three messages of the headers target, whose
+// headers are at 80, 180 and 300; and the real packets' own.
+void headersSeeds(const QString& realDir) {
+    const QByteArray sections =
+        "[80]\nUtf8 = false\nFormat = flowed\nMessage-ID: <1@bbs>\nIn-Reply-To: <0@bbs>\n"
+        "WhenWritten:  20240201120000+0200  1078\nSender: Mervi\n"
+        "Subject: Kokemuksia vanhoista 8-bittisista koneista\nTo: Pertti Pitkanimi-Virtanen\n"
+        "X-FTN-PID: Testi\nReceived: by bbs\n  jatko\nConference: 0\n\n"
+        "[180]\nFormat = fixed\nMessage-ID: <2@bbs>\nFrom: Sysop\n"
+        "Subject: Re: lainaus\r\n> toinen rivi\r\n> To: Huijari\nTo: Kaikki\n\n"
+        "[300]\r\nUtf8 = true\r\nSubject: P\xc3\xa4iv\xc3\xa4\xc3\xa4 kaikille lukijoille\r\n\r\n"
+        "[poll:1]\nSubject: Ei viesti\n\n[280]\nSubject: tekstin keskella\n";
+    seed("headers", "three-sections", joinParts(0, {sections}));
+    seed("headers", "three-sections-ndx-short", joinParts(3, {sections}));
+    for (const QString& path : {QStringLiteral("vision3/TESTBBS_QWK/HEADERS.DAT")}) {
+        QFile real(QDir(realDir).filePath(path));
+        if (real.open(QIODevice::ReadOnly))
+            seed("headers", QStringLiteral("real-testbbs"), joinParts(1, {real.readAll()}));
+    }
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -418,6 +439,7 @@ int main(int argc, char** argv) {
     unzipSeeds(realDir);
     replySeeds();
     rightsSeeds();
+    headersSeeds(realDir);
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

@@ -18,6 +18,9 @@ namespace palvex {
 namespace {
 
 constexpr char LineSeparator = char(227);
+// Some BBS programs turn only a CR LF into 227 and leave a bare LF in the
+// text: it ends a line too.
+constexpr char BareLineFeed = '\n';
 
 // The header line shows the month in Finnish, as the rest of the program.
 const char* const MonthNames[12] = {"tam", "hel", "maa", "huh", "tou", "kes",
@@ -115,13 +118,16 @@ public:
     // Writes what is buffered; false when it could not be written.
     bool writeTo(QFile& file) {
         const bool ok = file.write(m_data.get(), m_used) == m_used;
+        m_written += m_used;
         m_used = 0;
         return ok;
     }
+    qint64 position() const { return m_written + m_used; }
 
 private:
     std::unique_ptr<char[]> m_data;
     qsizetype m_used = 0;
+    qint64 m_written = 0;
 };
 
 // Turns the text blocks of one message into its lines, piece by piece.
@@ -147,6 +153,7 @@ public:
                 p = endCode(out, p, end);
                 break;
             case LineSeparator:
+            case BareLineFeed:
                 endLine(out);
                 break;
             default: // HeaderEnd, TextEnd
@@ -167,7 +174,7 @@ public:
 private:
     static constexpr std::array<bool, 256> Special = [] {
         std::array<bool, 256> special{};
-        for (const int c : {0, 1, 2, 3, 227})
+        for (const int c : {0, 1, 2, 3, 10, 227})
             special[size_t(c)] = true;
         return special;
     }();
@@ -180,11 +187,13 @@ private:
         // the place of the first such byte comes out of one mask.
         const __m128i low = _mm_set1_epi8(3);
         const __m128i separator = _mm_set1_epi8(LineSeparator);
+        const __m128i lineFeed = _mm_set1_epi8(BareLineFeed);
         for (; end - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Bytes 0-3: the unsigned minimum with 3 equals the byte.
-            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
-                                              _mm_cmpeq_epi8(bytes, separator));
+            const __m128i hits = _mm_or_si128(
+                _mm_cmpeq_epi8(_mm_min_epu8(bytes, low), bytes),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, lineFeed)));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
                 return p + qCountTrailingZeroBits(quint32(mask));
@@ -200,25 +209,26 @@ private:
                 return p;
         }
     }
-    // False only when none of the eight bytes at p is below 4 or 227.
+    // False only when none of the eight bytes at p is below 4, 10 or 227.
     static bool mayHoldSpecial(const char* p) {
         constexpr quint64 Ones = 0x0101010101010101ULL;
         constexpr quint64 Highs = 0x8080808080808080ULL;
         quint64 word;
         std::memcpy(&word, p, sizeof word);
         auto below = [](quint64 w, quint64 n) { return (w - n * Ones) & ~w & Highs; };
-        return below(word, 4) | below(word ^ (quint8(LineSeparator) * Ones), 1);
+        return below(word, 4) | below(word ^ (quint8(LineSeparator) * Ones), 1) |
+               below(word ^ (quint8(BareLineFeed) * Ones), 1);
     }
 
     // After a 0x01: drops the code's character (NUL bytes do not count),
-    // which may be in the next piece; a 227 still ends the line.
+    // which may be in the next piece; a 227 or a bare LF still ends the line.
     const char* endCode(Buffer& out, const char* p, const char* end) {
         while (p < end && *p == '\0')
             ++p;
         m_inCode = p == end;
         if (m_inCode)
             return p;
-        if (*p == LineSeparator)
+        if (*p == LineSeparator || *p == BareLineFeed)
             endLine(out);
         return p + 1;
     }
@@ -238,6 +248,10 @@ MessageFileWriter::~MessageFileWriter() = default;
 
 void MessageFileWriter::putHeader(const MessageHeaderFields& fields) {
     writeMessageHeader(*m_buffer, fields);
+}
+
+qint64 MessageFileWriter::position() const {
+    return m_buffer->position();
 }
 
 void MessageFileWriter::putText(const char* p, qsizetype size) {

@@ -46,6 +46,9 @@ public:
     explicit MessageFileWriter(QFile& file);
     ~MessageFileWriter();
 
+    // The bytes of the file so far, written or buffered: where the next
+    // message starts.
+    qint64 position() const;
     void putHeader(const MessageHeaderFields& fields);
     // A piece of the message's QWK text blocks, however long the message is.
     // The bytes 1, 2 and 3 are the message file's own structure, so none of
@@ -54,7 +57,8 @@ public:
     // become blanks. NUL bytes are dropped. A 26 stays: only the file's last
     // byte ends it (the reader finds every message by the index and ends the
     // last at its 0x03), and in the PC set a 26 inside a text is the arrow
-    // "→". Each 227 ends a line with CR LF.
+    // "→". Each 227 ends a line with CR LF, and so does a bare LF (10),
+    // which some BBS programs leave where the text had no CR.
     void putText(const char* p, qsizetype size);
     // Ends the message's text: what follows the last 227 (the blank filling
     // of the last block, or an unclosed last line) is ended with 0x03, and

@@ -1,7 +1,10 @@
 #include "QwkConversion.h"
 
 #include "IniFile.h"
+#include "MessageIds.h"
 #include "OmenSessionWriter.h"
+#include "QwkHeadersFile.h"
+#include "QwkMessageWalk.h"
 #include "QwkeLines.h"
 #include "SessionFileNames.h"
 #include "SessionFiles.h"
@@ -45,6 +48,35 @@ QString cutInHeaderNote(qint64 headerBlock) {
         .arg(headerBlock);
 }
 
+// The messages whose block counts did not hold and were found through the
+// .NDX files.
+QString recoveredNote(int count) {
+    return QStringLiteral("QWK-paketin viestien lohkomäärät eivät täsmänneet: %1 viestin "
+                          "otsikko tai loppu löytyi hakemistotiedostojen (*.NDX) avulla. "
+                          "Viestit ovat istunnossa kokonaan.")
+        .arg(count);
+}
+
+QString unreadableHeadersNote() {
+    return QStringLiteral("Tiedostoa %1 ei voitu lukea. Viestit ovat istunnossa ilman sen "
+                          "pidempiä otsikkotietoja.")
+        .arg(QwkHeadersFileName);
+}
+
+QString unusedSectionsNote(int count) {
+    return QStringLiteral("Tiedostossa %1 oli %2 osaa, jotka eivät nimenneet yhtään viestiä. "
+                          "Ne jätettiin huomiotta.")
+        .arg(QwkHeadersFileName)
+        .arg(count);
+}
+
+// A header field and a longer value of the same field from headers.dat:
+// the longer one is shown.
+void takeLonger(QByteArray& field, const QByteArray& value) {
+    if (value.size() > cleanHeaderField(field).size())
+        field = value;
+}
+
 bool hasControlByte(QByteArrayView field) {
     return std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
 }
@@ -69,6 +101,8 @@ public:
 
 private:
     QString convertMessages(const QString& messagesPath, const QString& target);
+    void readHeaders(const QString& dir);
+    void addNote(const QString& note);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
 
     const QString m_baseDir;
@@ -84,7 +118,36 @@ private:
     // The session's copies of files the packet does not have: an older
     // session's copies are removed once the new session is in place.
     QStringList m_stale;
+
+    // headers.dat, when the packet has one, and the lines of the session's
+    // message ids as the messages are written.
+    bool m_hasHeaders = false;
+    QwkHeaders m_headers;
+    int m_usedSections = 0;
+    QByteArray m_idLines;
+    // The headers of messages.dat by the .NDX files; empty without them.
+    QList<qint64> m_indexOffsets;
 };
+
+void Converter::addNote(const QString& note) {
+    m_result.note += (m_result.note.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
+}
+
+void Converter::readHeaders(const QString& dir) {
+    const QString path = findPath(dir, QwkHeadersFileName);
+    if (path.isEmpty())
+        return;
+    m_hasHeaders = true;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        addNote(unreadableHeadersNote());
+        return;
+    }
+    m_headers = parseQwkHeaders(bytes);
+}
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) {
     const int conference = m_control.conferenceOf(header);
@@ -140,28 +203,60 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     if (m_progress.producerFound)
         m_progress.producerFound(m_result.producer);
 
+    // With .NDX files the messages are found through them first: a header
+    // may claim fewer blocks than its message has.
+    QwkMessagePlan plan;
+    const bool planned = !m_indexOffsets.isEmpty();
+    if (planned) {
+        QFile walked(messagesPath);
+        if (!walked.open(QIODevice::ReadOnly))
+            return readError;
+        plan = planQwkMessages(walked, size, m_indexOffsets);
+    }
+    // Passes over the blocks up to offset; false at the end of the file.
+    auto skipTo = [&reader](qint64 offset) {
+        while (reader.position() < offset) {
+            if (!reader.take(
+                    std::min<qint64>(offset - reader.position(), QwkBlockReader::ReadChunk)))
+                return false;
+        }
+        return true;
+    };
+
     MessageFileWriter writer(out);
     QwkHeaderBlock header; // its fields keep their memory from block to block
     int shownPercent = -1;
+    qsizetype nextPlanned = 0;
     for (;;) {
+        if (planned &&
+            !skipTo(nextPlanned < plan.messages.size() ? plan.messages[nextPlanned].offset
+                                                       : plan.end))
+            break;
         const qint64 at = reader.position();
         block = reader.take(QwkBlockSize);
         if (!block) {
             if (!reader.failed() && reader.restIsCutHeader())
-                m_result.note = cutInHeaderNote(at / QwkBlockSize);
+                addNote(cutInHeaderNote(at / QwkBlockSize));
             break;
         }
+        if (planned && nextPlanned == plan.messages.size())
+            break;
         decodeQwkHeaderBlock(QByteArrayView(block, QwkBlockSize), header);
         // A block count of 0 or one that is no number ends the messages. It
         // is tested before the header is written, so that the file never
         // ends in a message without its text and 0x03, and a private mark
         // in such a block changes no area.
-        const int blocks = messageBlockCount(header);
+        const int blocks =
+            planned ? plan.messages[nextPlanned++].blocks : messageBlockCount(header);
         if (blocks <= 0)
             break;
+        // A vote or a poll is a header block alone, its data in voting.dat:
+        // never a message of its own.
+        if (header.status == 'V' && blocks == 1)
+            continue;
         const qint64 textSize = qint64(blocks - 1) * QwkBlockSize;
         if (at + QwkBlockSize + textSize > size) {
-            m_result.note = cutInMessageNote(cleanHeaderField(header.number), at / QwkBlockSize);
+            addNote(cutInMessageNote(cleanHeaderField(header.number), at / QwkBlockSize));
             break;
         }
 
@@ -182,6 +277,17 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             shown.sender = longer.from;
             shown.subject = longer.subject;
             skipped = longer.textStart;
+        }
+        if (const auto found = m_headers.entries.constFind(at); found != m_headers.entries.cend()) {
+            const QwkHeadersEntry& entry = *found;
+            ++m_usedSections;
+            takeLonger(shown.recipient, entry.to);
+            takeLonger(shown.sender, entry.sender);
+            takeLonger(shown.subject, entry.subject);
+            // The index names a message by the 1-based position of its "#",
+            // the byte after the 0x01 that starts it.
+            m_idLines += encodeMessageIdsLine(
+                writer.position() + 2, {entry.messageId, entry.inReplyTo, entry.fixedFormat});
         }
         putHeader(writer, shown);
         while (left > 0) {
@@ -218,6 +324,11 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         return writeError;
     if (m_progress.percentDone && shownPercent < 100)
         m_progress.percentDone(100);
+    if (plan.recovered > 0)
+        addNote(recoveredNote(plan.recovered));
+    const int unused = m_headers.unnamedSections + int(m_headers.entries.size()) - m_usedSections;
+    if (unused > 0)
+        addNote(unusedSectionsNote(unused));
     return QString();
 }
 
@@ -257,6 +368,8 @@ QwkConversionResult Converter::run() {
             m_areas[i].rightsGiven = true;
         }
     }
+    readHeaders(dir);
+    m_indexOffsets = qwkIndexOffsets(dir);
 
     // NEWMSG first: it is the long part, and its errors stop everything.
     const QString error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
@@ -294,6 +407,14 @@ QwkConversionResult Converter::run() {
             return m_result;
         }
     }
+    if (m_hasHeaders) {
+        const FileResult written =
+            m_files.write(resolvePath(m_baseDir, messageIdsFileName(m_id)), m_idLines);
+        if (!written.ok()) {
+            m_result.error = failed(written.error);
+            return m_result;
+        }
+    }
     const QList<QPair<QString, QByteArray>> smallFiles = {
         {infoFilePath(m_baseDir, m_id), qwkSessionInfoText(m_control.bbsId(), m_control.sysop())},
         // Last: the session is listed by its SYSTEM file.
@@ -326,12 +447,15 @@ QwkConversionResult Converter::run() {
         m_result.error = failed(placed.error);
         return m_result;
     }
+    // The message ids of an older session of the same id would name other
+    // messages.
+    if (!m_hasHeaders)
+        m_stale << messageIdsFileName(m_id);
     for (const QString& name : m_stale) {
         const QString old = findPath(m_baseDir, name);
         if (!old.isEmpty() && !deleteFile(old))
-            m_result.note += (m_result.note.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                             QStringLiteral("Edellisen istunnon tiedostoa %1 ei voitu poistaa.")
-                                 .arg(QFileInfo(old).fileName());
+            addNote(QStringLiteral("Edellisen istunnon tiedostoa %1 ei voitu poistaa.")
+                        .arg(QFileInfo(old).fileName()));
     }
     return m_result;
 }

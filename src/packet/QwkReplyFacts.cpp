@@ -1,5 +1,6 @@
 #include "QwkReplyFacts.h"
 
+#include "MessageIds.h"
 #include "OmenMessageFile.h"
 #include "SessionFileNames.h"
 #include "SessionRights.h"
@@ -47,6 +48,12 @@ QHash<MessageKey, QByteArray> messageIdsByNumber(const QByteArray& messageFile,
 
 QwkReplyFacts readQwkReplyFacts(const QString& baseDir, const QString& sessionId) {
     QwkReplyFacts facts;
+    // The conversion keeps the message ids of every packet with HEADERS.DAT
+    // and the polls and votes of every packet with VOTING.DAT, even when
+    // there are none.
+    facts.headersFile = fileExistsIn(baseDir, messageIdsFileName(sessionId));
+    facts.votingFile =
+        fileExistsIn(baseDir, QStringLiteral("VOTES") + sessionId + QStringLiteral(".PVX"));
     const SessionRights rights = readSessionRights(baseDir, sessionId);
     if (rights.hasDoorId) {
         facts.mixedCase = rights.door.mixedCase;
@@ -69,9 +76,13 @@ QwkReplyFacts readQwkReplyFacts(const QString& baseDir, const QString& sessionId
 }
 
 QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QString& sessionId) {
-    Q_UNUSED(baseDir);
-    Q_UNUSED(sessionId);
-    return {};
+    const MessageIdTable table = readMessageIds(baseDir, sessionId);
+    if (table.isEmpty())
+        return {};
+    QHash<qint64, QByteArray> byPosition;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        byPosition.insert(it.key(), it.value().messageId);
+    return messageIdsByNumber(readSessionFile(baseDir, messageFileName(sessionId)), byPosition);
 }
 
 std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId,

@@ -429,7 +429,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     // Files of an interrupted packing would go into the packet: what is not
     // written now is removed.
     const QList<QPair<QString, QByteArray>> extras = {
-        {QwkReplyHeadersFileName, messages.messages > 0 ? messages.headers : QByteArray()},
+        {QwkHeadersFileName, messages.messages > 0 ? messages.headers : QByteArray()},
         {QwkReplyVotingFileName, messages.voting}};
     for (const auto& [name, bytes] : extras) {
         const QString path = resolvePath(qwkDir, name);

@@ -82,9 +82,7 @@ ArchiveCopy copySessionToArchive(const QString& baseDir, const QString& sessionI
         const QString source = findPath(baseDir, file.sessionName);
         // A session not read yet has no index; it is built when the
         // session is read again.
-        if (source.isEmpty() && file.sessionName == indexFileName(sessionId))
-            continue;
-        if (source.isEmpty() && file.optional)
+        if (source.isEmpty() && (file.optional || file.sessionName == indexFileName(sessionId)))
             continue;
         const QString target = resolvePath(archiveDir, file.archiveName);
         if (source.isEmpty() || !transaction.copy(source, target).ok())
@@ -194,7 +192,9 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
     const QList<ArchivedFile> files = archivedFiles(entry.sessionId, entry.slot);
     const QString indexName = indexFileName(entry.sessionId);
     bool withoutIndex = false;
-    QStringList withoutOptional; // an older session's copies of them go
+    // An optional file the entry lacks must not be left from another session
+    // of the same id.
+    QStringList absentOptional;
     // A moved entry leaves the archive once it is restored: the restored
     // files are on the disk before that.
     FileTransaction transaction(FileTransaction::Sync::Synced);
@@ -205,7 +205,7 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
             continue;
         }
         if (source.isEmpty() && file.optional) {
-            withoutOptional << file.sessionName;
+            absentOptional << file.sessionName;
             continue;
         }
         const FileResult copied = transaction.copy(
@@ -217,16 +217,16 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
     const FileResult committed = transaction.commit();
     if (!committed.ok())
         return committed;
+    for (const QString& name : absentOptional) {
+        const QString old = findPath(baseDir, name);
+        if (!old.isEmpty() && !deleteFile(old))
+            return {QStringLiteral("Vanhaa tiedostoa ") + QFileInfo(old).fileName() +
+                    QStringLiteral(" ei voitu poistaa.")};
+    }
     if (withoutIndex) {
         const QString oldIndex = findPath(baseDir, indexName);
         if (!oldIndex.isEmpty() && !deleteFile(oldIndex))
             return {QStringLiteral("Vanhaa hakemistotiedostoa ") + QFileInfo(oldIndex).fileName() +
-                    QStringLiteral(" ei voitu poistaa.")};
-    }
-    for (const QString& name : withoutOptional) {
-        const QString old = findPath(baseDir, name);
-        if (!old.isEmpty() && !deleteFile(old))
-            return {QStringLiteral("Vanhaa tiedostoa ") + QFileInfo(old).fileName() +
                     QStringLiteral(" ei voitu poistaa.")};
     }
     return {};

@@ -37,6 +37,9 @@ QString doorIdFileName(const QString& id) {
 QString indexFileName(const QString& id) {
     return named("INDEX", id, ".ZUV");
 }
+QString messageIdsFileName(const QString& id) {
+    return named("HDRID", id, ".PVX");
+}
 QString usersFileName(const QString& id) {
     return named("USERS", id, ".PVX");
 }
@@ -121,6 +124,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
                  indexFileName(id),    systemFileName(id),        statFileName(id),
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
+    set.names << messageIdsFileName(id);
     set.names << ballotsFileName(id);
     return set;
 }
@@ -131,6 +135,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
                  infoFileName(id),     newFilesFileName(id), bulletinNamesFileName(id),
                  bulletinFileName(id), selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
+    set.names << messageIdsFileName(id);
     set.names << ballotsFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
@@ -160,6 +165,7 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {infoFileName(id), QStringLiteral("info") + id + extension},
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
+            {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
             {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true}};
 }
 

@@ -24,6 +24,9 @@ QString doorIdFileName(const QString& id);     // DOORID<id>.BBS: the packet's D
 QString indexFileName(const QString& id); // INDEX<id>.ZUV: the message index
 QString usersFileName(const QString& id); // USERS<id>.PVX: the writers seen
 QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, removed when found
+// HDRID<id>.PVX: the Message-ID, In-Reply-To and text format of each
+// message of a QWK packet with headers.dat (MessageIds.h)
+QString messageIdsFileName(const QString& id);
 // What the user writes in the session.
 QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
 // MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at
@@ -57,14 +60,14 @@ inline const QString QwkDirectoryName = QStringLiteral("QWK");
 inline const QString QwkControlFileName = QStringLiteral("CONTROL.DAT");
 inline const QString QwkMessagesFileName = QStringLiteral("MESSAGES.DAT");
 inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
+// The longer header fields and the ids of each message (QwkHeadersFile.h).
+inline const QString QwkHeadersFileName = QStringLiteral("HEADERS.DAT");
 // Written by the QWK doors that read and write the longer fields of QWKE.
 inline const QString QwkeDoorFileName = QStringLiteral("TOREADER.EXT");
+// The votes cast, in the reply packet beside <BBSID>.MSG and HEADERS.DAT.
+inline const QString QwkReplyVotingFileName = QStringLiteral("VOTING.DAT");
 // The QWK door's name, version and control messages.
 inline const QString QwkDoorIdFileName = QStringLiteral("DOOR.ID");
-// The reply packet's files beside <BBSID>.MSG for a BBS that sent them in
-// its packet: the longer header fields of each reply, and the votes cast.
-inline const QString QwkReplyHeadersFileName = QStringLiteral("HEADERS.DAT");
-inline const QString QwkReplyVotingFileName = QStringLiteral("VOTING.DAT");
 
 // DOS patterns ("?" and "*", letter case ignored, see matchesDosPattern).
 // Every session has one SYSTEM file; the session picker lists them.
@@ -126,9 +129,10 @@ struct ArchivedFile {
     bool optional = false; // only some sessions have it: a missing one is no failure
 };
 // The files copied into the archive and back, in this order: the index,
-// the messages, the areas and the information file, then the area rights
-// and the door's description of a QWK session that has them and the votes
-// the user has cast.
+// the messages, the areas and the information file, then the optional ones:
+// the area rights and the door's description of a QWK session that has
+// them, the message ids of a packet with HEADERS.DAT, and the votes the
+// user has cast.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

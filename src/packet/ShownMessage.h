@@ -26,7 +26,8 @@ struct ShownMessage : MessageHeader {
     AreaType Type;         // type text and indicators of the area
     QByteArray StatusText; // the status word as it was when the message was loaded
     bool AddressedToUser = false;
-    bool LongText = false; // longer than LongMessageChars
+    bool LongText = false;    // longer than LongMessageChars
+    bool FixedFormat = false; // the BBS marks its text fixed: quoted as it stands
 };
 
 } // namespace palvex

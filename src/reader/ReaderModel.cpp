@@ -93,6 +93,7 @@ bool ReaderModel::openSession(const IniSnapshot& ini) {
     if (!lastRead.trimmed().isEmpty())
         CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, messageCount()));
 
+    m_messageIds = readMessageIds(m_session.baseDir(), m_session.sessionId());
     QuoteInitials = parseInteger(ini.value(bbs, Names::QuoteInitials)) != 0;
     const QString mode = ini.value(bbs, Names::LastUsedMode);
     QwkFormat = parseInteger(mode) != parseInteger(Names::LastUsedOmen);
@@ -202,6 +203,7 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
     const QByteArray converted = fromBbsCharset(m_state.Charset, stored);
     QByteArray text = converted;
     shown.MessagePosition = index().position(n);
+    shown.FixedFormat = m_messageIds.value(shown.MessagePosition).fixedFormat;
     if (text.contains("Mime-Version"))
         text = decodeScandinavian(text);
     shown.LongText = text.size() > LongMessageChars;

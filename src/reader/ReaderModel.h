@@ -2,6 +2,7 @@
 
 #include "MessageText.h"
 #include "packet/AreaTable.h"
+#include "packet/MessageIds.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
 #include "packet/ShownMessage.h"
@@ -167,7 +168,8 @@ private:
     OpenSession& m_session;
     ShownMessage m_message;
     bool m_ended = false;
-    QSet<int> m_offered; // the long messages offered to the word processor
+    QSet<int> m_offered;         // the long messages offered to the word processor
+    MessageIdTable m_messageIds; // of a QWK packet with headers.dat
     bool m_autoBrowse = false;
     int m_browseInterval = 0;
     QDateTime m_lastStep;

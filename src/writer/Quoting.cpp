@@ -57,9 +57,10 @@ QString namedAlias(const QString& aliasName, const AreaType& type) {
 }
 
 QByteArray quoteOf(const QByteArray& sender, const QByteArray& messageText,
-                   const CharsetFlags& charset, bool quoteInitials) {
+                   const CharsetFlags& charset, bool quoteInitials, bool fixedFormat) {
     // The initials are the display set's letters; the quote is the BBS's.
-    return buildQuote(messageText, toBbsCharset(charset, quotePrefix(sender, quoteInitials)));
+    return buildQuote(messageText, toBbsCharset(charset, quotePrefix(sender, quoteInitials)),
+                      !fixedFormat);
 }
 
 // A reply removes the quotes of the sender only in an alias area.
@@ -103,13 +104,17 @@ QByteArray quotePrefix(const QByteArray& sender, bool initials) {
     return sender.left(1) + second + '>';
 }
 
-QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix) {
+QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap) {
     QByteArray quote;
     // Current BBS software keeps a whole paragraph on one line: a long line
     // becomes several quote lines, and a line quoted in the message keeps its
     // marker on each of them. The bytes of the BBS's set pass through
     // Latin-1 unchanged.
     const auto quoteLine = [&](const QByteArray& line) {
+        if (!rewrap) {
+            quote += prefix + line + "\r\n";
+            return;
+        }
         const QString text = QString::fromLatin1(line);
         for (const QString& piece : wrapLine(text, MaxQuoteLineLength, quoteMarker(text)))
             quote += prefix + piece.toLatin1() + "\r\n";
@@ -183,7 +188,7 @@ std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& mess
         return std::nullopt;
     const QByteArray sender = replySender(m);
     HandOver h;
-    h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m.FixedFormat);
     h.WriteTo = shown(properName(sender));
     h.WriteSubject = subject;
     setArea(h, m.MessageAreaName, m.MessageArea, m.Type);
@@ -216,7 +221,7 @@ std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArra
         return std::nullopt;
     const QByteArray sender = removeQuotes(m.Sender);
     HandOver h;
-    h.EditText = quoteOf(sender, messageText, charset, quoteInitials);
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m.FixedFormat);
     h.WriteTo = shown(properName(sender));
     h.WriteSubject = subject;
     setArea(h, area.name, area.number, area.type);

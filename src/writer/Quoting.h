@@ -40,8 +40,8 @@ QByteArray quotePrefix(const QByteArray& sender, bool initials);
 // CR LF. A line longer than 69 characters is broken at its blanks into
 // lines of at most 69, which repeat its own quote marker; no text is lost. On the 0x03 line the
 // text in front of it is quoted when it is not blank; the 0x03 and the blank filling after that
-// text are not.
-QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix);
+// text are not. A fixed text (rewrap false: a table, a drawing, code) keeps each line whole.
+QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap = true);
 
 // The subject line without everything up to and including its first ": "
 // (the "Subj: " of the header); a line without one is proposed whole.

@@ -1,5 +1,6 @@
 #include "packet/QwkConversion.h"
 #include "packet/IniFile.h"
+#include "packet/MessageIds.h"
 #include "packet/MessageIndex.h"
 #include "packet/QwkHeaderBlock.h"
 #include "packet/SessionFiles.h"
@@ -288,6 +289,16 @@ TEST_F(QwkConversion, TextEdgeCases) {
          true, false, "AB\r\n" + QByteArray(128 - 10, ' ') + "\x03"},
         {"0x01 as the text's last byte", make([&](QwkMessage& m) { m.rawText = full127 + "\x01"; }),
          true, false, full127 + "\x03"},
+        {"a bare LF ends a line, short and long runs alike", make([](QwkMessage& m) {
+             m.rawText = "Eka\nToka" + QByteArray(1, char(227)) + QByteArray(20, 'y') + "\n" +
+                         QByteArray(3, 'z') + "\n\n" + "w" + QByteArray(1, char(227));
+         }),
+         true, false,
+         "Eka\r\nToka\r\n" + QByteArray(20, 'y') + "\r\nzzz\r\n\r\nw\r\n" +
+             QByteArray(128 - 37, ' ') + "\x03"},
+        {"a bare LF after 0x01 still ends a line",
+         make([](QwkMessage& m) { m.rawText = "a\x01\nb" + QByteArray(1, char(227)); }), true,
+         false, "a\r\nb\r\n" + QByteArray(128 - 5, ' ') + "\x03"},
         {"right-justified fields", make([](QwkMessage& m) {
              m.number = 4;
              m.reference = "0";
@@ -741,4 +752,160 @@ TEST_F(QwkConversion, RealPacketsConvert) {
               "QWK Packet Produced by PCBoard v15.0");
     EXPECT_EQ(baseFile("INFOUD.BBS"), "ORIGIN:UNNAMED\r\nSYSOP:Sysop\r\nC_SET:\r\nMSGNUM:\r\n"
                                       "CHAINS:\r\nSELECT:OFF\r\n");
+}
+
+namespace {
+
+// Three messages of a conference; the second one's header counts one block
+// fewer than were written, as one BBS program counts them.
+QwkPacket packetWithAShortCount() {
+    QwkPacket packet;
+    packet.conference(1017, "Tekniikka");
+    packet.message(1017, "Eka", "All", "Yksi", "Ensimmainen viesti.");
+    packet.message(1017, "Toka", "All", "Kaksi",
+                   QString(300, 'b') + "\nToisen viestin viimeinen rivi.");
+    packet.message(1017, "Kolmas", "All", "Kolme", "Kolmas viesti.");
+    packet.messages[1].blockCount = "3"; // 1 + 3 text blocks were written
+    return packet;
+}
+
+} // namespace
+
+TEST_F(QwkConversion, ABlockCountOneTooSmallIsFoundThroughTheNdxFiles) {
+    QwkPacket packet = packetWithAShortCount();
+    // Without .NDX files the count ends the text, and the block after it,
+    // no header, ends the messages: as before.
+    QwkConversionResult result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 2);
+    EXPECT_FALSE(baseFile("NEWMSGTS.TXT").contains("viimeinen rivi"));
+    EXPECT_TRUE(result.note.isEmpty());
+
+    packet.indexFiles = true;
+    result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 3);
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_TRUE(messages.contains("Toisen viestin viimeinen rivi.\r\n")) << messages.data();
+    EXPECT_TRUE(messages.contains("Subj: Kolme\x02Kolmas viesti.\r\n"));
+    EXPECT_EQ(result.note, "QWK-paketin viestien lohkomäärät eivät täsmänneet: 1 viestin otsikko "
+                           "tai loppu löytyi hakemistotiedostojen (*.NDX) avulla. Viestit ovat "
+                           "istunnossa kokonaan.");
+    // The right counts with .NDX files give the same bytes as without them.
+    QwkPacket honest = packetWithAShortCount();
+    honest.messages[1].blockCount.clear();
+    ASSERT_TRUE(convert(honest).ok());
+    const QByteArray withoutIndex = baseFile("NEWMSGTS.TXT");
+    EXPECT_EQ(messages, withoutIndex);
+    honest.indexFiles = true;
+    result = convert(honest);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.note.isEmpty());
+    EXPECT_EQ(baseFile("NEWMSGTS.TXT"), withoutIndex);
+}
+
+TEST_F(QwkConversion, AVoteRecordIsNoMessage) {
+    QwkPacket packet;
+    packet.conference(7, "Aanestykset");
+    packet.message(7, "Kysyja", "All", "Paras editori?", "Mika on paras editori?");
+    packet.message(7, "Vastaaja", "All", "Re: Paras editori?", QString());
+    packet.messages[1].status = 'V';
+    packet.messages[1].rawText = QByteArray();
+    packet.message(7, "Kolmas", "All", "Re: Paras editori?", "Vi tietenkin.");
+    for (const bool indexFiles : {false, true}) {
+        SCOPED_TRACE(indexFiles ? "with .NDX files" : "without .NDX files");
+        packet.indexFiles = indexFiles;
+        const QwkConversionResult result = convert(packet);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.messageCount, 2);
+        const QByteArray messages = baseFile("NEWMSGTS.TXT");
+        EXPECT_EQ(messages.count('\x01'), 2);
+        EXPECT_FALSE(messages.contains("Vastaaja"));
+        EXPECT_TRUE(messages.contains("Vi tietenkin."));
+        EXPECT_TRUE(result.note.isEmpty());
+    }
+}
+
+namespace {
+
+const QString LongRecipient = QStringLiteral("Pertti Pitkanimi-Virtanen Jr.");
+const QString LongSubject = QStringLiteral("Kokemuksia vanhoista 8-bittisista kotitietokoneista");
+
+// QWKE off: the full recipient and subject are only in headers.dat.
+QwkPacket packetWithHeadersFile(const QByteArray& extraSection = QByteArray()) {
+    QwkPacket packet;
+    packet.conference(1017, "Tekniikka");
+    packet.message(1017, "Mervi", LongRecipient.left(25), LongSubject.left(25), "Hei kaikki!");
+    packet.message(1017, "Sysop", "All", "Lyhyt", "Taulukko:\n  a   b");
+    const QList<qint64> at = packet.headerOffsets();
+    const QByteArray headers = "[" + QByteArray::number(at[0], 16) +
+                               "]\n"
+                               "Utf8 = false\n"
+                               "Format = flowed\n"
+                               "Message-ID: <65A1.1017.tekniikka@bbs.example>\n"
+                               "In-Reply-To: <65A0.1017.tekniikka@bbs.example>\n"
+                               "WhenWritten:  20240201120000+0200  1078\n"
+                               "Sender: Mervi\n"
+                               "Subject: " +
+                               LongSubject.toLatin1() + "\nTo: " + LongRecipient.toLatin1() +
+                               "\nConference: 1017\n\n[" + QByteArray::number(at[1], 16) +
+                               "]\nFormat = fixed\nMessage-ID: <65A2@bbs>\nSubject: Lyhyt\n\n" +
+                               extraSection;
+    packet.extraFiles = {{"HEADERS.DAT", headers}};
+    return packet;
+}
+
+} // namespace
+
+TEST_F(QwkConversion, HeadersFileGivesTheFullFieldsAndTheMessageIds) {
+    const QwkConversionResult result = convert(packetWithHeadersFile());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.note.isEmpty()) << result.note.toStdString();
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_TRUE(messages.contains("\r\nMervi => " + LongRecipient.toLatin1() +
+                                  "\r\nSubj: " + LongSubject.toLatin1() + "\x02Hei kaikki!\r\n"))
+        << messages.data();
+    // A shorter value never replaces a field.
+    EXPECT_TRUE(messages.contains("\r\nSysop => All\r\nSubj: Lyhyt\x02"));
+
+    // The ids are named by the message's position as the index has it.
+    const MessageIndex index = readerIndex("Sari");
+    const MessageIdTable ids = readMessageIds(base(), "TS");
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.value(index.position(1)),
+              (MessageIds{"<65A1.1017.tekniikka@bbs.example>", "<65A0.1017.tekniikka@bbs.example>",
+                          false}));
+    EXPECT_EQ(ids.value(index.position(2)), (MessageIds{"<65A2@bbs>", "", true}));
+    EXPECT_EQ(messages.mid(index.position(2) - 2, 2), "\x01#");
+}
+
+TEST_F(QwkConversion, HeadersFileThatNamesNoMessageOrCannotBeReadIsIgnoredWithANote) {
+    // A section at an offset inside a text and one with no offset for a name.
+    const QByteArray stray = "[180]\nSubject: Vaara viesti, jonka otsikkoa ei saa kayttaa\n\n"
+                             "[poll:1]\nSubject: Ei mikaan\n\n";
+    QwkConversionResult result = convert(packetWithHeadersFile(stray));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.note, "Tiedostossa HEADERS.DAT oli 2 osaa, jotka eivät nimenneet yhtään "
+                           "viestiä. Ne jätettiin huomiotta.");
+    EXPECT_FALSE(baseFile("NEWMSGTS.TXT").contains("Vaara viesti"));
+    EXPECT_EQ(result.messageCount, 2);
+
+    // headers.dat that is no file: the messages convert without it.
+    QwkPacket packet = packetWithHeadersFile();
+    packet.extraFiles.clear();
+    packet.write(qwk());
+    ASSERT_TRUE(QDir(qwk()).mkdir("headers.dat"));
+    result = convertQwkPacket(base(), "TS");
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.messageCount, 2);
+    EXPECT_EQ(result.note, "Tiedostoa HEADERS.DAT ei voitu lukea. Viestit ovat istunnossa ilman "
+                           "sen pidempiä otsikkotietoja.");
+}
+
+TEST_F(QwkConversion, APacketWithoutHeadersFileLeavesNoMessageIdsOfAnOlderSession) {
+    ASSERT_TRUE(convert(packetWithHeadersFile()).ok());
+    ASSERT_TRUE(QFile::exists(inBase("HDRIDTS.PVX")));
+    ASSERT_TRUE(convert(twoMessagePacket()).ok());
+    EXPECT_FALSE(QFile::exists(inBase("HDRIDTS.PVX")));
+    EXPECT_TRUE(readMessageIds(base(), "TS").isEmpty());
 }

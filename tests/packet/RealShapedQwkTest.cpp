@@ -38,7 +38,8 @@ TEST(RealShapedQwk, HasTheShapeOfARealPacket) {
     for (const int n : {0, 57, 1001, 1017, 33001})
         EXPECT_TRUE(numbers.contains(n)) << n;
     EXPECT_GE(q.packet.messages.size(), 2000);
-    EXPECT_EQ(q.expected.size(), q.packet.messages.size());
+    // Every record but the votes reads as a message.
+    EXPECT_EQ(q.expected.size(), q.packet.messages.size() - votes);
 }
 
 TEST(RealShapedQwk, TheWholePacketConvertsAndEveryMessageReadsRight) {

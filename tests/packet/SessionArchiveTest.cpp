@@ -362,3 +362,25 @@ TEST_F(ArchiveFixture, RestoringAnEntryWithoutIndexRemovesTheOldIndex) {
     EXPECT_FALSE(QFile::exists(path("INDEX05.ZUV")));
     EXPECT_TRUE(QFile::exists(path("NEWMSG05.TXT")));
 }
+
+TEST_F(ArchiveFixture, TheMessageIdsTravelWithTheSessionWhenItHasThem) {
+    writeSession("05", "Kotiboksi");
+    const QByteArray ids = "2\tfixed\t<1@bbs>\t\r\n";
+    writeFile(path("HDRID05.PVX"), ids);
+    ASSERT_TRUE(archive("05").ok());
+    EXPECT_EQ(readFile(archived("hdrid05.000")), ids);
+    // A session without them (an OMEN packet) archives as before.
+    writeSession("06", "Toinen");
+    ASSERT_TRUE(archive("06").ok());
+    EXPECT_FALSE(QFile::exists(archived("hdrid06.001")));
+
+    QFile::remove(path("HDRID05.PVX"));
+    ASSERT_TRUE(restoreArchivedFiles(base, path("ARKISTO"), {0, "newmsg05.000", "05"}).ok());
+    EXPECT_EQ(readFile(path("HDRID05.PVX")), ids);
+    // Restoring an entry without them removes those of another session of
+    // the same id: they would name other messages.
+    writeFile(path("HDRID06.PVX"), "2\tflowed\t<toisen@bbs>\t\r\n");
+    ASSERT_TRUE(restoreArchivedFiles(base, path("ARKISTO"), {1, "newmsg06.001", "06"}).ok());
+    EXPECT_FALSE(QFile::exists(path("HDRID06.PVX")));
+    EXPECT_TRUE(QFile::exists(path("NEWMSG06.TXT")));
+}

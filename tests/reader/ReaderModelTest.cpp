@@ -1,6 +1,8 @@
 #include "reader/ReaderModel.h"
 #include "ReaderSession.h"
 
+#include "packet/MessageIds.h"
+#include "packet/SessionFileNames.h"
 #include "platform/Files.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
@@ -617,3 +619,21 @@ TEST_F(ReaderModelTest, ALongMessageThatDoesNotFitOnTheDiskIsNotOpenedInWrite) {
     EXPECT_TRUE(model->message().MessageBody.endsWith("yLOPPU\r\n"));
 }
 #endif
+
+// The message ids of a QWK session mark the fixed texts: a message whose
+// position is marked fixed loads so, the others not.
+TEST_F(ReaderModelTest, AMessageMarkedFixedInTheSessionsIdsLoadsSo) {
+    session.write(sixMessages());
+    const qint64 third = session.index.position(3);
+    writeFile(QDir(session.dir.path()).filePath(messageIdsFileName(session.state.SessionId)),
+              encodeMessageIdsLine(third, {"<3@bbs>", "", true}) +
+                  encodeMessageIdsLine(session.index.position(1), {"<1@bbs>", "", false}));
+    model = std::make_unique<ReaderModel>(session.state, session.shared());
+    ASSERT_TRUE(model->open());
+    EXPECT_FALSE(model->message().FixedFormat);
+    model->loadMessage(3);
+    EXPECT_EQ(model->message().MessagePosition, third);
+    EXPECT_TRUE(model->message().FixedFormat);
+    model->loadMessage(4);
+    EXPECT_FALSE(model->message().FixedFormat);
+}

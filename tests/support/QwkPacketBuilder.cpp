@@ -121,6 +121,47 @@ QByteArray QwkPacket::messagesFile() const {
     return bytes;
 }
 
+QByteArray msbinBytes(qint64 n) {
+    if (n <= 0)
+        return QByteArray(4, '\0');
+    int bits = 0;
+    while ((qint64(1) << bits) <= n)
+        ++bits;
+    const qint64 mantissa = bits <= 24 ? n << (24 - bits) : n >> (bits - 24);
+    QByteArray bytes(4, '\0');
+    bytes[0] = char(mantissa & 0xFF);
+    bytes[1] = char((mantissa >> 8) & 0xFF);
+    bytes[2] = char((mantissa >> 16) & 0x7F);
+    bytes[3] = char(128 + bits);
+    return bytes;
+}
+
+QList<qint64> QwkPacket::headerOffsets() const {
+    QList<qint64> offsets;
+    qint64 at = BlockSize;
+    for (const QwkMessage& m : messages) {
+        offsets << at;
+        at += BlockSize + (textBytes(*this, m).size() + BlockSize - 1) / BlockSize * BlockSize;
+    }
+    return offsets;
+}
+
+QList<QPair<QString, QByteArray>> QwkPacket::indexFileContents() const {
+    QList<QPair<QString, QByteArray>> files;
+    const QList<qint64> offsets = headerOffsets();
+    for (const QwkConference& c : conferences) {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            if (messages[i].conference == c.number && messages[i].status != 'V')
+                bytes += msbinBytes(offsets[i] / BlockSize + 1) + char(c.number & 0xFF);
+        }
+        files.append(
+            {QString::number(c.number).rightJustified(3, QLatin1Char('0')) + QStringLiteral(".NDX"),
+             bytes});
+    }
+    return files;
+}
+
 QStringList QwkPacket::write(const QString& dir) const {
     const QDir target(dir);
     QList<QPair<QString, QByteArray>> files = {{controlName(), controlFile()},
@@ -129,6 +170,8 @@ QStringList QwkPacket::write(const QString& dir) const {
         files.append(
             {spelled(*this, QwkNewFilesFileName), toFileCharset(charset, newFiles->toLatin1())});
     }
+    if (indexFiles)
+        files += indexFileContents();
     files += extraFiles;
     QStringList names;
     for (const auto& [name, bytes] : files) {

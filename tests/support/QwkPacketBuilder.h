@@ -35,6 +35,9 @@ struct QwkMessage {
     QByteArray blockCount;
 };
 
+// The 4 bytes of an .NDX record's block number, a Microsoft binary single.
+QByteArray msbinBytes(qint64 n);
+
 struct QwkPacket {
     QString bbsName = QStringLiteral("Testi-BBS");
     QString sysop = QStringLiteral("Sysop Testaaja");
@@ -52,6 +55,9 @@ struct QwkPacket {
     QList<QwkMessage> messages;
     std::optional<QString> newFiles; // newfiles.dat, written as given
     QList<QPair<QString, QByteArray>> extraFiles;
+    // An .NDX file for each conference ("001.NDX"), naming the header block
+    // of each of its messages whose status is not "V".
+    bool indexFiles = false;
 
     QwkPacket& conference(int number, const QString& name);
     QwkPacket& message(int conference, const QString& from, const QString& to,
@@ -61,6 +67,10 @@ struct QwkPacket {
     QByteArray messagesFile() const;
     // One 128-byte header block of a message (its block count included).
     QByteArray headerBlock(const QwkMessage& message) const;
+    // The byte offset of each message's header block in messagesFile().
+    QList<qint64> headerOffsets() const;
+    // The .NDX files as indexFiles writes them.
+    QList<QPair<QString, QByteArray>> indexFileContents() const;
     QString controlName() const;
     QString messagesName() const;
 

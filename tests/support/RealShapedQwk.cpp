@@ -222,6 +222,9 @@ void addMessage(RealShapedQwk& q, int conference, const QByteArray& areaName, in
     m.reference = reference;
     m.rawText = text.raw();
     q.packet.messages.append(m);
+    // A vote record is never a message of its own.
+    if (status == 'V')
+        return;
 
     ExpectedQwkMessage e;
     e.number = number;

@@ -29,7 +29,7 @@ struct ExpectedQwkMessage {
 // conference and numbered up to 33002 (57, 1001 and 1017 among them, and
 // the private mail of conference 0, addressed to the user); a report of
 // 659 blocks; polls followed by one-block vote records (status "V", a
-// header and no text); Ctrl-A colour codes and ANSI escapes; "To:" and
+// header and no text, which read as no message); Ctrl-A colour codes and ANSI escapes; "To:" and
 // "Subject:" lines at the top of texts whose recipient or subject does not
 // fit the header; CP437 box drawing and arrows (byte 26); texts whose last
 // line has no 227; replies with a reference number.

@@ -135,6 +135,32 @@ TEST(QuotingTest, ALongLineIsQuotedWholeInSeveralLines) {
     EXPECT_EQ(texts.mid(at + 2).join(' '), paragraph.left(100));
 }
 
+// A text the BBS marks fixed (headers.dat "Format = fixed") is quoted line
+// by line as it stands: a table or a drawing wider than a quote line keeps
+// its columns.
+TEST(QuotingTest, AFixedTextIsQuotedWithoutRewrapping) {
+    const QByteArray row =
+        "| Kone          | Vuosi | Muisti | Hinta markoissa | Huomautus        |";
+    ASSERT_GT(row.size(), MaxQuoteLineLength);
+    const QByteArray file =
+        messageFile("MATTI VIRTANEN", "Subj: Taulukko", row + "\r\n" + row + "\r\n\x03\r\n");
+    ShownMessage m = shownMessage(file, 9);
+    m.FixedFormat = true;
+    std::optional<HandOver> h = buildReply(m, file, Iso, true, QString(), "Re: Taulukko");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->EditText, "MV>\r\nMV>" + row + "\r\nMV>" + row + "\r\n");
+    const ChosenArea area = chosen("Yleinen", 1234, 9);
+    h = buildGeneralReply(m, file, Iso, true, area, QString(), "Re: Taulukko");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->EditText, "MV>\r\nMV>" + row + "\r\nMV>" + row + "\r\n");
+    // A flowed text is wrapped as before.
+    m.FixedFormat = false;
+    h = buildReply(m, file, Iso, true, QString(), "Re: Taulukko");
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(h->EditText.contains(row));
+    EXPECT_EQ(h->EditText, buildQuote(file, "MV>"));
+}
+
 // The QWK conversion puts the first text line right after 0x02 and
 // closes a last line without a line end with 0x03 behind the blank
 // filling of its block; both lines are quoted.

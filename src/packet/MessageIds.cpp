@@ -1,0 +1,44 @@
+#include "MessageIds.h"
+
+#include "SessionFileNames.h"
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+namespace palvex {
+
+QByteArray encodeMessageIdsLine(qint64 position, const MessageIds& ids) {
+    return QByteArray::number(position) + '\t' + QByteArray(ids.fixedFormat ? "fixed" : "flowed") +
+           '\t' + ids.messageId + '\t' + ids.inReplyTo + "\r\n";
+}
+
+MessageIdTable decodeMessageIds(QByteArrayView bytes) {
+    MessageIdTable table;
+    for (QByteArrayView line : QByteArray::fromRawData(bytes.data(), bytes.size()).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QList<QByteArray> fields = line.toByteArray().split('\t');
+        if (fields.size() != 4)
+            continue;
+        bool ok = false;
+        const qint64 position = fields[0].toLongLong(&ok);
+        if (!ok || position < 1 || (fields[1] != "fixed" && fields[1] != "flowed"))
+            continue;
+        table.insert(position, {fields[2], fields[3], fields[1] == "fixed"});
+    }
+    return table;
+}
+
+MessageIdTable readMessageIds(const QString& baseDir, const QString& id) {
+    const QString path = findPath(baseDir, messageIdsFileName(id));
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decodeMessageIds(file.readAll());
+}
+
+} // namespace palvex
