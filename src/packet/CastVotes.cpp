@@ -1,7 +1,10 @@
 #include "CastVotes.h"
 
+#include "Charsets.h"
+#include "ReplyFiles.h"
 #include "SessionFileNames.h"
 #include "platform/Files.h"
+#include "platform/Units.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -131,6 +134,43 @@ FileResult BallotFile::remove(int i) const {
         return {};
     all.value.removeAt(i);
     return store(all.value);
+}
+
+namespace {
+
+QString voteText(const Ballot& ballot) {
+    switch (ballot.kind) {
+    case Ballot::Kind::Up:
+        return QStringLiteral("ylös");
+    case Ballot::Kind::Down:
+        return QStringLiteral("alas");
+    case Ballot::Kind::Answers:
+        break;
+    }
+    QStringList chosen;
+    for (int a = 0; a < MaxBallotAnswers; ++a) {
+        if (ballot.answers & (1u << a))
+            chosen << QString::number(a + 1);
+    }
+    return QStringLiteral("vastaus ") + chosen.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ballotListLine(int n, int i, const Ballot& ballot, const AreaList& areas,
+                       const CharsetFlags& charset) {
+    ReplyRecord where;
+    where.area = ballot.conference;
+    return numberText(qint64(n) + i + 1) + QStringLiteral(") Ääni-> ") + voteText(ballot) +
+           QStringLiteral(" -> ") + replyAreaText(where, areas) + QStringLiteral(" -> ") +
+           bbsTextToDisplay(charset, ballot.subject);
+}
+
+QString ballotDescription(const Ballot& ballot, const CharsetFlags& charset) {
+    return QStringLiteral("Ääni (") + voteText(ballot) + QStringLiteral(") viestiin \"") +
+           bbsTextToDisplay(charset, ballot.subject) + QStringLiteral("\" ") +
+           QString::fromLatin1(ballot.target) +
+           QStringLiteral("\n\nÄäni lähtee QWK-vastauspaketissa. Sen voi vain poistaa.");
 }
 
 int ballotCount(const QString& baseDir, const QString& sessionId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AreaRecord.h"
+#include "ProgramState.h"
 #include "platform/FileResult.h"
 
 #include <QByteArray>
@@ -65,6 +67,14 @@ private:
     QString m_baseDir;
     QString m_sessionId;
 };
+
+// The line of the outgoing-message list for ballot i, shown after the
+// n messages: its number n + i + 1, what the vote is, the area and the
+// subject of the poll or message ("Ääni-> ▲ -> Yleinen ( 3)  -> Aihe").
+QString ballotListLine(int n, int i, const Ballot& ballot, const AreaList& areas,
+                       const CharsetFlags& charset);
+// What the list shows of a ballot in place of a text.
+QString ballotDescription(const Ballot& ballot, const CharsetFlags& charset);
 
 // The number of ballots of a session; 0 when there is no file or it
 // cannot be read.
