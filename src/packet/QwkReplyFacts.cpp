@@ -85,12 +85,15 @@ QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QS
     return messageIdsByNumber(readSessionFile(baseDir, messageFileName(sessionId)), byPosition);
 }
 
-std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId,
+std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId, int place,
                                      qint64 position) {
-    Q_UNUSED(baseDir);
-    Q_UNUSED(sessionId);
-    Q_UNUSED(position);
-    return std::nullopt;
+    Q_UNUSED(place);
+    const QByteArray id = readMessageIds(baseDir, sessionId).value(position).messageId;
+    if (id.isEmpty())
+        return std::nullopt;
+    VoteTarget target;
+    target.messageId = id;
+    return target;
 }
 
 } // namespace palvex

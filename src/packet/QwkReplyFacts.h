@@ -58,8 +58,10 @@ struct VoteTarget {
     QList<QByteArray> answers; // a poll's answers, in the BBS's set
     int maxVotes = 1;          // answers one ballot may choose, at most 16
 };
-// The target of the message at position in session id, or nothing.
-std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId,
+// The target of message number place (1 for the first) of session id, at
+// position (of its "#") in the message file; nothing when it has no
+// Message-ID.
+std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId, int place,
                                      qint64 position);
 
 } // namespace palvex
