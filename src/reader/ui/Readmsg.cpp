@@ -259,11 +259,7 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {8, Qt::Key_U,
             "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."},
            [this] { write(&WritingCommands::newMessage); }},
-          {"aanesta",
-           "Ää&nestä ( E )",
-           {Qt::Key_E},
-           {},
-           [this] { castVote(); }},
+          {"aanesta", "Ää&nestä ( E )", {Qt::Key_E}, {}, [this] { castVote(); }},
           {"väli8", "-"},
           {"muokkaa",
            "&Muokkaa kirjoitettuja viestejä ( M )",
@@ -1026,8 +1022,7 @@ void Readmsg::startRemoteSelection() {
             if (const auto refused =
                     checkRemoteSelection(m_state.BaseDir, m_state.SessionId,
                                          shownBbsName(m_state.Charset, m_state.BbsName))) {
-                m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok,
-                                     refused->title);
+                m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
                 return;
             }
         }
@@ -1049,8 +1044,8 @@ void Readmsg::castVote() {
         m_body->setFocus();
         return;
     }
-    const std::optional<VoteTarget> target = voteTarget(
-        m_state.BaseDir, m_state.SessionId, m_model.CurrentMessage, m.MessagePosition);
+    const std::optional<VoteTarget> target =
+        voteTarget(m_state.BaseDir, m_state.SessionId, m_model.CurrentMessage, m.MessagePosition);
     if (!target) {
         m_desktop.messageBox(QStringLiteral("Viestillä ei ole tunnistetta (Message-ID), joten "
                                             "siihen ei voi äänestää."));

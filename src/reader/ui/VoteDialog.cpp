@@ -37,9 +37,8 @@ VoteDialog::VoteDialog(Desktop& desktop, const QString& subject, const QStringLi
         m_answers = new QListWidget(this);
         m_answers->setObjectName(QStringLiteral("answers"));
         for (qsizetype a = 0; a < answers.size() && a < MaxBallotAnswers; ++a) {
-            auto item = new QListWidgetItem(QString::number(a + 1) + QStringLiteral(". ") +
-                                                answers[a],
-                                            m_answers);
+            auto item = new QListWidgetItem(
+                QString::number(a + 1) + QStringLiteral(". ") + answers[a], m_answers);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
