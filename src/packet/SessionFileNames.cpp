@@ -46,6 +46,9 @@ QString usersFileName(const QString& id) {
 QString statFileName(const QString& id) {
     return named("STAT", id, ".ZUV");
 }
+QString votesFileName(const QString& id) {
+    return named("VOTES", id, ".PVX");
+}
 QString replyHeaderFileName(const QString& id) {
     return named("HEADER", id, ".BBS");
 }
@@ -125,6 +128,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     set.names << ballotsFileName(id);
     return set;
 }
@@ -136,6 +140,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
                  bulletinFileName(id), selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     set.names << ballotsFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
@@ -166,6 +171,7 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
             {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
+            {votesFileName(id), QStringLiteral("votes") + id + extension, true},
             {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true}};
 }
 
