@@ -1,12 +1,16 @@
 #include "QwkReplyFacts.h"
 
+#include "CastVotes.h"
 #include "MessageIds.h"
 #include "OmenMessageFile.h"
+#include "QwkVotingFile.h"
 #include "SessionFileNames.h"
 #include "SessionRights.h"
 #include "platform/Files.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace palvex {
 
@@ -87,7 +91,29 @@ QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QS
 
 std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId, int place,
                                      qint64 position) {
-    Q_UNUSED(place);
+    // A poll is a message of the session whose entry in the polls file
+    // says so; its answers are there too.
+    const QByteArray placeName = QByteArray::number(place);
+    for (const PacketIniSection& section :
+         readPacketIniSections(readSessionFile(baseDir, votesFileName(sessionId)))) {
+        if (section.name != placeName || section.value("Poll").toLower() != "true")
+            continue;
+        VoteTarget poll;
+        poll.poll = true;
+        poll.messageId = section.value("Message-ID");
+        bool found = true;
+        for (int n = 0; found && n < MaxBallotAnswers; ++n) {
+            const QByteArray answer = section.value("PollAnswer" + QByteArray::number(n), &found);
+            if (found)
+                poll.answers << answer;
+        }
+        bool ok = false;
+        const int most = section.value("MaxVotes").toInt(&ok);
+        poll.maxVotes = std::clamp(ok && most > 0 ? most : 1, 1, MaxBallotAnswers);
+        if (poll.messageId.isEmpty() || poll.answers.isEmpty())
+            return std::nullopt;
+        return poll;
+    }
     const QByteArray id = readMessageIds(baseDir, sessionId).value(position).messageId;
     if (id.isEmpty())
         return std::nullopt;

@@ -2,9 +2,12 @@
 #include "packet/OmenMessageFile.h"
 #include "packet/QwkReplyFacts.h"
 #include "packet/QwkReplyPacket.h"
+#include "packet/QwkVotingFile.h"
 #include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
+#include "support/TestFiles.h"
 
+#include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -333,4 +336,23 @@ TEST(QwkReplyFacts, RepliesFindTheIdOfTheMessageByAreaAndNumber) {
     EXPECT_EQ(ids.value({1203, 4712}), "<second@x>");
     EXPECT_EQ(ids.value({7, 4711}), "<third@x>");
     EXPECT_EQ(ids.size(), 3);
+}
+
+TEST(QwkReplyFacts, APollKeptByTheConversionCanBeVotedOnWithItsAnswers) {
+    QTemporaryDir dir;
+    QwkVotesEntry poll{2, "<poll@x>", true, false, {{}, {}, {0, 0, 0}}};
+    poll.maxVotes = 2;
+    poll.answerTexts = {"Kahvi", "Tee", "Kaakao"};
+    QwkVotesEntry message{3, "<m@x>", false, false, {1, 0, {}}};
+    writeFile(QDir(dir.path()).filePath("VOTES05.PVX"), qwkVotesFileText({poll, message}));
+    const std::optional<VoteTarget> target = voteTarget(dir.path(), "05", 2, 100);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->poll);
+    EXPECT_EQ(target->messageId, "<poll@x>");
+    EXPECT_EQ(target->maxVotes, 2);
+    EXPECT_EQ(target->answers, (QList<QByteArray>{"Kahvi", "Tee", "Kaakao"}));
+    // A message voted on is no poll; without its Message-ID it cannot be voted on.
+    EXPECT_FALSE(voteTarget(dir.path(), "05", 3, 200));
+    EXPECT_TRUE(readQwkReplyFacts(dir.path(), "05").votingFile);
+    EXPECT_FALSE(readQwkReplyFacts(dir.path(), "05").headersFile);
 }

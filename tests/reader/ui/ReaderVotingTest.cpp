@@ -92,6 +92,41 @@ TEST_F(ReaderVoting, AnUpOrDownVoteGoesToTheMessageShownAndALaterOneReplacesIt) 
     EXPECT_EQ(ballots().size(), 1);
 }
 
+TEST_F(ReaderVoting, APollTakesAtMostItsMaxVotesAnswersTickedWithSpace) {
+    OmenPacket p = sixMessages();
+    p.info = {QStringLiteral("ORIGIN:TESTI")};
+    open(p);
+    writeFile(path("VOTES01.PVX"), "[1]\nMessage-ID=<poll.1@testi>\nPoll=true\nClosed=false\n"
+                                   "Answer1=0\nMaxVotes=2\nPollAnswer0=Kahvi\nPollAnswer1=Tee\n"
+                                   "PollAnswer2=Kaakao\n");
+    desktop.expectMessage("Tässä äänestyksessä voi valita enintään 2 vastausta.");
+    desktop.expectMessage("Ääni tallennettu. Se lähtee QWK-vastauspaketissa; lähtevien viestien "
+                          "listassa sen voi poistaa.");
+    onNextModal(
+        [](QWidget* w) {
+            auto* answers = child<QListWidget>(w, "answers");
+            ASSERT_EQ(answers->count(), 3);
+            EXPECT_EQ(answers->item(2)->text(), "3. Kaakao");
+            EXPECT_EQ(child<QLabel>(w, "hint")->text(),
+                      "Valitse enintään 2 vastausta välilyönnillä ja paina Enter.");
+            typeKey(Qt::Key_Space);
+            typeKey(Qt::Key_Down);
+            typeKey(Qt::Key_Down);
+            typeKey(Qt::Key_Space);
+            typeKey(Qt::Key_Up);
+            typeKey(Qt::Key_Space);
+            typeKey(Qt::Key_Return); // three: refused, the dialog stays
+            typeKey(Qt::Key_Space);  // the second goes
+            typeKey(Qt::Key_Return);
+        },
+        "aanestys");
+    key(Qt::Key_E);
+    ASSERT_EQ(ballots().size(), 1);
+    EXPECT_EQ(ballots()[0].kind, Ballot::Kind::Answers);
+    EXPECT_EQ(ballots()[0].answers, 0x5) << "the first and the third";
+    EXPECT_EQ(ballots()[0].target, "<poll.1@testi>");
+}
+
 TEST_F(ReaderVoting, NoVoteWithoutVotingOrWithoutAMessageId) {
     open();
     desktop.expectMessage("Tämä BBS ei lähettänyt paketissaan äänestyksiä, joten se ei myöskään "
