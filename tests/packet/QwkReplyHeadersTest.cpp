@@ -1,8 +1,10 @@
+#include "packet/AreaControl.h"
 #include "packet/CastVotes.h"
 #include "packet/OmenMessageFile.h"
 #include "packet/QwkReplyFacts.h"
 #include "packet/QwkReplyPacket.h"
 #include "packet/QwkVotingFile.h"
+#include "packet/ReplyFiles.h"
 #include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
@@ -355,4 +357,66 @@ TEST(QwkReplyFacts, APollKeptByTheConversionCanBeVotedOnWithItsAnswers) {
     EXPECT_FALSE(voteTarget(dir.path(), "05", 3, 200));
     EXPECT_TRUE(readQwkReplyFacts(dir.path(), "05").votingFile);
     EXPECT_FALSE(readQwkReplyFacts(dir.path(), "05").headersFile);
+}
+
+TEST(WriteQwkRepliesFacts, TheDoorsMixedCaseAndThePacketsHeadersReachTheFiles) {
+    QTemporaryDir dir;
+    const auto at = [&](const QString& name) { return QDir(dir.path()).filePath(name); };
+    writeFile(at("INFO05.BBS"), "ORIGIN:KOTIBOX\r\nSYSOP:Sysop\r\nSELECT:OFF\r\n");
+    writeFile(at("HEADER05.BBS"), encodeReplyHeader({replyRecord(ReplyRecord::PublicMessage, 3, 0,
+                                                                 "Ville Vastaaja", LongSubject)}));
+    // Without the door's word the names go upper case and no HEADERS.DAT.
+    QwkReplyWrite written = writeQwkReplies(dir.path(), "05", "Matti Meikäläinen", {});
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_TRUE(written.extraPaths.isEmpty());
+    EXPECT_EQ(readMessageFile(readFile(written.path)).second.value(0).recipient.trimmed(),
+              "VILLE VASTAAJA");
+
+    writeFile(at("DOORID05.BBS"), "DOOR = SBBS\r\nMIXEDCASE = YES\r\n");
+    writeFile(at("HDRID05.PVX"), "");
+    written = writeQwkReplies(dir.path(), "05", "Matti Meikäläinen", {});
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    const ReadMessage m = readMessageFile(readFile(written.path)).second.value(0);
+    EXPECT_EQ(m.recipient.trimmed(), "Ville Vastaaja");
+    EXPECT_EQ(m.sender.trimmed(), "Matti Meik\xe4l\xe4inen");
+    ASSERT_EQ(written.extraPaths.size(), 1);
+    EXPECT_EQ(readSections(readFile(written.extraPaths[0])).value(0).value("Subject"), LongSubject);
+
+    // A HEADERS.DAT left by an earlier packing never goes with a packet
+    // that should have none.
+    ASSERT_TRUE(QFile::remove(at("HDRID05.PVX")));
+    written = writeQwkReplies(dir.path(), "05", "Matti", {});
+    ASSERT_TRUE(written.ok());
+    EXPECT_FALSE(QFile::exists(at("QWK/HEADERS.DAT")));
+}
+
+TEST(AreaControl, ChangesAreFoundAgainstTheSubscriptionsAndALaterChoiceReplacesTheMessages) {
+    QTemporaryDir dir;
+    const AreaList areas = {{"YLEINEN", " 1", 73},
+                            {"OHJELMAT", " 2", 73},
+                            {"MYYDAAN", " 3", 9},
+                            {"KAUKAINEN", " 1203", 9}};
+    AreaSelection selection(areas);
+    ASSERT_EQ(selection.chosen(), (QList<int>{0, 1}));
+    selection.remove(0);
+    ASSERT_TRUE(selection.add(3));
+    const QSet<int> subscribed{1, 2};
+    const QList<AreaChange> changes = areaChanges(selection, subscribed);
+    EXPECT_EQ(changes, (QList<AreaChange>{{1, false}, {1203, true}}));
+    // A message of the user's own stays; the control messages are replaced.
+    const ReplyFiles replies(dir.path(), "05");
+    ASSERT_TRUE(
+        replies.save(replyRecord(ReplyRecord::PublicMessage, 2, 0, "Kaikki", "ADD"), "x", -1, false)
+            .ok());
+    ASSERT_EQ(writeAreaControlMessages(dir.path(), "05", "SBBS", changes).value, 2);
+    ASSERT_TRUE(selection.add(0));
+    const FileValue<int> again =
+        writeAreaControlMessages(dir.path(), "05", "SBBS", areaChanges(selection, subscribed));
+    ASSERT_EQ(again.value, 1);
+    QList<QByteArray> left;
+    for (const ReplySlot& slot : replies.records().value) {
+        if (slot)
+            left << slot->addressee + ' ' + slot->subject + ' ' + QByteArray::number(slot->area);
+    }
+    EXPECT_EQ(left, (QList<QByteArray>{"Kaikki ADD 2", "SBBS ADD 1203"}));
 }
