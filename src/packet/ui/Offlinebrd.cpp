@@ -2,7 +2,7 @@
 
 #include "packet/AreaControl.h"
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFileNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -33,9 +33,8 @@ QLabel* panel(QWidget* parent, const char* name) {
 
 } // namespace
 
-Offlinebrd::Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaList& areas,
-                       QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_selection(areas) {
+Offlinebrd::Offlinebrd(const OpenSession& session, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop), m_selection(session.areas()) {
     setObjectName(QStringLiteral("Offlinebrd"));
     setWindowTitle(QStringLiteral("Viestialueiden valinta"));
     setModal(true);
@@ -70,8 +69,7 @@ Offlinebrd::Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaLi
         if (m_selection.bbsSelects()) {
             showChosen();
         } else {
-            m_chosen->addItems({shownBbsName(m_state.Charset, m_state.BbsName),
-                                QStringLiteral("ei salli alueiden"),
+            m_chosen->addItems({m_session.shownBbsName(), QStringLiteral("ei salli alueiden"),
                                 QStringLiteral("valitsemista epäsuorasti")});
             for (QPushButton* b : {add, remove, write})
                 b->setEnabled(false);
@@ -143,8 +141,8 @@ void Offlinebrd::writeFile() {
         writeControlMessages();
         return;
     }
-    const QString name = selectionFileName(m_state.SessionId.toUpper());
-    if (fileExistsIn(m_state.BaseDir, name) &&
+    const QString name = selectionFileName(m_session.sessionId().toUpper());
+    if (fileExistsIn(m_session.baseDir(), name) &&
         m_desktop.messageBox(
             name + QStringLiteral(" -tiedosto on jo olemassa. Kirjoitetaanko päälle?"),
             MsgIcon::Question, MsgButtons::OkCancel,
@@ -153,7 +151,7 @@ void Offlinebrd::writeFile() {
     FileResult written;
     {
         BusyPointer busy(m_desktop);
-        written = writeSelectionFile(m_state.BaseDir, m_state.SessionId, m_selection);
+        written = writeSelectionFile(m_session.baseDir(), m_session.sessionId(), m_selection);
     }
     if (!written.ok()) {
         m_desktop.messageBox(written.error, MsgIcon::Exclamation);
@@ -172,7 +170,7 @@ void Offlinebrd::writeControlMessages() {
     FileValue<int> written;
     {
         BusyPointer busy(m_desktop);
-        written = writeAreaControlMessages(m_state.BaseDir, m_state.SessionId,
+        written = writeAreaControlMessages(m_session.baseDir(), m_session.sessionId(),
                                            m_control->controlName, changes);
     }
     if (!written.ok()) {
@@ -184,7 +182,7 @@ void Offlinebrd::writeControlMessages() {
                        "vastaanottajalle %2). Ne lähtevät vastauspaketissa ja näkyvät "
                        "lähtevien viestien listassa.")
             .arg(written.value)
-            .arg(bbsTextToDisplay(m_state.Charset, m_control->controlName)));
+            .arg(bbsTextToDisplay(m_session.charset(), m_control->controlName)));
 }
 
 } // namespace palvex
