@@ -141,6 +141,15 @@ QString IniSnapshot::value(const QString& section, const QString& key,
     return defaultValue;
 }
 
+QStringList IniSnapshot::sectionNames() const {
+    QStringList names;
+    for (const Section& s : m_sections) {
+        if (!names.contains(s.name, Qt::CaseInsensitive))
+            names << s.name;
+    }
+    return names;
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace palvex {
 
@@ -21,6 +22,8 @@ public:
     QString value(const QString& section, const SettingsNames::Key& key) const {
         return value(section, key.name, key.fallback);
     }
+    // The names of the file's sections in their order, each once.
+    QStringList sectionNames() const;
     // The file exists but could not be read: every value is its default.
     bool readFailed() const { return m_readFailed; }
 
