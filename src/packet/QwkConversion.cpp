@@ -221,6 +221,8 @@ void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qi
     if (!qwkPollResultsShown(poll, closed))
         count.answers.clear();
     m_votes.append({m_result.messageCount, poll.id, true, closed, count});
+    m_votes.last().maxVotes = poll.maxVotes;
+    m_votes.last().answerTexts = poll.answers;
 }
 
 void Converter::putVotes(MessageFileWriter& out, qint64 at) {
@@ -307,7 +309,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         return true;
     };
 
-    MessageFileWriter writer(out);
+    MessageFileWriter writer(out, size);
     QwkHeaderBlock header; // its fields keep their memory from block to block
     int shownPercent = -1;
     qsizetype nextPlanned = 0;

@@ -76,6 +76,9 @@ QString selectionFileName(const QString& id) {
 QString signatureFileName(const QString& id) {
     return named("TAG", id, ".ZUV");
 }
+QString ballotsFileName(const QString& id) {
+    return named("BALLOT", id, ".PVX");
+}
 QString omenReplyPacketName(const QString& id) {
     return named("RETURN", id, ".ZIP");
 }
@@ -126,6 +129,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
+    set.names << ballotsFileName(id);
     return set;
 }
 
@@ -137,6 +141,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
+    set.names << ballotsFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }
@@ -166,8 +171,8 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
             {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
-
-            {votesFileName(id), QStringLiteral("votes") + id + extension, true}};
+            {votesFileName(id), QStringLiteral("votes") + id + extension, true},
+            {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {

@@ -23,7 +23,8 @@ QByteArray withoutUtf8Mark(const QByteArray& storedText);
 QByteArray utf8Fitted(QByteArrayView text, qsizetype maxBytes);
 
 // Whether the session's packet carried headers.dat (its message ids file
-// stands in baseDir): the BBS then takes UTF-8 replies.
+// stands in baseDir; the same test as the reply packet's HEADERS.DAT):
+// the BBS then takes UTF-8 replies.
 bool takesUtf8Replies(const QString& baseDir, const QString& sessionId);
 
 } // namespace palvex

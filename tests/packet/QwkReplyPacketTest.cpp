@@ -388,7 +388,7 @@ TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
     const QList<QByteArray> texts = {"Rivi\r\n", Utf8ReplyMark.toByteArray() + utf8Text};
     source.text = [texts](int r) { return texts.value(r); };
     source.senderName = "MATTI M\xc4KI";
-    source.utf8SenderName = QStringLiteral("MATTI MÄKI").toUtf8();
+    source.userName = QStringLiteral("Matti Mäki");
     source.charset = iso();
     const QwkReplyMessages out = encodeQwkReplies(source);
     const auto [first, messages] = readMessageFile(out.bytes);
@@ -413,6 +413,21 @@ TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
     ASSERT_EQ(longMessages.size(), 2);
     EXPECT_TRUE(longMessages[1].text.startsWith("Subject: " + subject + "\n\n" + lf))
         << longMessages[1].text.data();
+
+    // With HEADERS.DAT its section says "Utf8 = true" and names the whole
+    // recipient in UTF-8; the other section does not.
+    source.longFields = false;
+    source.headersFile = true;
+    const QwkReplyMessages withHeaders = encodeQwkReplies(source);
+    const QList<QByteArray> sections = withHeaders.headers.split('[');
+    ASSERT_EQ(sections.size(), 3) << withHeaders.headers.data();
+    EXPECT_TRUE(sections[1].startsWith("80]\n"));
+    EXPECT_FALSE(sections[1].contains("Utf8"));
+    EXPECT_TRUE(sections[2].startsWith("180]\n"));
+    EXPECT_TRUE(sections[2].contains("\nUtf8 = true\n")) << sections[2].data();
+    EXPECT_TRUE(sections[2].contains("To: " + QStringLiteral("BÖRJE ÖSTMAN").toUtf8() + "\n"));
+    EXPECT_TRUE(sections[2].contains("Subject: " + subject + "\n"));
+    EXPECT_EQ(withHeaders.utf8Messages, QList<qint64>{3 * 128});
 }
 
 // From the session's files: a reply saved in UTF-8 goes out signed with the
