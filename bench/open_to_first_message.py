@@ -186,7 +186,7 @@ def control_bbs_name(packet):
     return out.split(b"\r\n")[0].strip()
 
 
-def work_dir(parent, packet, bbs, build):
+def work_dir(parent, packet, bbs, charset, build):
     """A user's working directory: name, directories, archivers and the BBS's set are chosen."""
     work = tempfile.mkdtemp(dir=parent)
     download = os.path.join(work, "lataus")
@@ -199,7 +199,7 @@ def work_dir(parent, packet, bbs, build):
                   b"\r\nUpload=" + work.encode() + b"\r\nPkUnZip=" +
                   os.path.join(binary, "palvex-unzip").encode() + b"\r\nPkZip=" +
                   os.path.join(binary, "palvex-zip").encode() + b"\r\n\r\n[" + bbs +
-                  b"]\r\nCharSet=9\r\n")
+                  b"]\r\nCharSet=" + charset + b"\r\n")
     return work, placed
 
 
@@ -256,7 +256,9 @@ def main():
                 packet = subprocess.run([maker, how, pdir], capture_output=True, text=True,
                                         check=True).stdout.split("\t")[0].strip()
             bbs = control_bbs_name(packet)
-            shown_bbs = bbs.decode("cp437")
+            # The real-shaped packet is in the PC set (8), the generated ones in ISO (9).
+            charset = b"8" if label == "real" else b"9"
+            shown_bbs = bbs.decode("cp437" if label == "real" else "latin-1")
             opened, bare_ms, unzip_ms, dd_ms, keys = [], [], [], [], []
             scratch = tempfile.mkdtemp(prefix="palvex-bench-")
             try:
@@ -270,7 +272,7 @@ def main():
                     dd_ms.append(timed(["dd", "if=" + os.path.join(out, messages), "of=/dev/null",
                                         "bs=1M"]))
                     shutil.rmtree(out)
-                    work, placed = work_dir(scratch, packet, bbs, build)
+                    work, placed = work_dir(scratch, packet, bbs, charset, build)
                     t, proc, reader = timed_window(
                         screen, env, [palvex, "--workdir", work, placed],
                         lambda t: t == shown_bbs or t.startswith(shown_bbs + " |"))
