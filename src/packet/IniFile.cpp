@@ -167,7 +167,8 @@ IniSnapshot IniFile::load() const {
     QFile file(m_path);
     if (!file.exists())
         return snapshot;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read whole in one call: a buffer of its own would only be copied.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         snapshot.m_readFailed = true;
         return snapshot;
     }
@@ -189,6 +190,11 @@ IniSnapshot IniFile::load() const {
         parsedFiles().clear();
     parsedFiles().insert(m_path, {content, snapshot});
     return snapshot;
+}
+
+void IniFile::forgetParsedFiles() {
+    const QMutexLocker lock(&parsedMutex);
+    parsedFiles().clear();
 }
 
 IniSnapshot IniFile::parse(const QByteArray& content) {

@@ -88,6 +88,12 @@ public:
     static QByteArray withValue(const QByteArray& content, const QString& section,
                                 const QString& key, const QString& value);
 
+    // Forgets every file parsed so far. The parse of each file read is kept
+    // in memory for the next read of it; the fuzz targets clear it after
+    // each input, so that an input leaves nothing behind and any memory
+    // still held afterwards is a leak.
+    static void forgetParsedFiles();
+
 private:
     static IniSnapshot parse(const QByteArray& content);
 
