@@ -10,7 +10,10 @@ same way (bench_bare_window), `unzip` of the same packet, `dd` of its
 message file. Prints medians and spread (min-max) of several runs.
 
 With --keys it measures, on the open reader, the next message: an XTest key
-press ("+", the next message) to the changed pixels of the window.
+press (Right, the next message) to the changed pixels of the window. With
+--search, the text search as the user runs it: K, a word found nowhere,
+Enter, until the not-found box is painted; and the peak memory (VmHWM of
+/proc/PID/status) before and after the search.
 
 Usage (a Release build with -DPALVEX_BENCH=ON in BUILD):
     bench/open_to_first_message.py BUILD [--display :73] [--runs 7]
@@ -140,14 +143,15 @@ def drawn(data):
     return data.count(first) * 4 < len(data) * 0.98
 
 
-def wait_painted(screen, wanted, proc, timeout=120.0, min_width=300):
+def wait_painted(screen, wanted, proc, timeout=120.0, min_width=300, among=None):
     """The client window whose title wanted() accepts once it is viewable and painted (a
     window narrower than min_width, a question box, is not it)."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if proc.poll() is not None:
             raise RuntimeError("the program ended (%d) before its window showed" % proc.returncode)
-        w = screen.find(wanted)
+        w = screen.find(wanted) if among is None else next(
+            (c for c in screen.clients() if among(c) and wanted(screen.title(c))), None)
         if w:
             a = screen.viewable(w)
             if a and a.width >= min_width and drawn(screen.pixels(w, a.width, a.height)):
@@ -221,6 +225,7 @@ def main():
     ap.add_argument("--sizes", default="1000,10000,50000,200000")
     ap.add_argument("--real", action="store_true", help="also the real-shaped 2000-message packet")
     ap.add_argument("--keys", action="store_true", help="next message: key press to pixels")
+    ap.add_argument("--search", action="store_true", help="K search finding nothing, peak memory")
     ap.add_argument("--packets", default=os.path.join(tempfile.gettempdir(), "palvex-bench-packets"))
     args = ap.parse_args()
     build = os.path.abspath(args.build)
@@ -260,6 +265,7 @@ def main():
             charset = b"8" if label == "real" else b"9"
             shown_bbs = bbs.decode("cp437" if label == "real" else "latin-1")
             opened, bare_ms, unzip_ms, dd_ms, keys = [], [], [], [], []
+            searches, peak_before, peak_after = [], [], []
             scratch = tempfile.mkdtemp(prefix="palvex-bench-")
             try:
                 for run in range(args.runs):
@@ -279,6 +285,10 @@ def main():
                     opened.append(t)
                     if args.keys:
                         keys.extend(key_to_pixels(screen, reader))
+                    if args.search:
+                        peak_before.append(peak_kb(proc.pid))
+                        searches.append(search_not_found(screen, env, proc, reader))
+                        peak_after.append(peak_kb(proc.pid))
                     stop(proc)
                     shutil.rmtree(work)
             finally:
@@ -289,11 +299,57 @@ def main():
                 show(" dd", dd_ms), m / statistics.median(bare_ms), m / statistics.median(unzip_ms)))
             if keys:
                 print("       next message, key press to pixels: %s" % show("", keys))
+            if searches:
+                print("       K search finding nothing, Enter to the box: %s ms | read of the "
+                      "message file (dd) %.1f ms | ratio %.2fx | VmHWM before %s MB, after %s MB" % (
+                          show("", searches), statistics.median(dd_ms) * 1000,
+                          statistics.median(searches) / statistics.median(dd_ms),
+                          show("", peak_before, 1 / 1024.0), show("", peak_after, 1 / 1024.0)))
             sys.stdout.flush()
     finally:
         for p in reversed(procs):
             p.terminate()
             p.wait()
+
+
+def peak_kb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return float(line.split()[1])
+    return 0.0
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool"] + list(args), env=env, check=True)
+
+
+def search_not_found(screen, env, proc, reader, word="zyxwvutsr"):
+    """Seconds from Enter in the search window to the painted not-found box."""
+    time.sleep(0.3)
+    known = set(screen.clients())
+    xdotool(env, "windowactivate", "--sync", str(reader))
+    xdotool(env, "key", "k")
+    end = time.monotonic() + 10
+    dialog = None
+    while dialog is None and time.monotonic() < end:
+        new = [w for w in screen.clients() if w not in known and screen.viewable(w)]
+        dialog = new[0] if new else None
+        time.sleep(0.01)
+    if dialog is None:
+        raise RuntimeError("no search window")
+    time.sleep(0.2)
+    xdotool(env, "type", "--delay", "5", word)
+    time.sleep(0.2)
+    known = set(screen.clients())
+    start = time.monotonic()
+    xdotool(env, "key", "Return")
+    box = wait_painted(screen, lambda t: True, proc, min_width=0,
+                       among=lambda w: w not in known)
+    took = time.monotonic() - start
+    xdotool(env, "key", "Return")  # the box closes
+    time.sleep(0.2)
+    return took
 
 
 def key_to_pixels(screen, reader, presses=20):
