@@ -81,8 +81,7 @@ TEST_F(Utf8Reading, EveryPanelShowsTheCharactersOfEachMessagesOwnSet) {
 
 TEST_F(Utf8Reading, TheSubjectListShowsEachEntryInItsMessagesSet) {
     open();
-    const FileValue<QStringList> entries =
-        subjectListEntries(session.shared(), session.charset);
+    const FileValue<QStringList> entries = subjectListEntries(session.shared(), session.charset);
     ASSERT_TRUE(entries.ok());
     ASSERT_EQ(entries.value.size(), 4);
     EXPECT_EQ(entries.value[0], QStringLiteral("Börje Östman => Kaisa  Subj: Ääkköset"));
