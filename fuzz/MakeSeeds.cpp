@@ -486,6 +486,17 @@ void textSeeds() {
     seed("handover", "empty", "OPEN ");
 }
 
+// The text and the sender of the UTF-8 message of the utf8 target.
+void utf8Seeds() {
+    const QByteArray text = QStringLiteral("こんにちは, Börje!\nHinta 5 € ja “lainaus”.\n"
+                                           "\x01Bväri ja ÅÄÖ\r\nЖЖ\n")
+                                .toUtf8();
+    const QByteArray sender = QStringLiteral("Pekka Mäkinen-Hääräläinen").toUtf8();
+    seed("utf8", "mixed-lines", joinParts(1, {text, sender}));
+    seed("utf8", "cut-sender", joinParts(0, {text, sender}));
+    seed("utf8", "no-last-line-end", joinParts(1, {"\xe3\x81\x93\xe3", "\xc3"}));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -509,6 +520,7 @@ int main(int argc, char** argv) {
     headersSeeds(realDir);
     votingSeeds();
     textSeeds();
+    utf8Seeds();
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

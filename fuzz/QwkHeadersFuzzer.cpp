@@ -125,16 +125,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qint64 offset = (headerBlocks[i] - 1) * QwkBlockSize;
         const QwkHeadersEntry entry = headers.entries.value(offset);
         const qint64 position = index.position(i + 1);
-        const QByteArray expected =
-            "\r\n" + shown(m.sender, entry.sender) + " => " + shown(m.recipient, entry.to) +
-            "\r\nSubj: " + shown(m.subject, entry.subject) + '\x02' + m.text + "\r\n";
+        // A UTF-8 message takes every value its section has, and its 227
+        // is a character's lead byte, no line end.
+        const auto field = [&entry](const QByteArray& own, const QByteArray& value) {
+            return entry.utf8 ? (value.isEmpty() ? own : value) : shown(own, value);
+        };
+        const QByteArray expected = "\r\n" + field(m.sender, entry.sender) + " => " +
+                                    field(m.recipient, entry.to) +
+                                    "\r\nSubj: " + field(m.subject, entry.subject) + '\x02' +
+                                    m.text + (entry.utf8 ? QByteArray("\xe3") : QByteArray("\r\n"));
         const qint64 end = i < 2 ? index.position(i + 2) : messages.size();
         const QByteArray message = messages.mid(position - 1, end - position + 1);
         require(message.contains(expected), "a message's fields or text are not its own",
                 printable(message.left(400)));
         if (headers.entries.contains(offset)) {
             ++withSection;
-            const MessageIds own{entry.messageId, entry.inReplyTo, entry.fixedFormat};
+            const MessageIds own{entry.messageId, entry.inReplyTo, entry.fixedFormat, entry.utf8};
             require(ids.value(position) == own, "a message's ids are not its own section's",
                     printable(encodeMessageIdsLine(position, ids.value(position))));
         }

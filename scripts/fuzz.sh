@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets of fuzz/ for a given time.
 #   scripts/fuzz.sh SECONDS [TARGET...]    targets: qwk omen settings unzip replies qwkreply
 #                                          toreader doorid headers voting ansi qwke options
-#                                          handover (default: all)
+#                                          handover utf8 (default: all)
 # Installs what is missing (scripts/install-deps.sh --fuzz), builds
 # build-fuzz/ with clang, ASan and UBSan, writes the seed corpora (test
 # builders, and ../shared/real-packets when present), runs the targets side
@@ -18,7 +18,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   echo "käyttö: scripts/fuzz.sh SEKUNNIT [qwk omen settings unzip replies qwkreply" \
-    "toreader doorid headers voting ansi qwke options handover]" >&2
+    "toreader doorid headers voting ansi qwke options handover utf8]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ] || usage
@@ -29,6 +29,7 @@ all+=(toreader doorid)
 all+=(headers)
 all+=(voting)
 all+=(ansi qwke options handover)
+all+=(utf8)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

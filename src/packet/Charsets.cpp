@@ -215,6 +215,10 @@ QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text) {
     return shown;
 }
 
+QString storedTextToDisplay(const CharsetFlags& flags, bool utf8, const QByteArray& text) {
+    return utf8 ? QString::fromUtf8(text) : bbsTextToDisplay(flags, text);
+}
+
 QString shownBbsName(const CharsetFlags& flags, const QString& bbsName) {
     return bbsTextToDisplay(flags, bbsName.toLatin1());
 }

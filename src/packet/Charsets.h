@@ -53,6 +53,12 @@ QByteArray toBbsCharset(const CharsetFlags& flags, const QByteArray& text);
 // file's own control bytes, ESC). The stored text itself stays the BBS's
 // bytes.
 QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text);
+// A message's stored bytes as a widget shows them: a UTF-8 message's (its
+// session marks it so) as UTF-8, a byte that starts or continues no
+// character (a header field the BBS cut inside one) as U+FFFD; any other's
+// by bbsTextToDisplay.
+QString storedTextToDisplay(const CharsetFlags& flags, bool utf8, const QByteArray& text);
+
 // A BBS's name as the windows show it, as bbsTextToDisplay shows its texts.
 // The name itself is kept as the packet's bytes, a Latin-1 character for each
 // (it names the BBS's section of the settings file).

@@ -11,7 +11,7 @@ namespace palvex {
 
 QByteArray encodeMessageIdsLine(qint64 position, const MessageIds& ids) {
     return QByteArray::number(position) + '\t' + QByteArray(ids.fixedFormat ? "fixed" : "flowed") +
-           '\t' + ids.messageId + '\t' + ids.inReplyTo + "\r\n";
+           '\t' + ids.messageId + '\t' + ids.inReplyTo + (ids.utf8 ? "\tutf8\r\n" : "\r\n");
 }
 
 MessageIdTable decodeMessageIds(QByteArrayView bytes) {
@@ -20,13 +20,13 @@ MessageIdTable decodeMessageIds(QByteArrayView bytes) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QList<QByteArray> fields = line.toByteArray().split('\t');
-        if (fields.size() != 4)
+        if (fields.size() != 4 && (fields.size() != 5 || fields[4] != "utf8"))
             continue;
         bool ok = false;
         const qint64 position = fields[0].toLongLong(&ok);
         if (!ok || position < 1 || (fields[1] != "fixed" && fields[1] != "flowed"))
             continue;
-        table.insert(position, {fields[2], fields[3], fields[1] == "fixed"});
+        table.insert(position, {fields[2], fields[3], fields[1] == "fixed", fields.size() == 5});
     }
     return table;
 }

@@ -12,11 +12,18 @@ namespace palvex {
 // session keeps them in HDRID<id>.PVX, one line for each message that has
 // them: the message's position (as the index has it, the 1-based position
 // of its "#"), a tab, "fixed" or "flowed", a tab, the Message-ID, a tab,
-// the In-Reply-To, CR LF. The values hold no byte below 32.
+// the In-Reply-To, and for a message in UTF-8 a tab and "utf8"; CR LF.
+// The values hold no byte below 32.
+//
+// A UTF-8 message keeps its header fields and its text in the message file
+// as the UTF-8 bytes the BBS sent (its lines end in CR LF as every other
+// message's); the mark here tells the reader to show it so. Every other
+// message is in the BBS's set.
 struct MessageIds {
     QByteArray messageId;
     QByteArray inReplyTo;
     bool fixedFormat = false;
+    bool utf8 = false;
 
     bool operator==(const MessageIds&) const = default;
 };

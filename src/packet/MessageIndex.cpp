@@ -107,21 +107,30 @@ public:
             m_table[i] = quint8(latin1Upper(fromSet[i]));
         for (char c : userName.toLatin1())
             m_name += latin1Upper(c);
+        m_utf8Name = userName.toCaseFolded();
     }
 
     bool foundIn(const char* line, qsizetype length) {
         if (m_name.empty() || length < qsizetype(m_name.size()))
             return false;
         m_line.resize(size_t(length));
-        for (qsizetype i = 0; i < length; ++i)
+        bool high = false;
+        for (qsizetype i = 0; i < length; ++i) {
             m_line[size_t(i)] = char(m_table[quint8(line[i])]);
-        return std::string_view(m_line).find(m_name) != std::string_view::npos;
+            high = high || quint8(line[i]) >= 0x80;
+        }
+        if (std::string_view(m_line).find(m_name) != std::string_view::npos)
+            return true;
+        // The address line of a UTF-8 message (such lines are few): the
+        // name as UTF-8, letter case ignored.
+        return high && QString::fromUtf8(line, length).toCaseFolded().contains(m_utf8Name);
     }
 
 private:
     quint8 m_table[256];
     std::string m_name;
     std::string m_line;
+    QString m_utf8Name;
 };
 
 void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {

@@ -156,6 +156,14 @@ public:
                 p = endCode(out, p, end);
                 break;
             case LineSeparator:
+                // In a UTF-8 text 227 is the lead byte of a character.
+                if (m_utf8) {
+                    out.put(LineSeparator);
+                    m_lineOpen = true;
+                } else {
+                    endLine(out);
+                }
+                break;
             case BareLineFeed:
                 endLine(out);
                 break;
@@ -173,6 +181,8 @@ public:
         m_inCode = false;
         m_lineOpen = false;
     }
+
+    void setUtf8(bool utf8) { m_utf8 = utf8; }
 
 private:
     static constexpr std::array<bool, 256> Special = [] {
@@ -231,7 +241,7 @@ private:
         m_inCode = p == end;
         if (m_inCode)
             return p;
-        if (*p == LineSeparator || *p == BareLineFeed)
+        if ((*p == LineSeparator && !m_utf8) || *p == BareLineFeed)
             endLine(out);
         return p + 1;
     }
@@ -242,6 +252,7 @@ private:
 
     bool m_inCode = false;   // a 0x01 waits for its character
     bool m_lineOpen = false; // something was written since the last line end
+    bool m_utf8 = false;     // the text is UTF-8: only LF ends a line
 };
 
 MessageFileWriter::MessageFileWriter(QFile& file, qint64 sourceSize)
@@ -261,6 +272,10 @@ qint64 MessageFileWriter::position() const {
 void MessageFileWriter::putText(const char* p, qsizetype size) {
     Q_ASSERT(size <= TextPiece);
     m_text->append(*m_buffer, p, size);
+}
+
+void MessageFileWriter::setUtf8Text(bool utf8) {
+    m_text->setUtf8(utf8);
 }
 
 void MessageFileWriter::endText() {

@@ -59,9 +59,14 @@ public:
     // become blanks. NUL bytes are dropped. A 26 stays: only the file's last
     // byte ends it (the reader finds every message by the index and ends the
     // last at its 0x03), and in the PC set a 26 inside a text is the arrow
-    // "→". Each 227 ends a line with CR LF, and so does a bare LF (10),
-    // which some BBS programs leave where the text had no CR.
+    // "→". Each 227 ends a line with CR LF (not in a UTF-8 text), and so
+    // does a bare LF (10), which some BBS programs leave where the text had
+    // no CR.
     void putText(const char* p, qsizetype size);
+    // Whether the next texts are UTF-8 (a QWK message whose headers.dat
+    // section says so): then only LF ends a line and a 227 is the lead
+    // byte of a character, copied as it is. Off until set.
+    void setUtf8Text(bool utf8);
     // Ends the message's text: what follows the last 227 (the blank filling
     // of the last block, or an unclosed last line) is ended with 0x03, and
     // stands as 128 blanks when it is empty.

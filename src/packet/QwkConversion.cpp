@@ -79,6 +79,13 @@ void takeLonger(QByteArray& field, const QByteArray& value) {
         field = value;
 }
 
+// A field and the value of the same field from headers.dat, which is shown
+// whenever there is one.
+void preferValue(QByteArray& field, const QByteArray& value) {
+    if (!value.isEmpty())
+        field = value;
+}
+
 bool hasControlByte(QByteArrayView field) {
     return std::any_of(field.begin(), field.end(), [](char c) { return quint8(c) < 32; });
 }
@@ -353,27 +360,40 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         const char* data = piece > 0 ? reader.take(piece) : nullptr;
         if (piece > 0 && !data)
             return readError;
+        const auto found = m_headers.entries.constFind(at);
+        const bool utf8 = found != m_headers.entries.cend() && found->utf8;
         qsizetype skipped = 0;
         if (piece > 0) {
             const QwkeFields longer =
                 readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient, header.sender,
-                              header.subject);
+                              header.subject, utf8);
             shown.recipient = longer.to;
             shown.sender = longer.from;
             shown.subject = longer.subject;
             skipped = longer.textStart;
         }
-        if (const auto found = m_headers.entries.constFind(at); found != m_headers.entries.cend()) {
+        if (found != m_headers.entries.cend()) {
             const QwkHeadersEntry& entry = *found;
             ++m_usedSections;
-            takeLonger(shown.recipient, entry.to);
-            takeLonger(shown.sender, entry.sender);
-            takeLonger(shown.subject, entry.subject);
+            if (entry.utf8) {
+                // The header block's fields of a UTF-8 message are cut at 25
+                // bytes, perhaps inside a character: the section's values
+                // are the whole ones.
+                preferValue(shown.recipient, entry.to);
+                preferValue(shown.sender, entry.sender);
+                preferValue(shown.subject, entry.subject);
+            } else {
+                takeLonger(shown.recipient, entry.to);
+                takeLonger(shown.sender, entry.sender);
+                takeLonger(shown.subject, entry.subject);
+            }
             // The index names a message by the 1-based position of its "#",
             // the byte after the 0x01 that starts it.
-            m_idLines += encodeMessageIdsLine(
-                writer.position() + 2, {entry.messageId, entry.inReplyTo, entry.fixedFormat});
+            m_idLines +=
+                encodeMessageIdsLine(writer.position() + 2, {entry.messageId, entry.inReplyTo,
+                                                             entry.fixedFormat, entry.utf8});
         }
+        writer.setUtf8Text(utf8);
         putHeader(writer, shown);
         while (left > 0) {
             writer.putText(data + skipped, piece - skipped);

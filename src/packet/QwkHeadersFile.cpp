@@ -1,6 +1,5 @@
 #include "QwkHeadersFile.h"
 
-#include "Charsets.h"
 #include "TextBytes.h"
 
 #include <QSet>
@@ -50,21 +49,12 @@ bool hasControlByte(QByteArrayView value) {
     return std::any_of(value.begin(), value.end(), [](char c) { return quint8(c) < 32; });
 }
 
-// A value as a header may show it: in the PC set when the section's values
-// are UTF-8 and it holds more than ASCII, empty when it cannot stand there.
-QByteArray headerValue(QByteArrayView value, bool utf8) {
+// A value as a header may show it, its bytes as they stand (UTF-8 when the
+// section's values are): empty when it cannot stand there.
+QByteArray headerValue(QByteArrayView value) {
     if (value.isEmpty() || value.size() > MaxQwkHeadersValue || hasControlByte(value))
         return QByteArray();
-    const bool ascii =
-        std::all_of(value.begin(), value.end(), [](char c) { return quint8(c) < 128; });
-    if (!utf8 || ascii)
-        return value.toByteArray();
-    const QString text = QString::fromUtf8(value);
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF || c == QChar::ReplacementCharacter)
-            return QByteArray();
-    }
-    return toPc(text.toLatin1());
+    return value.toByteArray();
 }
 
 // The keys of one section as they are met; the first of each counts.
@@ -86,9 +76,9 @@ public:
         else if (name == "format")
             m_entry.fixedFormat = value.compare("fixed", Qt::CaseInsensitive) == 0;
         else if (name == "message-id")
-            m_entry.messageId = headerValue(value, false);
+            m_entry.messageId = headerValue(value);
         else if (name == "in-reply-to")
-            m_entry.inReplyTo = headerValue(value, false);
+            m_entry.inReplyTo = headerValue(value);
         else if (name == "to")
             m_to = value.toByteArray();
         else if (name == "sender" || name == "from")
@@ -100,9 +90,9 @@ public:
     // The names and the subject once every key is known: "Utf8" may come
     // after them.
     void finish() {
-        m_entry.to = headerValue(m_to, m_entry.utf8);
-        m_entry.sender = headerValue(m_sender, m_entry.utf8);
-        m_entry.subject = headerValue(m_subject, m_entry.utf8);
+        m_entry.to = headerValue(m_to);
+        m_entry.sender = headerValue(m_sender);
+        m_entry.subject = headerValue(m_subject);
     }
 
 private:

@@ -15,7 +15,9 @@ namespace palvex {
 // raw line may go on in lines that begin with a blank; they are never keys
 // of their own.
 
-// What a section tells of one message. The names and the subject are empty
+// What a section tells of one message, its values as the section's bytes:
+// UTF-8 when the section says "Utf8 = true" (the message's text is then
+// UTF-8 too), else the BBS's set. The names and the subject are empty
 // when the section has none that can stand in a header: a value holding a
 // line end or a byte below 32 is not one (a subject that took a quoted text
 // with it), nor is one longer than MaxQwkHeadersValue.
@@ -26,7 +28,7 @@ struct QwkHeadersEntry {
     QByteArray messageId;
     QByteArray inReplyTo;
     bool fixedFormat = false; // "Format = fixed": the text is not re-wrapped
-    bool utf8 = false;        // the values are UTF-8
+    bool utf8 = false;        // "Utf8 = true": the values and the text are UTF-8
 
     bool operator==(const QwkHeadersEntry&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "SessionFileNames.h"
 #include "SessionRights.h"
 #include "SettingsNames.h"
+#include "Utf8Replies.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
 #include "platform/WholeFile.h"
@@ -33,6 +34,15 @@ QByteArray paddedText(const QByteArray& head, const QByteArray& stored) {
     // (the empty one too) gets a whole block of blanks after it.
     const qsizetype padding = QwkBlockSize - text.size() % QwkBlockSize;
     text.append(padding, ' ');
+    return text;
+}
+
+// The text of a UTF-8 reply (CR LF lines, without its mark): its lines end
+// in LF, as 227 would be the lead byte of a character.
+QByteArray utf8Text(const QByteArray& head, QByteArray stored) {
+    stored.replace("\r\n", "\n");
+    QByteArray text = head + stored;
+    text.append(QwkBlockSize - text.size() % QwkBlockSize, ' ');
     return text;
 }
 
@@ -198,6 +208,11 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
         return source.mixedCase ? name : qwkUpperCase(source.charset, name);
     };
     const auto clock = [&] { return source.clock ? source.clock() : QDateTime::currentDateTime(); };
+    const auto utf8Cased = [&](const QByteArray& name) {
+        return source.mixedCase ? name : QString::fromUtf8(name).toUpper().toUtf8();
+    };
+    const QByteArray utf8User =
+        (source.mixedCase ? source.userName : source.userName.toUpper()).toUtf8();
     int logical = 0;
     for (qsizetype r = 0; r < source.records.size(); ++r) {
         const ReplySlot& slot = source.records[r];
@@ -212,16 +227,26 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
         const QByteArray handle = slot->alias.isEmpty() && source.signingHandle
                                       ? source.signingHandle(slot->area)
                                       : QByteArray();
-        const QByteArray signer = handle.isEmpty() ? user : handle;
+        // A UTF-8 reply: its text and fields are UTF-8, and so is the
+        // user's name it is signed with.
+        const QByteArray stored = source.text ? source.text(int(r)) : QByteArray();
+        const bool utf8 = isUtf8Reply(stored);
+        const auto casedHere = [&](const QByteArray& name) {
+            return utf8 ? utf8Cased(name) : cased(name);
+        };
+        const QByteArray signer = !handle.isEmpty() ? handle : utf8 ? utf8User : user;
         const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
         // A door that reads them takes the fields too long for the header
         // from lines at the head of the text. They override HEADERS.DAT on
         // import, so they say the same as its section.
-        const QByteArray to = source.headersFile ? cased(slot->addressee) : slot->addressee;
+        const QByteArray to = source.headersFile ? casedHere(slot->addressee) : slot->addressee;
         const QByteArray head =
-            source.longFields ? qwkeReplyLines(to, sender, slot->subject) : QByteArray();
-        const QByteArray text = paddedText(head, source.text ? source.text(int(r)) : QByteArray());
+            source.longFields ? qwkeReplyLines(to, sender, slot->subject, utf8) : QByteArray();
+        const QByteArray text =
+            utf8 ? utf8Text(head, withoutUtf8Mark(stored)) : paddedText(head, stored);
         const QDateTime now = clock();
+        if (utf8)
+            result.utf8Messages.append(result.bytes.size());
         if (source.headersFile) {
             result.headers += offsetSection(result.bytes.size());
             result.headers += headerLine("To", to);
@@ -232,10 +257,21 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
             if (source.newId)
                 result.headers += headerLine("Message-ID", source.newId());
             result.headers += headerLine("WhenWritten", qwkWhenWritten(now));
+            if (utf8)
+                result.headers += "Utf8 = true\n";
             result.headers += "Conference: " + QByteArray::number(quint16(slot->area)) + "\n\n";
         }
-        result.bytes += encodeQwkHeaderBlock(
-            headerBlock(*slot, int(r), signer, now, text.size(), source.charset, source.mixedCase));
+        QwkHeaderBlock header =
+            headerBlock(*slot, int(r), signer, now, text.size(), source.charset, source.mixedCase);
+        if (utf8) {
+            // Cut where a character ends: a header field never ends in a
+            // cut one.
+            header.recipient = utf8Fitted(casedHere(slot->addressee), QwkFieldWidth::Name);
+            header.sender = utf8Fitted(slot->alias.isEmpty() ? signer : casedHere(slot->alias),
+                                       QwkFieldWidth::Name);
+            header.subject = utf8Fitted(slot->subject, QwkFieldWidth::Subject);
+        }
+        result.bytes += encodeQwkHeaderBlock(header);
         result.bytes += text;
         ++result.messages;
         logical = int(r) + 1;
@@ -395,6 +431,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     source.text = [&texts](int r) { return texts.value(r); };
     source.senderName = qwkSenderName(userName, charset);
     source.senderNameAsWritten = qwkSenderNameAsWritten(userName, charset);
+    source.userName = userName;
     source.charset = charset;
     source.longFields = longFields;
     const SessionRights rights = readSessionRights(baseDir, sessionId);
@@ -419,6 +456,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     result.ordersLeftOut = messages.ordersLeftOut;
     result.ballots = messages.ballots;
     result.ballotsLeftOut = messages.ballotsLeftOut;
+    result.utf8Messages = messages.utf8Messages;
 
     const QString qwkDir = resolvePath(baseDir, QwkDirectoryName);
     if (!directoryExists(qwkDir) && !makeDirectory(qwkDir)) {

@@ -38,10 +38,14 @@ constexpr int MaxBbsIdLength = 8;
 struct QwkReplySource {
     QByteArray bbsId;
     QList<ReplySlot> records;
-    // The text of record r as stored (CR LF lines, the BBS's set).
+    // The text of record r as stored (CR LF lines, the BBS's set, or UTF-8
+    // after Utf8ReplyMark).
     std::function<QByteArray(int record)> text;
     // The user's name as the sender field takes it (qwkSenderName).
     QByteArray senderName;
+    // The user's name as typed: the UTF-8 replies are signed with it in
+    // UTF-8 (in upper case unless mixedCase).
+    QString userName;
     // The BBS's set, for upper-casing the recipient and an alias.
     CharsetFlags charset;
     // The BBS's door reads the "To:", "From:" and "Subject:" lines of the
@@ -79,6 +83,9 @@ struct QwkReplyMessages {
     QByteArray voting;     // VOTING.DAT; empty when no ballot is sent
     int ballots = 0;       // ballots written
     int ballotsLeftOut = 0;
+    // The byte offsets of the header blocks of the UTF-8 replies (their
+    // sections of HEADERS.DAT say "Utf8 = true").
+    QList<qint64> utf8Messages;
 };
 
 // The time of writing as HEADERS.DAT and VOTING.DAT give it: local time
@@ -133,6 +140,8 @@ struct [[nodiscard]] QwkReplyWrite : FileResult {
     // The files written beside <BBSID>.MSG (HEADERS.DAT, VOTING.DAT), full
     // paths: the packer moves them into the packet with it.
     QStringList extraPaths;
+    // The header block offsets of the UTF-8 replies in <BBSID>.MSG.
+    QList<qint64> utf8Messages;
 };
 
 // Writes <BBSID>.MSG of a session into baseDir/QWK from HEADER<id>.BBS and

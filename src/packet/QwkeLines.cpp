@@ -15,9 +15,11 @@ struct TextLine {
     qsizetype next = 0;
 };
 
-TextLine lineAt(const QByteArray& text, qsizetype at) {
+// In a UTF-8 text 227 is the lead byte of a character, no line end.
+TextLine lineAt(const QByteArray& text, qsizetype at, bool utf8) {
     qsizetype end = at;
-    while (end < text.size() && text[end] != QwkLineEnd && text[end] != '\r' && text[end] != '\n')
+    while (end < text.size() && (utf8 || text[end] != QwkLineEnd) && text[end] != '\r' &&
+           text[end] != '\n')
         ++end;
     qsizetype next = end;
     if (next < text.size()) {
@@ -57,7 +59,7 @@ bool valueOf(const QByteArray& line, const QByteArray& keyword, QByteArray& valu
 } // namespace
 
 QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
-                         const QByteArray& subject) {
+                         const QByteArray& subject, bool utf8) {
     QwkeFields fields{to, from, subject, 0};
     struct Kind {
         const char* keyword;
@@ -69,7 +71,7 @@ QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QBy
     qsizetype at = 0;
     bool counted = false;
     while (at < text.size()) {
-        const TextLine line = lineAt(text, at);
+        const TextLine line = lineAt(text, at, utf8);
         bool extends = false;
         for (Kind& kind : kinds) {
             QByteArray value;
@@ -88,13 +90,15 @@ QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QBy
     }
     if (!counted)
         return fields;
-    if (at < text.size() && lineAt(text, at).line.isEmpty())
-        at = lineAt(text, at).next;
+    if (at < text.size() && lineAt(text, at, utf8).line.isEmpty())
+        at = lineAt(text, at, utf8).next;
     fields.textStart = at;
     return fields;
 }
 
-QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QByteArray& subject) {
+QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QByteArray& subject,
+                          bool utf8) {
+    const char lineEnd = utf8 ? '\n' : QwkLineEnd;
     QByteArray lines;
     const struct {
         const char* keyword;
@@ -102,9 +106,9 @@ QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QB
     } kinds[] = {{"To: ", to}, {"From: ", from}, {"Subject: ", subject}};
     for (const auto& kind : kinds)
         if (kind.value.size() > HeaderFieldLength)
-            lines += kind.keyword + kind.value + QwkLineEnd;
+            lines += kind.keyword + kind.value + lineEnd;
     if (!lines.isEmpty())
-        lines += QwkLineEnd;
+        lines += lineEnd;
     return lines;
 }
 

@@ -23,13 +23,16 @@ struct QwkeFields {
 // sender; the empty line after the counted lines belongs to them. The
 // header fields are passed as they stand, blanks at the end included; a
 // field a line does not extend is given back as it came. Bytes below 32 in
-// a value become blanks, as in the header fields.
+// a value become blanks, as in the header fields. In a UTF-8 text (utf8)
+// 227 ends no line.
 QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
-                         const QByteArray& subject);
+                         const QByteArray& subject, bool utf8 = false);
 
 // The lines a reply's text begins with: one for each of the recipient, the
 // sender and the subject that is longer than its 25-character field, then
-// an empty line, each ended by 227; empty when everything fits.
-QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QByteArray& subject);
+// an empty line, each ended by 227 (by LF in a UTF-8 reply); empty when
+// everything fits.
+QByteArray qwkeReplyLines(const QByteArray& to, const QByteArray& from, const QByteArray& subject,
+                          bool utf8 = false);
 
 } // namespace palvex

@@ -243,7 +243,7 @@ bool inAliasArea(const ReplyRecord& record, const AreaList& areas) {
 }
 
 QString replyListLine(int r, const ReplySlot& slot, const AreaList& areas,
-                      const CharsetFlags& charset) {
+                      const CharsetFlags& charset, bool utf8) {
     if (!slot)
         return QStringLiteral("Viesti tuhottu.");
     const ReplyRecord& record = *slot;
@@ -278,21 +278,21 @@ QString replyListLine(int r, const ReplySlot& slot, const AreaList& areas,
     }
 
     QString line = numberText(qint64(r) + 1) + QStringLiteral(") ") + prefix +
-                   bbsTextToDisplay(charset, record.addressee) + QStringLiteral(" -> ") +
+                   storedTextToDisplay(charset, utf8, record.addressee) + QStringLiteral(" -> ") +
                    replyAreaText(record, areas) + QStringLiteral(" -> ") +
-                   bbsTextToDisplay(charset, record.subject);
+                   storedTextToDisplay(charset, utf8, record.subject);
     if (!record.alias.isEmpty())
-        line += QStringLiteral(" (From Alias ") + bbsTextToDisplay(charset, record.alias) +
+        line += QStringLiteral(" (From Alias ") + storedTextToDisplay(charset, utf8, record.alias) +
                 QStringLiteral(")");
     return line + QStringLiteral(" ") + suffix;
 }
 
 QStringList replyListLines(const QList<ReplySlot>& records, const AreaList& areas,
-                           const CharsetFlags& charset) {
+                           const CharsetFlags& charset, const QList<bool>& utf8) {
     QStringList lines;
     lines.reserve(records.size());
     for (int r = 0; r < records.size(); ++r)
-        lines << replyListLine(r, records[r], areas, charset);
+        lines << replyListLine(r, records[r], areas, charset, utf8.value(r));
     return lines;
 }
 

@@ -95,10 +95,13 @@ bool inAliasArea(const ReplyRecord& record, const AreaList& areas);
 // The line of the outgoing-message list for record r: its number, what it
 // is (reply, new message, order), addressee, area, subject, the alias and
 // whether it is private or public where the area takes both. Texts are
-// shown converted from the BBS's set.
+// shown converted from the BBS's set, those of a UTF-8 reply (utf8) from
+// UTF-8.
 QString replyListLine(int r, const ReplySlot& slot, const AreaList& areas,
-                      const CharsetFlags& charset);
+                      const CharsetFlags& charset, bool utf8 = false);
+// utf8: whether each record is a UTF-8 reply; a record it does not reach is
+// not.
 QStringList replyListLines(const QList<ReplySlot>& records, const AreaList& areas,
-                           const CharsetFlags& charset);
+                           const CharsetFlags& charset, const QList<bool>& utf8 = {});
 
 } // namespace palvex

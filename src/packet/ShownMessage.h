@@ -9,7 +9,8 @@
 namespace palvex {
 
 // The pane shows every message whole; one longer than this many characters
-// is also offered to the word processor, once in a reading.
+// (characters, not bytes, in a UTF-8 message) is also offered to the word processor, once in a
+// reading.
 constexpr int LongMessageChars = 31000;
 
 // What the reader knows of the message it shows, in the display set.
@@ -28,6 +29,14 @@ struct ShownMessage : MessageHeader {
     bool AddressedToUser = false;
     bool LongText = false;    // longer than LongMessageChars
     bool FixedFormat = false; // the BBS marks its text fixed: quoted as it stands
+    // The message is UTF-8: its header fields and MessageBody are its UTF-8
+    // bytes, not the display set's.
+    bool Utf8 = false;
 };
+
+// A header field of the message (Sender, Recipient) as a panel shows it.
+inline QString shownField(const ShownMessage& message, const QByteArray& field) {
+    return message.Utf8 ? QString::fromUtf8(field) : QString::fromLatin1(field);
+}
 
 } // namespace palvex

@@ -151,10 +151,16 @@ std::optional<QByteArray> ReaderModel::quotableText(int n) {
 }
 
 bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
+    // A UTF-8 message goes out as its UTF-8 bytes.
+    const bool utf8 = isUtf8(n);
     return readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
-        const QByteArray shown = fromBbsCharset(m_session.charset(), block);
+        const QByteArray shown = utf8 ? block : fromBbsCharset(m_session.charset(), block);
         return out.write(shown) == shown.size();
     });
+}
+
+bool ReaderModel::isUtf8(int n) const {
+    return n >= 1 && n <= messageCount() && m_messageIds.value(index().position(n)).utf8;
 }
 
 std::optional<int> ReaderModel::headerArea(int n) {
@@ -190,27 +196,32 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
         return {};
     }
     const QByteArray& stored = *read;
-    const QByteArray converted = fromBbsCharset(m_session.charset(), stored);
-    QByteArray text = converted;
     shown.MessagePosition = index().position(n);
-    shown.FixedFormat = m_messageIds.value(shown.MessagePosition).fixedFormat;
-    if (text.contains("Mime-Version"))
+    const MessageIds ids = m_messageIds.value(shown.MessagePosition);
+    shown.FixedFormat = ids.fixedFormat;
+    // A UTF-8 message is shown from its bytes as they stand; the character
+    // sets and the MIME decoding are the BBS's set's.
+    shown.Utf8 = ids.utf8;
+    const QByteArray converted = shown.Utf8 ? stored : fromBbsCharset(m_session.charset(), stored);
+    QByteArray text = converted;
+    if (!shown.Utf8 && text.contains("Mime-Version"))
         text = decodeScandinavian(text);
-    shown.LongText = text.size() > LongMessageChars;
+    shown.LongText = (shown.Utf8 ? QString::fromUtf8(text).size() : text.size()) > LongMessageChars;
 
     shown.MessageBody = messageBody(text);
     // Shown from the stored bytes, whose PC graphics the display set cannot
     // tell from letters; a text changed by the MIME decoding shows as decoded.
     const bool asStored = text == converted;
-    shown.BodyText = asStored ? bbsTextToDisplay(m_session.charset(), messageBody(stored))
-                              : QString::fromLatin1(shown.MessageBody);
+    shown.BodyText = asStored
+                         ? storedTextToDisplay(m_session.charset(), shown.Utf8, messageBody(stored))
+                         : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
     // The header lines likewise; the conversions keep every byte's place, so
     // the stored header splits into the same lines.
     const MessageHeader storedHeader =
         asStored ? parseHeader(messageHeader(stored)) : static_cast<MessageHeader>(shown);
     const auto display = [&](const QByteArray& storedLine, const QByteArray& shownLine) {
-        return asStored ? bbsTextToDisplay(m_session.charset(), storedLine)
+        return asStored ? storedTextToDisplay(m_session.charset(), shown.Utf8, storedLine)
                         : QString::fromLatin1(shownLine);
     };
     shown.HeaderText = display(storedHeader.HeaderLine, shown.HeaderLine);
@@ -226,7 +237,7 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
     }
     shown.Type = areaTypeText(QString::number(shown.MessageAreaType));
     shown.AddressedToUser =
-        QString::fromLatin1(shown.Recipient).compare(m_state.User.name, Qt::CaseInsensitive) == 0;
+        shownField(shown, shown.Recipient).compare(m_state.User.name, Qt::CaseInsensitive) == 0;
     m_message = shown;
 
     LoadOutcome loaded;

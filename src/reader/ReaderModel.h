@@ -87,9 +87,12 @@ public:
     // its first 0x03 and the line end after it, or, without one, in front
     // of the file's last byte. No value when the index does not fit the file.
     std::optional<QByteArray> messageText(int n);
-    // The text whole as stored (in the BBS's set), for quoting: without its
+    // The text whole as stored (in the BBS's set, or UTF-8), for quoting: without its
     // ANSI escape sequences, which would garble the reply.
     std::optional<QByteArray> quotableText(int n);
+    // Whether message n is UTF-8 (its session marks it so); else it is in
+    // the BBS's set.
+    bool isUtf8(int n) const;
     // Writes the whole text of message n to out block by block, so that a
     // message of any length takes little memory. False when the index does
     // not fit the file or out cannot be written.

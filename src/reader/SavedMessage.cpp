@@ -14,18 +14,21 @@ namespace Names = SettingsNames;
 QString savedMessageHeader(const QString& bbsName, const ShownMessage& message) {
     const QString crLf = QStringLiteral("\r\n");
     return QStringLiteral("BBS:  ") + bbsName + crLf + message.HeaderText + crLf +
-           QStringLiteral("Keneltä: ") + QString::fromLatin1(message.Sender) + crLf +
-           QStringLiteral("Kenelle: ") + QString::fromLatin1(message.Recipient) + crLf +
+           QStringLiteral("Keneltä: ") + shownField(message, message.Sender) + crLf +
+           QStringLiteral("Kenelle: ") + shownField(message, message.Recipient) + crLf +
            message.SubjectText;
 }
 
-BbsText savedMessageBytes(const QString& text, int fileCharset) {
+BbsText savedMessageBytes(const QString& text, int fileCharset, bool utf8) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     lines += QStringLiteral("\r\n");
     const int code = fileCharset == Charset7 || fileCharset == Charset8 ? fileCharset : Charset9;
-    return displayToBbsText(charsetFlagsFromCode(QString::number(code)), lines);
+    BbsText bytes = displayToBbsText(charsetFlagsFromCode(QString::number(code)), lines);
+    if (!bytes.ok() && utf8)
+        bytes = {lines.toUtf8(), QString()};
+    return bytes;
 }
 
 QString saveHeaderQuestion(const QString& header) {
@@ -41,9 +44,9 @@ QString savedMessageFolder(const QString& baseDir) {
 }
 
 MessageSave saveMessageFile(const QString& baseDir, const QString& file, const QString& text,
-                            int fileCharset) {
+                            int fileCharset, bool utf8) {
     MessageSave saved;
-    const BbsText bytes = savedMessageBytes(text, fileCharset);
+    const BbsText bytes = savedMessageBytes(text, fileCharset, utf8);
     if (!bytes.ok()) {
         saved.error = QStringLiteral("Valittu merkistö ei tunne merkkejä ") + bytes.unheld +
                       QStringLiteral(". Viestiä ei tallennettu.");

@@ -17,8 +17,9 @@ QString savedMessageHeader(const QString& bbsName, const ShownMessage& message);
 // The file's bytes: text (as the body pane holds it, lines ending LF or
 // CR LF) with CR LF line ends and a final CR LF, in the file character set
 // (7, 8 or 9; 0 as 9). Characters that set cannot hold are listed in
-// unheld and nothing is converted.
-BbsText savedMessageBytes(const QString& text, int fileCharset);
+// unheld and nothing is converted; but a UTF-8 message's copy (utf8) that
+// the set cannot hold is written in UTF-8, every character as shown.
+BbsText savedMessageBytes(const QString& text, int fileCharset, bool utf8 = false);
 
 // The question whether the header block heads the saved text (Yes, No or
 // Cancel), and its box's title.
@@ -44,6 +45,6 @@ struct [[nodiscard]] MessageSave : FileResult {
 // once written, its folder is kept in the settings file in baseDir, so the
 // next save opens there. A failed write leaves the file as it was.
 MessageSave saveMessageFile(const QString& baseDir, const QString& file, const QString& text,
-                            int fileCharset);
+                            int fileCharset, bool utf8 = false);
 
 } // namespace palvex

@@ -3,6 +3,7 @@
 #include "MessageFileView.h"
 #include "MessageText.h"
 #include "packet/Charsets.h"
+#include "packet/MessageIds.h"
 
 #include <QByteArrayView>
 #include <QFileInfo>
@@ -35,6 +36,7 @@ FileValue<QStringList> subjectListEntries(const OpenSession& session, const Char
         allBytes[b] = char(b);
     const QString shown = bbsTextToDisplay(charset, allBytes);
 
+    const MessageIdTable ids = readMessageIds(session.baseDir(), session.sessionId());
     const MessageIndex& index = session.index();
     QStringList entries;
     entries.reserve(index.MessageCount);
@@ -55,6 +57,13 @@ FileValue<QStringList> subjectListEntries(const OpenSession& session, const Char
         }
         const QByteArrayView rest = header.sliced(firstLineEnd + 2);
         const qsizetype addressEnd = rest.indexOf("\r\n");
+        if (ids.value(start).utf8) {
+            QByteArray entry = rest.toByteArray();
+            if (addressEnd >= 0)
+                entry.replace(addressEnd, 2, "  ");
+            entries.append(QString::fromUtf8(entry));
+            continue;
+        }
         QString entry(rest.size(), Qt::Uninitialized);
         QChar* out = entry.data();
         for (qsizetype i = 0; i < rest.size(); ++i)

@@ -17,8 +17,9 @@ namespace palvex {
 QByteArray subjectEntry(const QByteArray& header);
 
 // One entry per index record of the session, in index order, as the picker
-// shows them (converted into the display set). The message file is mapped
-// into memory (or read whole where it cannot be), and each header is found
+// shows them (converted into the display set; a UTF-8 message's decoded
+// from UTF-8). The message file is mapped into memory (or read whole where
+// it cannot be), and each header is found
 // with one search for its 0x02 inside its own message: a message without
 // one has an empty header, as the reader shows it, and so an empty entry.
 // A record that does not fit the file gets an empty entry too; the reader

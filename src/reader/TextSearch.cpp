@@ -184,6 +184,7 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, PendingMarks& marks,
     const int count = model.messageCount();
     const MessageFileView file(session.messageFilePath());
     const StoredTextMatcher matcher(charset, text);
+    const QString folded = text.toCaseFolded();
     // A message whose text the MIME decoding would not change is settled
     // from its stored bytes, whatever its length.
     const auto passedOver = [&](int n) {
@@ -197,6 +198,9 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, PendingMarks& marks,
         // An ANSI message is searched without its codes, as it is drawn.
         if (hasMimeLetter(stored) || hasAnsiCode(stored))
             return false;
+        // A UTF-8 message's fields are pieces of its decoded text.
+        if (model.isUtf8(n))
+            return !containsFolded(QString::fromUtf8(stored), folded);
         return !matcher.matches(stored.constData(), stored.size());
     };
 

@@ -10,8 +10,9 @@ namespace palvex {
 // texts; EditText stays in the BBS's set (the editor converts it when it
 // opens).
 struct HandOver {
-    QByteArray EditText; // quote, empty, or a stored text
-    QString WriteTo;     // addressee of a new record
+    QByteArray EditText;       // quote, empty, or a stored text
+    bool EditTextUtf8 = false; // EditText is UTF-8 (the quote of a UTF-8 message)
+    QString WriteTo;           // addressee of a new record
     QString WriteSubject;
     QString WriteAreaName;
     int WriteAreaNumber = 0;

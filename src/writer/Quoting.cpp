@@ -57,10 +57,21 @@ QString namedAlias(const QString& aliasName, const AreaType& type) {
 }
 
 QByteArray quoteOf(const QByteArray& sender, const QByteArray& messageText,
-                   const CharsetFlags& charset, bool quoteInitials, bool fixedFormat) {
+                   const CharsetFlags& charset, bool quoteInitials, const ShownMessage& m) {
+    // A UTF-8 message is quoted in UTF-8, its initials whole characters.
+    if (m.Utf8) {
+        const QByteArray prefix =
+            quoteInitials ? quotePrefix(QString::fromUtf8(sender)).toUtf8() : QByteArray(">");
+        return buildQuote(messageText, prefix, !m.FixedFormat, true);
+    }
     // The initials are the display set's letters; the quote is the BBS's.
     return buildQuote(messageText, toBbsCharset(charset, quotePrefix(sender, quoteInitials)),
-                      !fixedFormat);
+                      !m.FixedFormat);
+}
+
+// A name of the message as the editor shows it.
+QString shownName(const ShownMessage& m, const QByteArray& name) {
+    return m.Utf8 ? properName(QString::fromUtf8(name)) : shown(properName(name));
 }
 
 // A reply removes the quotes of the sender only in an alias area.
@@ -104,7 +115,14 @@ QByteArray quotePrefix(const QByteArray& sender, bool initials) {
     return sender.left(1) + second + '>';
 }
 
-QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap) {
+QString quotePrefix(const QString& sender) {
+    const qsizetype blank = sender.indexOf(QLatin1Char(' '));
+    const QString second = blank < 0 ? sender.left(1) : sender.mid(blank + 1, 1);
+    return sender.left(1) + second + QLatin1Char('>');
+}
+
+QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap,
+                      bool utf8) {
     QByteArray quote;
     // Current BBS software keeps a whole paragraph on one line: a long line
     // becomes several quote lines, and a line quoted in the message keeps its
@@ -115,9 +133,9 @@ QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, b
             quote += prefix + line + "\r\n";
             return;
         }
-        const QString text = QString::fromLatin1(line);
+        const QString text = utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line);
         for (const QString& piece : wrapLine(text, MaxQuoteLineLength, quoteMarker(text)))
-            quote += prefix + piece.toLatin1() + "\r\n";
+            quote += prefix + (utf8 ? piece.toUtf8() : piece.toLatin1()) + "\r\n";
     };
     const qsizetype headerEnd = messageText.indexOf(HeaderEnd);
     if (headerEnd < 0)
@@ -176,9 +194,9 @@ std::optional<WriteRefusal> replyRefusal(const ShownMessage& m, quint8 status) {
 
 InputQuestion replySubjectQuestion(const ShownMessage& m) {
     return question(QStringLiteral("Kirjoita aihe tai paina Enter"),
-                    QStringLiteral("Vastaus -> ") + shown(properName(replySender(m))) +
+                    QStringLiteral("Vastaus -> ") + shownName(m, replySender(m)) +
                         QStringLiteral(" -> ") + shown(m.MessageAreaName),
-                    shown(proposedSubject(m.SubjectLine)));
+                    shownField(m, proposedSubject(m.SubjectLine)));
 }
 
 std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& messageText,
@@ -188,8 +206,9 @@ std::optional<HandOver> buildReply(const ShownMessage& m, const QByteArray& mess
         return std::nullopt;
     const QByteArray sender = replySender(m);
     HandOver h;
-    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m.FixedFormat);
-    h.WriteTo = shown(properName(sender));
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m);
+    h.EditTextUtf8 = m.Utf8;
+    h.WriteTo = shownName(m, sender);
     h.WriteSubject = subject;
     setArea(h, m.MessageAreaName, m.MessageArea, m.Type);
     // The BBS numbers its messages from 1 upwards.
@@ -208,9 +227,9 @@ std::optional<WriteRefusal> generalReplyRefusal(const ChosenArea& area) {
 
 InputQuestion generalReplySubjectQuestion(const ShownMessage& m, const ChosenArea& area) {
     return question(QStringLiteral("Kirjoita viestin aihe"),
-                    QStringLiteral("Viesti -> ") + shown(properName(removeQuotes(m.Sender))) +
+                    QStringLiteral("Viesti -> ") + shownName(m, removeQuotes(m.Sender)) +
                         QStringLiteral(" -> ") + shown(area.name),
-                    shown(proposedSubject(m.SubjectLine)));
+                    shownField(m, proposedSubject(m.SubjectLine)));
 }
 
 std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArray& messageText,
@@ -221,8 +240,9 @@ std::optional<HandOver> buildGeneralReply(const ShownMessage& m, const QByteArra
         return std::nullopt;
     const QByteArray sender = removeQuotes(m.Sender);
     HandOver h;
-    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m.FixedFormat);
-    h.WriteTo = shown(properName(sender));
+    h.EditText = quoteOf(sender, messageText, charset, quoteInitials, m);
+    h.EditTextUtf8 = m.Utf8;
+    h.WriteTo = shownName(m, sender);
     h.WriteSubject = subject;
     setArea(h, area.name, area.number, area.type);
     h.ReplyToNumber = 0;

@@ -33,6 +33,8 @@ QByteArray removeQuotes(const QByteArray& sender);
 // ">" alone, or with initials the sender's first letter, the letter after
 // its first blank (a one-word name: its first letter again) and ">".
 QByteArray quotePrefix(const QByteArray& sender, bool initials);
+// The initials of a shown name and ">", its first letters whole characters.
+QString quotePrefix(const QString& sender);
 
 // The quote of a message text as it stands in the message file (from the
 // message's start, in the BBS's set): the text after the 0x02 and the
@@ -41,7 +43,9 @@ QByteArray quotePrefix(const QByteArray& sender, bool initials);
 // lines of at most 69, which repeat its own quote marker; no text is lost. On the 0x03 line the
 // text in front of it is quoted when it is not blank; the 0x03 and the blank filling after that
 // text are not. A fixed text (rewrap false: a table, a drawing, code) keeps each line whole.
-QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap = true);
+// A UTF-8 text (utf8) is broken by its characters, never inside one.
+QByteArray buildQuote(const QByteArray& messageText, const QByteArray& prefix, bool rewrap = true,
+                      bool utf8 = false);
 
 // The subject line without everything up to and including its first ": "
 // (the "Subj: " of the header); a line without one is proposed whole.

@@ -8,6 +8,7 @@
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
 #include "support/TestFiles.h"
+#include "support/Utf8Packet.h"
 
 #include <QDir>
 #include <QFile>
@@ -908,4 +909,58 @@ TEST_F(QwkConversion, APacketWithoutHeadersFileLeavesNoMessageIdsOfAnOlderSessio
     ASSERT_TRUE(convert(twoMessagePacket()).ok());
     EXPECT_FALSE(QFile::exists(inBase("HDRIDTS.PVX")));
     EXPECT_TRUE(readMessageIds(base(), "TS").isEmpty());
+}
+
+// UTF-8 messages among CP437 ones: their bytes kept as sent, only LF ending
+// their lines, the whole names of headers.dat shown, each one marked.
+TEST_F(QwkConversion, Utf8MessagesKeepTheirBytesAndLinesAmongPcSetOnes) {
+    const QwkConversionResult result = convert(test::mixedUtf8Packet());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_EQ(result.messageCount, 4);
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    // The PC-set message as before.
+    EXPECT_TRUE(
+        messages.contains("\r\nB\x94rje \x99stman => Kaisa\r\nSubj: \x8e\x84kk\x94set\x02"
+                          "Hyv\x84\x84 p\x84iv\x84\x84, Kaisa.\r\nMerkit: \xb3 ja loppu.\r\n"))
+        << messages.data();
+    // The UTF-8 one: three lines, the 0xE3 of "こんにちは" no line end, the
+    // whole recipient of headers.dat (the block's field ends inside "ä").
+    const QByteArray utf8Message = "\r\n" + QStringLiteral("Börje Östman").toUtf8() + " => " +
+                                   test::Utf8Recipient.toUtf8() +
+                                   "\r\nSubj: " + test::Utf8Subject.toUtf8() + "\x02" +
+                                   QString(test::Utf8Text).replace("\n", "\r\n").toUtf8() + "\r\n";
+    EXPECT_TRUE(messages.contains(utf8Message)) << messages.data();
+    // A 227 in the PC-set message after it still ends a line.
+    EXPECT_TRUE(messages.contains("\x02Rivi yksi\r\nRivi kaksi\r\n"));
+    // Without names in its section the block's fields stand, cut as sent.
+    const QByteArray cut = test::Utf8CutSubject.toUtf8().left(25);
+    EXPECT_EQ(quint8(cut.back()), 0xC3);
+    EXPECT_TRUE(messages.contains("\r\nSubj: " + cut + "\x02" +
+                                  QStringLiteral("Hei ääni").toUtf8() + "\r\n"))
+        << messages.data();
+
+    const MessageIndex index = readerIndex("Kaisa");
+    ASSERT_EQ(index.MessageCount, 4);
+    const MessageIdTable ids = readMessageIds(base(), "TS");
+    EXPECT_FALSE(ids.value(index.position(1)).utf8);
+    EXPECT_TRUE(ids.value(index.position(2)).utf8);
+    EXPECT_FALSE(ids.value(index.position(3)).utf8);
+    EXPECT_TRUE(ids.value(index.position(4)).utf8);
+}
+
+// The "To:" line at the head of a UTF-8 text gives the whole recipient; its
+// "こ" (0xE3 first) ends no line there either.
+TEST_F(QwkConversion, TheHeadLinesOfAUtf8TextEndOnlyInLf) {
+    const QString recipient = QStringLiteral("Pekka こんにちは-Mäkinen-Hääräläinen");
+    QwkPacket packet;
+    packet.conference(1, "Yleinen");
+    packet.message(1, "Sysop", recipient, "Aihe",
+                   QStringLiteral("To: ") + recipient + QStringLiteral("\n\nHei!"));
+    packet.messages[0].utf8 = true;
+    packet.extraFiles = {{"HEADERS.DAT", "[80]\nUtf8 = true\n"}};
+    ASSERT_TRUE(convert(packet).ok());
+    const QByteArray messages = baseFile("NEWMSGTS.TXT");
+    EXPECT_TRUE(
+        messages.contains("\r\nSysop => " + recipient.toUtf8() + "\r\nSubj: Aihe\x02Hei!\r\n"))
+        << messages.data();
 }

@@ -70,9 +70,11 @@ TEST(QwkHeadersFile, KeysAndLinesAsTheProducersWriteThem) {
          "Subject: Re: kysymys\r\n> To: Huijari\r\n> lainaus\nTo: Oikea\n", "", "", "Oikea"},
         {"a value too long for a header",
          "Subject: " + QByteArray(MaxQwkHeadersValue + 1, 'x') + "\n", "", "", ""},
-        {"UTF-8 values in the PC set", "Utf8 = true\nSubject: P\xc3\xa4iv\xc3\xa4\n", "P\x84iv\x84",
-         "", ""},
-        {"UTF-8 beyond the PC set is not used", "Subject: \xe2\x82\xac\nUtf8 = true\n", "", "", ""},
+        {"UTF-8 values are kept as UTF-8", "Utf8 = true\nSubject: P\xc3\xa4iv\xc3\xa4\n",
+         "P\xc3\xa4iv\xc3\xa4", "", ""},
+        {"UTF-8 beyond the PC set, Utf8 after it",
+         "Subject: \xe2\x82\xac \xe3\x81\x93\nFrom: B\xc3\xb6rje\nUtf8 = true\n",
+         "\xe2\x82\xac \xe3\x81\x93", "B\xc3\xb6rje", ""},
         {"no line end at the end", "Subject: Loppu", "Loppu", "", ""},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "packet/QwkReplyPacket.h"
+#include "packet/Charsets.h"
 #include "packet/ReplyRecord.h"
+#include "packet/Utf8Replies.h"
 #include "support/FileSizeLimit.h"
 #include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
@@ -367,4 +369,87 @@ TEST(WriteQwkReplies, InAHandlesAreaTheReplyIsSignedWithTheHandleOfTheBbsThatSig
         EXPECT_EQ(messages[1].sender.trimmed(), c.otherArea);
         EXPECT_EQ(messages[2].sender.trimmed(), c.aliasMessage);
     }
+}
+
+// A UTF-8 reply goes out as UTF-8 among replies in the BBS's set: its
+// lines end in LF (a 227 is the lead byte of "こんにちは"), its fields are
+// upper-cased as UTF-8 and cut where a character ends, and its header is
+// named for the "Utf8 = true" of headers.dat.
+TEST(QwkReplyMessages, AUtf8ReplyIsWrittenInUtf8WithLfLineEnds) {
+    const QByteArray utf8Text = QStringLiteral("こんにちは, Börje!\r\nHinta 5 €.\r\n").toUtf8();
+    const QByteArray subject = QStringLiteral("Re: こんにちは ja €-hinnat").toUtf8();
+    QwkReplySource source;
+    source.bbsId = "KOTIBOX";
+    source.records = {
+        replyRecord(ReplyRecord::PublicMessage, 12, 0, "Ville", "Ensin"),
+        replyRecord(ReplyRecord::PublicMessage, 12, 4711, QStringLiteral("Börje Östman").toUtf8(),
+                    subject),
+    };
+    const QList<QByteArray> texts = {"Rivi\r\n", Utf8ReplyMark.toByteArray() + utf8Text};
+    source.text = [texts](int r) { return texts.value(r); };
+    source.senderName = "MATTI M\xc4KI";
+    source.userName = QStringLiteral("Matti Mäki");
+    source.charset = iso();
+    const QwkReplyMessages out = encodeQwkReplies(source);
+    const auto [first, messages] = readMessageFile(out.bytes);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].text, "Rivi\xe3" + blanks(123));
+    EXPECT_EQ(messages[0].sender, "MATTI M\xc4KI" + blanks(15));
+
+    const ReadMessage& m = messages[1];
+    EXPECT_EQ(m.recipient, QStringLiteral("BÖRJE ÖSTMAN").toUtf8() + blanks(11));
+    EXPECT_EQ(m.sender, QStringLiteral("MATTI MÄKI").toUtf8() + blanks(14));
+    // "€" would end at byte 26: the field ends before it.
+    EXPECT_EQ(m.subject, QStringLiteral("Re: こんにちは ja ").toUtf8() + blanks(2));
+    QByteArray lf = utf8Text;
+    lf.replace("\r\n", "\n");
+    EXPECT_EQ(m.text, lf + blanks(int(128 - lf.size())));
+    EXPECT_EQ(out.utf8Messages, QList<qint64>{3 * 128});
+
+    // For a door that reads them, the whole subject heads the text in a
+    // line of its own, ended by LF too.
+    source.longFields = true;
+    const auto [longFirst, longMessages] = readMessageFile(encodeQwkReplies(source).bytes);
+    ASSERT_EQ(longMessages.size(), 2);
+    EXPECT_TRUE(longMessages[1].text.startsWith("Subject: " + subject + "\n\n" + lf))
+        << longMessages[1].text.data();
+
+    // With HEADERS.DAT its section says "Utf8 = true" and names the whole
+    // recipient in UTF-8; the other section does not.
+    source.longFields = false;
+    source.headersFile = true;
+    const QwkReplyMessages withHeaders = encodeQwkReplies(source);
+    const QList<QByteArray> sections = withHeaders.headers.split('[');
+    ASSERT_EQ(sections.size(), 3) << withHeaders.headers.data();
+    EXPECT_TRUE(sections[1].startsWith("80]\n"));
+    EXPECT_FALSE(sections[1].contains("Utf8"));
+    EXPECT_TRUE(sections[2].startsWith("180]\n"));
+    EXPECT_TRUE(sections[2].contains("\nUtf8 = true\n")) << sections[2].data();
+    EXPECT_TRUE(sections[2].contains("To: " + QStringLiteral("BÖRJE ÖSTMAN").toUtf8() + "\n"));
+    EXPECT_TRUE(sections[2].contains("Subject: " + subject + "\n"));
+    EXPECT_EQ(withHeaders.utf8Messages, QList<qint64>{3 * 128});
+}
+
+// From the session's files: a reply saved in UTF-8 goes out signed with the
+// user's name in UTF-8, its header named among the UTF-8 ones.
+TEST(WriteQwkReplies, AUtf8ReplyOfTheSessionGoesOutInUtf8) {
+    SessionDir s;
+    s.info("ORIGIN:KOTIBOX");
+    s.replies({replyRecord(ReplyRecord::PublicMessage, 3, 0, "Ville", "Hei"),
+               replyRecord(ReplyRecord::PublicMessage, 3, 8, "Ville", "\xe2\x82\xac")});
+    writeFile(s.path("MSG0500.TXT"), "Ensimm\x84inen\r\n");
+    writeFile(s.path("MSG0501.TXT"), "\xEF\xBB\xBF"
+                                     "5 \xE2\x82\xAC\r\n");
+    ASSERT_TRUE(QDir(s.dir.path()).mkdir("QWK"));
+    const QwkReplyWrite written =
+        writeQwkReplies(s.dir.path(), "05", "Matti Meikäläinen", charsetFlagsFromCode("8"));
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_EQ(written.utf8Messages, QList<qint64>{3 * 128});
+    const auto [first, messages] = readMessageFile(readFile(written.path));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].sender, "MATTI MEIK\x8EL\x8EINEN" + blanks(8));
+    EXPECT_EQ(messages[0].text.left(12), "Ensimm\x84inen\xe3");
+    EXPECT_EQ(messages[1].sender, QStringLiteral("MATTI MEIKÄLÄINEN").toUtf8() + blanks(6));
+    EXPECT_EQ(messages[1].subject, "\xe2\x82\xac" + blanks(22));
+    EXPECT_EQ(messages[1].text.left(7), "5 \xE2\x82\xAC\n ");
 }

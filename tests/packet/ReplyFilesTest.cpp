@@ -288,6 +288,16 @@ TEST(ReplyFiles, ListLinesShowKindAreaAndTheWholeNumber) {
     EXPECT_EQ(
         replyListLine(41, seven, Areas, {true, false, false}),
         QString::fromLatin1(" 42) Uusi-> J\xe4rvi -> Yleinen ( 3)  -> Kes\xe4  ->Julkinen viesti"));
+    // A UTF-8 reply's fields are shown from UTF-8, whatever the BBS's set.
+    const ReplyRecord utf8 = replyRecord(ReplyRecord::AliasMessage, 12, 9, "B\xc3\xb6rje",
+                                         "\xe3\x81\x93 \xe2\x82\xac", "\xc3\x96");
+    EXPECT_EQ(replyListLine(0, utf8, Areas, {false, false, true}, true),
+              QStringLiteral(" 1) Börje -> Naamiaiset ( 12)  -> こ € (From Alias Ö) "));
+    EXPECT_EQ(
+        replyListLines({utf8, utf8}, Areas, {false, false, true}, {false, true}),
+        (QStringList{QString::fromLatin1(" 1) B\xc3\xb6rje -> Naamiaiset ( 12)  -> "
+                                         "\xe3\x81\x93 \xe2\x82\xac (From Alias \xc3\x96) "),
+                     QStringLiteral(" 2) Börje -> Naamiaiset ( 12)  -> こ € (From Alias Ö) ")}));
 }
 
 TEST(ReplyFiles, DeletingARecordWhoseTextIsGoneSaysSo) {

@@ -32,6 +32,12 @@ TEST(SavedMessage, TheTextGoesOutWithCrLfInTheChosenSet) {
     const BbsText euro = savedMessageBytes(QString::fromUtf8("5 €"), 8);
     EXPECT_EQ(euro.unheld, QString::fromUtf8("€"));
     EXPECT_TRUE(euro.text.isEmpty());
+    // A UTF-8 message's copy goes in UTF-8 where the chosen set cannot hold
+    // it, and in the chosen set where it can.
+    const BbsText utf8 = savedMessageBytes(QStringLiteral("5 €\nこんにちは"), 8, true);
+    EXPECT_TRUE(utf8.ok());
+    EXPECT_EQ(utf8.text, QStringLiteral("5 €\r\nこんにちは\r\n").toUtf8());
+    EXPECT_EQ(savedMessageBytes(QStringLiteral("Hyvä"), 8, true).text, "Hyv\x84\r\n");
 }
 
 TEST(SavedMessage, TheHeaderQuestionsAndTheTextsWithAndWithoutTheHeader) {

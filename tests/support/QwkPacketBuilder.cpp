@@ -84,6 +84,10 @@ static QByteArray textBytes(const QwkPacket& packet, const QwkMessage& m) {
         return *m.rawText;
     if (m.text.isEmpty())
         return QByteArray();
+    if (m.utf8) {
+        QByteArray text = m.text.toUtf8();
+        return packet.closeLastLine ? text + '\n' : text;
+    }
     QByteArray text = toFileCharset(packet.charset, m.text.toLatin1());
     text.replace('\n', char(227));
     if (packet.closeLastLine)
@@ -92,7 +96,9 @@ static QByteArray textBytes(const QwkPacket& packet, const QwkMessage& m) {
 }
 
 QByteArray QwkPacket::headerBlock(const QwkMessage& m) const {
-    auto set = [this](const QString& text) { return toFileCharset(charset, text.toLatin1()); };
+    auto set = [this, &m](const QString& text) {
+        return m.utf8 ? text.toUtf8() : toFileCharset(charset, text.toLatin1());
+    };
     const int textBlocks = int((textBytes(*this, m).size() + BlockSize - 1) / BlockSize);
     const QByteArray blocks =
         m.blockCount.isEmpty() ? QByteArray::number(1 + textBlocks) : m.blockCount;
@@ -119,6 +125,19 @@ QByteArray QwkPacket::messagesFile() const {
         bytes += headerBlock(m) + text;
     }
     return bytes;
+}
+
+QByteArray QwkPacket::utf8HeadersFile() const {
+    QByteArray file;
+    const QList<qint64> at = headerOffsets();
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const QwkMessage& m = messages[i];
+        if (m.utf8)
+            file += "[" + QByteArray::number(at[i], 16) +
+                    "]\nUtf8 = true\nSender: " + m.from.toUtf8() + "\nTo: " + m.to.toUtf8() +
+                    "\nSubject: " + m.subject.toUtf8() + "\n\n";
+    }
+    return file;
 }
 
 QByteArray msbinBytes(qint64 n) {

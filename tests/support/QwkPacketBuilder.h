@@ -33,6 +33,9 @@ struct QwkMessage {
     std::optional<QByteArray> rawText;
     // The block-count field as written; empty: the right count.
     QByteArray blockCount;
+    // From, to, subject and text written in UTF-8, the fields cut at 25
+    // bytes (perhaps inside a character), each line closed by LF.
+    bool utf8 = false;
 };
 
 // The 4 bytes of an .NDX record's block number, a Microsoft binary single.
@@ -64,6 +67,9 @@ struct QwkPacket {
                        const QString& subject, const QString& text);
 
     QByteArray controlFile() const;
+    // HEADERS.DAT with a "Utf8 = true" section for each UTF-8 message,
+    // holding its whole Sender, To and Subject.
+    QByteArray utf8HeadersFile() const;
     QByteArray messagesFile() const;
     // The byte offset in messages.dat of the header block of messages[index]
     // (128 for the first), as HEADERS.DAT and VOTING.DAT name their sections.

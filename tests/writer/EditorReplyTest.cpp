@@ -89,3 +89,43 @@ TEST(EditorReply, ACharacterTheSetCannotHoldIsToldForTheFirstFieldThatHasOne) {
     h.AliasName = QString::fromUtf8("Vel€ho");
     EXPECT_TRUE(editorReplyRecord(h, pc).ok());
 }
+
+// Whether a reply goes in UTF-8: only to a BBS that takes it, only when
+// its set cannot hold it, and an existing reply only when its stored
+// fields stay right.
+TEST(EditorReply, AReplyGoesInUtf8OnlyWhereItMustAndMay) {
+    const CharsetFlags pc = charsetFlagsFromCode(QStringLiteral("8"));
+    HandOver existing = reply(QStringLiteral("Börje"), QStringLiteral("Hei"));
+    existing.EditExisting = true;
+    HandOver existingAscii = reply(QStringLiteral("Borje"), QStringLiteral("Hei"));
+    existingAscii.EditExisting = true;
+    HandOver existingUtf8 = existing;
+    existingUtf8.EditTextUtf8 = true;
+    const struct {
+        const char* what;
+        HandOver input;
+        bool takesUtf8;
+        QString text;
+        bool utf8;
+    } cases[] = {
+        {"the set holds it", reply(QStringLiteral("Börje"), QStringLiteral("Hei")), true,
+         QStringLiteral("Hyvä ╔═╗"), false},
+        {"the euro sign", reply(QStringLiteral("Börje"), QStringLiteral("Hei")), true,
+         QStringLiteral("5 €"), true},
+        {"the subject", reply(QStringLiteral("Börje"), QStringLiteral("こんにちは")), true,
+         QStringLiteral("Hei"), true},
+        {"a BBS without UTF-8", reply(QStringLiteral("Börje"), QStringLiteral("Hei")), false,
+         QStringLiteral("5 €"), false},
+        {"an existing reply with a letter beyond ASCII in a field", existing, true,
+         QStringLiteral("5 €"), false},
+        {"an existing reply of ASCII fields", existingAscii, true, QStringLiteral("5 €"), true},
+        {"an existing UTF-8 reply", existingUtf8, true, QStringLiteral("Hei"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(savedInUtf8(c.input, pc, c.takesUtf8, c.text), c.utf8);
+    }
+    EXPECT_EQ(storedReplyText(pc, true, QStringLiteral("5 €")).text, "\xEF\xBB\xBF"
+                                                                     "5 \xE2\x82\xAC");
+    EXPECT_EQ(storedReplyText(pc, false, QStringLiteral("Hyvä")).text, "Hyv\x84");
+}

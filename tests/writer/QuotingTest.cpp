@@ -356,3 +356,38 @@ TEST(QuotingTest, NewMessageHandOver) {
 }
 
 } // namespace
+
+// A UTF-8 message of a converted packet is quoted in UTF-8: its initials
+// whole characters, its long line broken between characters, "€" and
+// "こんにちは" byte for byte; the addressee and the subject shown decoded.
+TEST(QuotingTest, AUtf8MessageIsQuotedInUtf8) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("QWK"));
+    test::QwkPacket packet;
+    const QString longLine = QStringLiteral("こんにちは ") + QString(40, QChar(0x20AC)) +
+                             QStringLiteral(" ") + QString(40, QChar(0x3042));
+    packet.conference(1, "Yleinen")
+        .message(1, QStringLiteral("Östen Ärlig"), "ALL", QStringLiteral("Hinnat €"),
+                 QStringLiteral("Hinta 5 €.\n") + longLine);
+    packet.messages[0].utf8 = true;
+    packet.extraFiles = {{QStringLiteral("HEADERS.DAT"), packet.utf8HeadersFile()}};
+    packet.write(QDir(dir.path()).filePath("QWK"));
+    ASSERT_TRUE(convertQwkPacket(dir.path(), "TS").ok());
+    const QByteArray file = test::readFile(QDir(dir.path()).filePath("NEWMSGTS.TXT"));
+
+    ShownMessage m = shownMessage(file, 9);
+    m.Utf8 = true;
+    const std::optional<HandOver> h = buildReply(m, file, Pc, true, QString(), "Re: Hinnat");
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->EditTextUtf8);
+    const QString prefix = QStringLiteral("ÖÄ>");
+    const QString expected = prefix + QStringLiteral("Hinta 5 €.\r\n") + prefix +
+                             QStringLiteral("こんにちは ") + QString(40, QChar(0x20AC)) +
+                             QStringLiteral("\r\n") + prefix + QString(40, QChar(0x3042)) +
+                             QStringLiteral("\r\n");
+    EXPECT_EQ(QString::fromUtf8(h->EditText), expected);
+    EXPECT_EQ(h->EditText, expected.toUtf8());
+    EXPECT_EQ(h->WriteTo, QStringLiteral("Östen Ärlig"));
+    EXPECT_EQ(replySubjectQuestion(m).proposed, QStringLiteral("Hinnat €"));
+}

@@ -1132,7 +1132,8 @@ void Readmsg::saveMessage() {
     CharsetDialog charset(m_state.FileCharset, m_desktop, this);
     charset.exec();
     m_state.FileCharset = charset.fileCharset();
-    const MessageSave saved = saveMessageFile(m_state.BaseDir, file, text, m_state.FileCharset);
+    const MessageSave saved =
+        saveMessageFile(m_state.BaseDir, file, text, m_state.FileCharset, m_model.message().Utf8);
     if (!saved.ok()) {
         m_desktop.messageBox(saved.error, MsgIcon::Exclamation);
         return;

@@ -7,6 +7,7 @@
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
+#include "packet/Utf8Replies.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/ProcessRunner.h"
@@ -170,8 +171,9 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, const OpenSession& 
     }
     showCaption();
 
-    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_session.charset(), m_input.EditText),
-                                    m_input.EditExisting);
+    m_savedCopy = editorOpeningText(
+        storedTextToDisplay(m_session.charset(), m_input.EditTextUtf8, m_input.EditText),
+        m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
     // A text too long for its field is shown whole in the field's tooltip.
     for (const auto& [field, text] :
@@ -297,8 +299,8 @@ void EditBox::updateLineField() {
     m_line->setPalette(colours);
 }
 
-QByteArray EditBox::toBbs(const QString& text, bool* ok) {
-    const BbsText converted = displayToBbsText(m_session.charset(), text);
+QByteArray EditBox::toBbs(const QString& text, bool utf8, bool* ok) {
+    const BbsText converted = storedReplyText(m_session.charset(), utf8, text);
     *ok = converted.ok();
     if (!*ok)
         m_desktop.messageBox(unheldCharactersText(converted.unheld), MsgIcon::Exclamation,
@@ -309,14 +311,18 @@ QByteArray EditBox::toBbs(const QString& text, bool* ok) {
 bool EditBox::save() {
     bool ok = true;
     // The lines as they are sent, whatever the window's width.
-    const QByteArray text = toBbs(storedText(m_text->toPlainText()), &ok);
+    const QString plain = storedText(m_text->toPlainText());
+    const bool utf8 =
+        savedInUtf8(m_input, m_session.charset(),
+                    takesUtf8Replies(m_session.baseDir(), m_session.sessionId()), plain);
+    const QByteArray text = toBbs(plain, utf8, &ok);
     if (!ok)
         return false;
     if (m_input.EditExisting) {
         if (!saveExisting(text))
             return false;
     } else {
-        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_session.charset());
+        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_session.charset(), utf8);
         if (!record.ok()) {
             m_desktop.messageBox(record.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;

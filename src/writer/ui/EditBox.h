@@ -79,7 +79,7 @@ private:
     void mergeFile(bool replace);
     void saveAs();
     void printText();
-    QByteArray toBbs(const QString& text, bool* ok);
+    QByteArray toBbs(const QString& text, bool utf8, bool* ok);
 
     HandOver m_input;
     ProgramState& m_state;

@@ -6,6 +6,7 @@
 #include "packet/Charsets.h"
 #include "packet/OpenSession.h"
 #include "packet/ReplyFiles.h"
+#include "packet/Utf8Replies.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Version.h"
@@ -147,7 +148,10 @@ void Listoper::refreshList() {
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    m_list->addItems(replyListLines(records.value, m_areas, m_session.charset()));
+    QList<bool> utf8;
+    for (int r = 0; r < records.value.size(); ++r)
+        utf8 << (records.value[r] && utf8Reply(r));
+    m_list->addItems(replyListLines(records.value, m_areas, m_session.charset(), utf8));
     // The votes cast follow the messages: they have no record of their own.
     m_recordCount = int(records.value.size());
     const auto ballots = BallotFile(m_session.baseDir(), m_session.sessionId()).ballots();
@@ -199,7 +203,8 @@ void Listoper::showPreview(int record) {
     else if (!text.value)
         m_preview->setPlainText(NoTextFile);
     else
-        m_preview->setPlainText(bbsTextToDisplay(m_session.charset(), *text.value));
+        m_preview->setPlainText(storedTextToDisplay(m_session.charset(), isUtf8Reply(*text.value),
+                                                    withoutUtf8Mark(*text.value)));
 }
 
 void Listoper::carryOut() {
@@ -261,8 +266,6 @@ void Listoper::editText(int record) {
     const auto records = files.records();
     const ReplyRecord& reply = *records.value[record];
     HandOver request;
-    request.WriteTo = bbsTextToDisplay(m_session.charset(), reply.addressee);
-    request.WriteSubject = bbsTextToDisplay(m_session.charset(), reply.subject);
     request.WriteAreaName = replyAreaText(reply, m_areas);
     request.EditSlot = record;
     request.EditFile = QFileInfo(files.textPath(record)).fileName();
@@ -275,7 +278,13 @@ void Listoper::editText(int record) {
         m_desktop.messageBox(NoTextFile, MsgIcon::Information);
         return;
     }
-    request.EditText = *text.value;
+    // A UTF-8 reply's fields are UTF-8 too.
+    request.EditTextUtf8 = isUtf8Reply(*text.value);
+    request.EditText = withoutUtf8Mark(*text.value);
+    request.WriteTo =
+        storedTextToDisplay(m_session.charset(), request.EditTextUtf8, reply.addressee);
+    request.WriteSubject =
+        storedTextToDisplay(m_session.charset(), request.EditTextUtf8, reply.subject);
     request.EditExisting = true;
     m_edit(request);
     // The editor may have rewritten the text.
@@ -292,7 +301,16 @@ QString Listoper::ask(const QString& prompt, const QString& title, const QString
     return box.InputResult();
 }
 
-bool Listoper::toBbs(const QString& text, QByteArray& bytes) {
+bool Listoper::utf8Reply(int record) const {
+    const auto text = m_session.replyFiles().text(record);
+    return text.ok() && text.value && isUtf8Reply(*text.value);
+}
+
+bool Listoper::toBbs(const QString& text, QByteArray& bytes, bool utf8) {
+    if (utf8) {
+        bytes = text.toUtf8();
+        return true;
+    }
     const BbsText converted = displayToBbsText(m_session.charset(), text);
     if (!converted.ok()) {
         m_desktop.messageBox(QStringLiteral("Merkkejä %1 ei voi kirjoittaa tämän BBS:n "
@@ -316,10 +334,11 @@ void Listoper::finish(const QString& error) {
 void Listoper::changeSubject(int record) {
     const ReplyFiles& files = m_session.replyFiles();
     const ReplyRecord reply = *files.records().value[record];
+    const bool utf8 = utf8Reply(record);
     const QString answer = ask(QStringLiteral("Muuta aihetta."), QStringLiteral("Aiheen muutos"),
-                               bbsTextToDisplay(m_session.charset(), reply.subject));
+                               storedTextToDisplay(m_session.charset(), utf8, reply.subject));
     QByteArray subject;
-    if (answer.isEmpty() || !toBbs(answer, subject))
+    if (answer.isEmpty() || !toBbs(answer, subject, utf8))
         return;
     finish(files.changeSubject(record, subject).error);
 }
@@ -372,14 +391,14 @@ void Listoper::changeAlias(int record) {
     const QString answer = ask(
         QStringLiteral("Kirjoita uusi aliasnimesi. Jos painat vain enteriä, aliasnimesi EI muutu."),
         QStringLiteral("Aliasnimen muuttaminen"),
-        bbsTextToDisplay(m_session.charset(), reply.alias));
+        storedTextToDisplay(m_session.charset(), utf8Reply(record), reply.alias));
     // Name case works on the display set; a character outside it is refused
     // by the conversion anyway.
     const QByteArray latin1 = answer.toLatin1();
     const QString named =
         QString::fromLatin1(latin1) == answer ? QString::fromLatin1(properName(latin1)) : answer;
     QByteArray alias;
-    if (answer.isEmpty() || !toBbs(named, alias))
+    if (answer.isEmpty() || !toBbs(named, alias, utf8Reply(record)))
         return;
     finish(files.changeAlias(record, alias).error);
 }

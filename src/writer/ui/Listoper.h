@@ -65,7 +65,9 @@ private:
     QString ask(const QString& prompt, const QString& title, const QString& proposed);
     // A typed text in the BBS's set; false (and the user told) when the
     // set cannot hold it.
-    bool toBbs(const QString& text, QByteArray& bytes);
+    // A UTF-8 reply's fields are UTF-8 (utf8).
+    bool toBbs(const QString& text, QByteArray& bytes, bool utf8 = false);
+    bool utf8Reply(int record) const;
     // Shows a failed write and refreshes the list on success.
     void finish(const QString& error);
 

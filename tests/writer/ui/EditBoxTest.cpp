@@ -397,6 +397,46 @@ TEST(EditBox, ACharacterTheBbsSetCannotHoldIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(f.editor->isVisible());
 }
 
+// A BBS whose packet carried headers.dat (its session has the message ids
+// file) takes the reply in UTF-8: typed "€" and "こんにちは" are saved byte
+// for byte after the UTF-8 mark, the record's subject in UTF-8 too. The
+// quote of a UTF-8 message opens decoded.
+TEST(EditBox, ACharacterTheSetCannotHoldGoesInUtf8ToABbsThatTakesIt) {
+    EditorFixture f;
+    f.bbs.charset = {};
+    f.bbs.charset.set8 = true;
+    writeFile(f.path("HDRIDKPB.PVX"), QByteArray());
+    HandOver input = newMessage();
+    input.WriteSubject = QStringLiteral("Re: こんにちは");
+    input.EditText = QStringLiteral(">こんにちは\r\n").toUtf8();
+    input.EditTextUtf8 = true;
+    f.open(input);
+    EXPECT_EQ(f.text()->toPlainText(), QStringLiteral(">こんにちは\n"));
+    QTest::keyClick(f.text(), Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("Hinta 5 € – こんにちは"));
+    typeKey(Qt::Key_F9);
+    EXPECT_TRUE(f.desktop.calls().isEmpty()) << f.desktop.calls()[0].text.toStdString();
+    EXPECT_EQ(readFile(f.path("MSGKPB00.TXT")),
+              "\xEF\xBB\xBF" +
+                  QStringLiteral(">こんにちは\r\nHinta 5 € – こんにちは\r\n").toUtf8());
+    ASSERT_EQ(f.records().size(), 1);
+    EXPECT_EQ(f.records()[0]->subject, QStringLiteral("Re: こんにちは").toUtf8());
+    EXPECT_EQ(f.records()[0]->addressee, "Kaikki");
+}
+
+// The same BBS gets a reply the PC set holds in the PC set, as before.
+TEST(EditBox, AReplyTheSetHoldsStaysInTheSetOfABbsThatTakesUtf8) {
+    EditorFixture f;
+    f.bbs.charset = {};
+    f.bbs.charset.set8 = true;
+    writeFile(f.path("HDRIDKPB.PVX"), QByteArray());
+    f.open(newMessage());
+    f.type(QStringLiteral("Hyvä ╔═╗"));
+    typeKey(Qt::Key_F9);
+    EXPECT_TRUE(f.desktop.calls().isEmpty());
+    EXPECT_EQ(readFile(f.path("MSGKPB00.TXT")), QByteArray("Hyv\x84 \xc9\xcd\xbb\r\n"));
+}
+
 TEST(EditBox, TheHundredthMessageOfAnOmenOnlyBbsIsRefused) {
     EditorFixture f;
     ReplyRecord record;

@@ -1,0 +1,137 @@
+// A UTF-8 message of any bytes between two CP437 ones, converted and read.
+// Input: switches, then the UTF-8 message's text, then its sender (see
+// FuzzInput.h). Switches: the headers.dat section names the sender (1).
+// The three messages must convert; the UTF-8 text must keep each of its
+// lines (every LF ends one, no 227 does); the reader must show its body and
+// its address line exactly as their stored bytes decoded, and the message
+// after it must still be its own.
+
+#include "FuzzInput.h"
+#include "SessionReading.h"
+#include "packet/MessageIndex.h"
+#include "packet/OpenSession.h"
+#include "packet/QwkConversion.h"
+#include "packet/QwkHeaderBlock.h"
+#include "packet/SessionFileNames.h"
+#include "packet/SessionFiles.h"
+#include "packet/SystemFile.h"
+#include "reader/ReaderModel.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+using namespace palvex;
+using namespace palvex::fuzz;
+
+namespace {
+
+QByteArray controlFile() {
+    return "Testi-BBS\r\nHelsinki\r\n09-123\r\nSysop, Sysop\r\n12345,TESTBBS\r\n"
+           "02-01-2024,12:00:00\r\nKAYTTAJA\r\n\r\n0\r\n3\r\n0\r\n0\r\nPosti\r\n";
+}
+
+QByteArray message(int number, const QByteArray& sender, const QByteArray& text) {
+    QwkHeaderBlock header;
+    header.number = QByteArray::number(number);
+    header.date = "02-01-24";
+    header.time = "12:00";
+    header.sender = sender;
+    header.recipient = "All";
+    header.subject = "Aihe";
+    const qsizetype blocks = (text.size() + QwkBlockSize - 1) / QwkBlockSize;
+    header.blockCount = QByteArray::number(1 + std::max<qsizetype>(blocks, 1));
+    return encodeQwkHeaderBlock(header) +
+           text.leftJustified(std::max<qsizetype>(blocks, 1) * QwkBlockSize, ' ');
+}
+
+// A header field may hold no byte below 32: the conversion makes them
+// blanks, so that a field never starts a line or a message.
+QByteArray blanked(QByteArray field) {
+    for (char& c : field) {
+        if (quint8(c) < 32)
+            c = ' ';
+    }
+    return field.trimmed();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzParts parts = splitParts(data, size, 2);
+    const QByteArray text = parts.file(0).left(64 * 1024);
+    const QByteArray sender = parts.file(1).left(200);
+    const bool namedSender =
+        (parts.switches & 1) && !sender.isEmpty() &&
+        std::none_of(sender.begin(), sender.end(), [](char c) { return quint8(c) < 32; });
+
+    Scratch scratch;
+    const QString base = scratch.path();
+    const QString qwk = scratch.filePath(QwkDirectoryName);
+    QDir().mkdir(qwk);
+    QByteArray messages = QByteArray("Palvex-sumennus").leftJustified(QwkBlockSize, ' ');
+    messages += message(1, "Eka", QByteArray("Ensimm\x84inen\xe3"));
+    const qint64 utf8At = messages.size();
+    messages += message(2, sender.isEmpty() ? QByteArray("X") : sender, text);
+    messages += message(3, "Kolmas", QByteArray("Kolmas viesti\xe3"));
+    writeBytes(QDir(qwk).filePath(QwkControlFileName), controlFile());
+    writeBytes(QDir(qwk).filePath(QwkMessagesFileName), messages);
+    writeBytes(QDir(qwk).filePath(QwkHeadersFileName),
+               "[" + QByteArray::number(utf8At, 16) + "]\nUtf8 = true\n" +
+                   (namedSender ? "Sender: " + sender + "\n" : QByteArray()));
+
+    const QwkConversionResult result = convertQwkPacket(base, QStringLiteral("TS"));
+    require(result.ok(), "a packet with a UTF-8 message fails", result.error);
+    require(result.messageCount == 3, "a message was lost or invented",
+            QString::number(result.messageCount));
+
+    CharsetFlags pc;
+    pc.set8 = true;
+    const QString indexPath = indexFilePath(base, QStringLiteral("TS"));
+    require(
+        buildIndex(messageFilePath(base, QStringLiteral("TS")), indexPath, pc, FuzzUserName).ok(),
+        "the message file of the conversion does not index");
+    const MessageIndex index = loadIndex(indexPath).value;
+    require(index.MessageCount == 3, "the index does not find the three messages",
+            QString::number(index.MessageCount));
+
+    ProgramState state;
+    state.BaseDir = base;
+    state.User.name = FuzzUserName;
+    OpenSession session(base, QStringLiteral("TS"), index,
+                        loadAreaList(systemFilePath(base, QStringLiteral("TS")), pc).areas,
+                        SessionBbs{QStringLiteral("Testi-BBS"), QString(), pc, true});
+    ReaderModel reader(state, session);
+    require(reader.open(), "the reader does not open the session");
+    require(reader.loadMessage(2), "the UTF-8 message does not load");
+    const ShownMessage shown = reader.message();
+    require(shown.Utf8, "the UTF-8 message is not marked so");
+    const std::optional<QByteArray> stored = reader.messageText(2);
+    require(stored.has_value(), "the UTF-8 message cannot be read");
+    const QByteArray body = messageBody(*stored);
+
+    // Each LF of the text ends a line, and nothing else does.
+    const qsizetype lines = text.count('\n');
+    require(body.count('\n') == lines, "a line of the UTF-8 text was lost or invented",
+            QStringLiteral("%1 != %2").arg(body.count('\n')).arg(lines));
+    require(body.count('\xe3') <= text.count('\xe3') &&
+                body.count('\xe3') >= text.count('\xe3') - text.count('\x01'),
+            "a 227 of the UTF-8 text was taken for a line end", printable(body.left(400)));
+    require(shown.BodyText == QString::fromUtf8(body),
+            "the body shown is not the stored bytes decoded", printable(shown.BodyText.left(200)));
+    const MessageHeader header = parseHeader(messageHeader(*stored));
+    require(shown.AddressText == QString::fromUtf8(header.AddressLine),
+            "the address shown is not the stored bytes decoded", printable(shown.AddressText));
+    // The address line, as a sender may hold " =" itself.
+    if (namedSender)
+        require(header.AddressLine.startsWith(blanked(sender) + " => "),
+                "the sender is not the section's", printable(header.AddressLine));
+
+    require(reader.loadMessage(3), "the message after the UTF-8 one does not load");
+    require(!reader.message().Utf8, "the message after the UTF-8 one is marked UTF-8");
+    require(reader.message().BodyText.startsWith(QStringLiteral("Kolmas viesti\r\n")),
+            "the message after the UTF-8 one is not its own",
+            printable(reader.message().BodyText.left(200)));
+    reader.close();
+    return 0;
+}
