@@ -40,6 +40,10 @@ QString indexFileName(const QString& id) {
 QString messageIdsFileName(const QString& id) {
     return named("HDRID", id, ".PVX");
 }
+
+QString areaNumbersFileName(const QString& id) {
+    return named("AREANO", id, ".PVX");
+}
 QString usersFileName(const QString& id) {
     return named("USERS", id, ".PVX");
 }
@@ -122,6 +126,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << areaNumbersFileName(id);
     return set;
 }
 
@@ -132,6 +137,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
                  bulletinFileName(id), selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << areaNumbersFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }
@@ -160,7 +166,8 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {infoFileName(id), QStringLiteral("info") + id + extension},
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
-            {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true}};
+            {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
+            {areaNumbersFileName(id), QStringLiteral("areano") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {

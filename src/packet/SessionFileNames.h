@@ -27,6 +27,8 @@ QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, remove
 // HDRID<id>.PVX: the Message-ID, In-Reply-To and text format of each
 // message of a QWK packet with headers.dat (MessageIds.h)
 QString messageIdsFileName(const QString& id);
+// AREANO<id>.PVX: the full area number of each message (AreaNumbers.h)
+QString areaNumbersFileName(const QString& id);
 // What the user writes in the session.
 QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
 // MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at
@@ -126,7 +128,8 @@ struct ArchivedFile {
 // The files copied into the archive and back, in this order: the index,
 // the messages, the areas and the information file, then the optional ones:
 // the area rights and the door's description of a QWK session that has
-// them, and the message ids of a packet with HEADERS.DAT.
+// them, the message ids of a packet with HEADERS.DAT, and the area numbers
+// of an index built since they were kept.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

@@ -27,6 +27,11 @@ const QString DamagedIndexText = QStringLiteral(
 const QString DamagedIndexTitle = QStringLiteral("Ohjelman ajo keskeytetään");
 const QString AreaMissingText = QStringLiteral("Aluetta ei ole lukupaketissa.");
 const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
+const QString NoNextInThreadText = QStringLiteral("Ketjussa ei ole seuraavaa viestiä.");
+const QString NoPreviousInThreadText = QStringLiteral("Ketjussa ei ole edellistä viestiä.");
+const QString NoAnsweredText =
+    QStringLiteral("Viesti ei vastaa mihinkään tämän lukupaketin viestiin.");
+const QString NoUnreadThreadText = QStringLiteral("Lukemattomia ketjuja ei ole enää.");
 
 } // namespace
 
@@ -385,6 +390,115 @@ void ReaderModel::nextToUser() {
             break;
     }
     loadMessage(CurrentMessage);
+}
+
+const MessageThreads* ReaderModel::threads() {
+    if (!m_threads && !m_threadsFailed) {
+        FileValue<MessageThreads> built = sessionThreads(m_session, m_messageIds, m_sentIds);
+        if (built.ok()) {
+            m_threads = std::move(built.value);
+        } else {
+            m_threadsFailed = true;
+            notify(ReaderNotice::Kind::Warning, built.error);
+        }
+    }
+    return m_threads ? &*m_threads : nullptr;
+}
+
+bool ReaderModel::unread(int r) const {
+    return (index().status(r) & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0;
+}
+
+void ReaderModel::moveTo(int r, const QString& none) {
+    if (r)
+        loadMessage(r);
+    else
+        notify(ReaderNotice::Kind::Information, none, m_state.BbsName);
+}
+
+void ReaderModel::nextInThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->nextInThread(CurrentMessage), NoNextInThreadText);
+}
+
+void ReaderModel::previousInThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->previousInThread(CurrentMessage), NoPreviousInThreadText);
+}
+
+void ReaderModel::toAnswered() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->parent(CurrentMessage), NoAnsweredText);
+}
+
+void ReaderModel::nextUnreadThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->nextUnreadThread(CurrentMessage, [this](int r) { return unread(r); }),
+               NoUnreadThreadText);
+}
+
+std::optional<qint64> ReaderModel::answeredNumber() {
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t || !t->parent(CurrentMessage))
+        return std::nullopt;
+    return t->number(t->parent(CurrentMessage));
+}
+
+bool ReaderModel::answersOwnMessage() {
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    return t && t->answersOwn(CurrentMessage);
+}
+
+QList<int> ReaderModel::unreadOfArea() {
+    QList<int> records;
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t)
+        return records;
+    const int area = t->area(CurrentMessage);
+    for (int r = 1; r <= t->count(); ++r) {
+        if (t->area(r) == area && unread(r))
+            records.append(r);
+    }
+    return records;
+}
+
+QList<int> ReaderModel::unreadOfThread() {
+    QList<int> records;
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t)
+        return records;
+    for (const int r : t->threadOf(CurrentMessage)) {
+        if (unread(r))
+            records.append(r);
+    }
+    return records;
+}
+
+std::optional<QString> ReaderModel::bulkMarkQuestion(const QList<int>& records) {
+    if (records.size() <= BulkMarkQuestionLimit)
+        return std::nullopt;
+    return BulkMarkQuestion.arg(records.size());
+}
+
+void ReaderModel::markReadInBulk(const QList<int>& records) {
+    if (!isOpen() || records.isEmpty())
+        return;
+    for (const int r : records) {
+        if (unread(r))
+            m_session.markStatus(r, StatusRead);
+    }
+    const FileResult written = m_session.writeMarks();
+    if (!written.ok())
+        notify(ReaderNotice::Kind::Warning, written.error);
+    m_message.StatusText = statusWord(index().status(CurrentMessage));
 }
 
 void ReaderModel::startAutoBrowse(const std::optional<QString>& answer, const QDateTime& now) {

@@ -6,6 +6,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 
@@ -42,8 +43,9 @@ struct ReaderSession {
         state.User.name = userName;
         state.Charset = charsetFlagsFromCode(QString::number(charset));
         areas = loadAreaList(systemFilePath(dir.path(), sessionId), state.Charset).areas;
-        const FileResult built = buildIndex(messageFilePath(dir.path(), sessionId), indexPath(),
-                                            state.Charset, userName);
+        const FileResult built =
+            buildIndex(messageFilePath(dir.path(), sessionId), indexPath(), state.Charset, userName,
+                       {}, dir.filePath(areaNumbersFileName(sessionId)));
         ASSERT_TRUE(built.ok()) << built.error.toStdString();
         index = loadIndex(indexPath()).value;
         m_shared.reset();

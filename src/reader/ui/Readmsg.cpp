@@ -29,6 +29,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/SSPanel.h"
 #include "platform/ui/WindowPlacement.h"
+#include "reader/AreaCounts.h"
 #include "writer/ui/AreaPickerDialog.h"
 #include "writer/ui/CharsetDialog.h"
 #include "writer/ui/QuoteDialog.h"
@@ -835,10 +836,12 @@ void Readmsg::dateTick() {
 AreaPickerDialog& Readmsg::areaPicker() {
     if (!m_areaPicker) {
         m_areaPicker = new AreaPickerDialog(m_desktop, this);
-        const AreaListLoad areas =
-            loadAreaList(systemFilePath(m_state.BaseDir, m_state.SessionId), m_state.Charset);
-        m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
+        m_areaNumbers = sessionAreaNumbers(m_model.session());
     }
+    // The counts of new messages change as the session is read.
+    const AreaList& areas = m_model.session().areas();
+    m_areaPicker->setAreas(areas,
+                           areaPickerEntries(areas, areaCounts(m_model.index(), m_areaNumbers)));
     return *m_areaPicker;
 }
 

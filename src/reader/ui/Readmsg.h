@@ -184,6 +184,7 @@ private:
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
+    QList<int> m_areaNumbers; // the full area number of each message, for the picker's counts
     std::unique_ptr<WritingCommands> m_writing;
     PickSubject* m_subjectPicker = nullptr;
 };
