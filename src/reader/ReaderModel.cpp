@@ -457,27 +457,27 @@ bool ReaderModel::answersOwnMessage() {
     return t && t->answersOwn(CurrentMessage);
 }
 
-QList<int> ReaderModel::unreadOfArea() {
+QList<int> ReaderModel::unreadOfArea(int r) {
     QList<int> records;
     const MessageThreads* t = isOpen() ? threads() : nullptr;
-    if (!t)
+    if (!t || r < 1 || r > t->count())
         return records;
-    const int area = t->area(CurrentMessage);
-    for (int r = 1; r <= t->count(); ++r) {
-        if (t->area(r) == area && unread(r))
-            records.append(r);
+    const int area = t->area(r);
+    for (int q = 1; q <= t->count(); ++q) {
+        if (t->area(q) == area && unread(q))
+            records.append(q);
     }
     return records;
 }
 
-QList<int> ReaderModel::unreadOfThread() {
+QList<int> ReaderModel::unreadOfThread(int r) {
     QList<int> records;
     const MessageThreads* t = isOpen() ? threads() : nullptr;
-    if (!t)
+    if (!t || r < 1 || r > t->count())
         return records;
-    for (const int r : t->threadOf(CurrentMessage)) {
-        if (unread(r))
-            records.append(r);
+    for (const int q : t->threadOf(r)) {
+        if (unread(q))
+            records.append(q);
     }
     return records;
 }

@@ -144,12 +144,12 @@ public:
     // A status the reader counts as unread.
     bool unread(int r) const;
 
-    // Marking read in bulk: the unread records of the current message's area
-    // (its full number) or of its thread, and the question to ask first when
-    // more than BulkMarkQuestionLimit would change (Yes/No, No the default).
+    // Marking read in bulk: the unread records of record r's area (its full
+    // number) or of its thread, and the question to ask first when more than
+    // BulkMarkQuestionLimit would change (Yes/No, No the default).
     static constexpr int BulkMarkQuestionLimit = 100;
-    QList<int> unreadOfArea();
-    QList<int> unreadOfThread();
+    QList<int> unreadOfArea(int r);
+    QList<int> unreadOfThread(int r);
     static std::optional<QString> bulkMarkQuestion(const QList<int>& records);
     // Marks the records read with one write of the index; the shown
     // message's status word follows.
