@@ -11,6 +11,7 @@
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/QwkPollPacket.h"
 #include "support/RightsPacket.h"
 #include "tools/StoredZip.h"
 
@@ -419,6 +420,19 @@ void headersSeeds(const QString& realDir) {
     }
 }
 
+// VOTING.DAT, then HEADERS.DAT.
+void votingSeeds() {
+    const QwkPacket polls = palvex::test::qwkPollPacket();
+    seed("voting", "polls-and-votes",
+         joinParts(
+             0, {palvex::test::qwkPollVotingFile(polls), palvex::test::qwkPollHeadersFile(polls)}));
+    seed("voting", "crlf-and-odd-offsets",
+         joinParts(0, {"[80]\r\n[poll:<p>]\r\nPollAnswer0 = A\r\nPollAnswer1 = B\r\n"
+                       "[81]\r\n[vote:<v>]\r\nVotes = 0x3\r\nIn-Reply-To: <p>\r\n"
+                       "[100]\r\n[vote:<w>]\r\nUpVote = true\r\nIn-Reply-To: <m>\r\n",
+                       "[180]\r\nMessage-ID: <m>\r\n"}));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -440,6 +454,7 @@ int main(int argc, char** argv) {
     replySeeds();
     rightsSeeds();
     headersSeeds(realDir);
+    votingSeeds();
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

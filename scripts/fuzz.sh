@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of fuzz/ for a given time.
 #   scripts/fuzz.sh SECONDS [TARGET...]    targets: qwk omen settings unzip replies qwkreply (default: all)
-#                                          toreader doorid headers
+#                                          toreader doorid headers voting
 # Installs what is missing (scripts/install-deps.sh --fuzz), builds
 # build-fuzz/ with clang, ASan and UBSan, writes the seed corpora (test
 # builders, and ../shared/real-packets when present), runs the targets side
@@ -17,7 +17,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   echo "käyttö: scripts/fuzz.sh SEKUNNIT [qwk omen settings unzip replies qwkreply" \
-    "toreader doorid headers]" >&2
+    "toreader doorid headers voting]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ] || usage
@@ -26,6 +26,7 @@ shift
 all=(qwk omen settings unzip replies qwkreply)
 all+=(toreader doorid)
 all+=(headers)
+all+=(voting)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -74,12 +74,21 @@ constexpr char16_t Cp437Delete = 0x2302; // byte 0x7F
 // arrow it shows.
 constexpr quint8 ArrowByte = 0x1A;
 constexpr char16_t Cp437Arrow = 0x2192;
+// So are the triangles up and down, that the votes of a message are shown with.
+constexpr quint8 UpByte = 0x1E;
+constexpr char16_t Cp437Up = 0x25B2;
+constexpr quint8 DownByte = 0x1F;
+constexpr char16_t Cp437Down = 0x25BC;
 
 char16_t pcCharacter(quint8 byte) {
     if (byte >= 0x80)
         return Cp437High[byte - 0x80];
     if (byte == ArrowByte)
         return Cp437Arrow;
+    if (byte == UpByte)
+        return Cp437Up;
+    if (byte == DownByte)
+        return Cp437Down;
     return byte == 0x7F ? Cp437Delete : char16_t(byte);
 }
 
@@ -91,6 +100,8 @@ int pcByte(char32_t character) {
             map.insert(pcCharacter(quint8(b)), quint8(b));
         map.insert(0x7F, 0x7F); // never shown, but it is the byte itself
         map.insert(ArrowByte, ArrowByte);
+        map.insert(UpByte, UpByte);
+        map.insert(DownByte, DownByte);
         return map;
     }();
     const auto found = bytes.constFind(character);

@@ -47,7 +47,8 @@ QByteArray toBbsCharset(const CharsetFlags& flags, const QByteArray& text);
 // A packet text (the BBS's bytes) as a widget shows it. ISO and 7-bit
 // texts are converted into the display set and shown as Latin-1. A PC-set
 // text shows its bytes 0x7F-0xFF by the whole code page 437 (box drawing,
-// blocks, Greek letters, symbols) and byte 26 as its arrow "→", and keeps
+// blocks, Greek letters, symbols), byte 26 as its arrow "→" and bytes 30
+// and 31 as its triangles "▲" and "▼", and keeps
 // the other bytes 0x00-0x1F as they are (line ends, tabs, the message
 // file's own control bytes, ESC). The stored text itself stays the BBS's
 // bytes.

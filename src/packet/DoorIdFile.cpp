@@ -1,5 +1,7 @@
 #include "DoorIdFile.h"
 
+#include "TextBytes.h"
+
 namespace palvex {
 
 bool DoorId::signsWithHandle() const {
@@ -18,12 +20,8 @@ DoorId parseDoorId(QByteArrayView bytes) {
         seen = true;
     };
     qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArrayView line = bytes.sliced(at, end - at);
-        at = end + 1;
+    QByteArrayView line;
+    while (takeLine(bytes, at, line)) {
         const qsizetype equals = line.indexOf('=');
         if (equals < 0)
             continue;

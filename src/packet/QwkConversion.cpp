@@ -1,10 +1,12 @@
 #include "QwkConversion.h"
 
+#include "Charsets.h"
 #include "IniFile.h"
 #include "MessageIds.h"
 #include "OmenSessionWriter.h"
 #include "QwkHeadersFile.h"
 #include "QwkMessageWalk.h"
+#include "QwkVotingFile.h"
 #include "QwkeLines.h"
 #include "SessionFileNames.h"
 #include "SessionFiles.h"
@@ -104,6 +106,11 @@ private:
     void readHeaders(const QString& dir);
     void addNote(const QString& note);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
+    // Polls and votes: VOTING.DAT is read before the messages, so that each
+    // poll and each message voted on is written with the new votes.
+    void readVotes(const QString& dir);
+    void putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at);
+    void putVotes(MessageFileWriter& out, qint64 at);
 
     const QString m_baseDir;
     const QString m_id;
@@ -127,6 +134,13 @@ private:
     QByteArray m_idLines;
     // The headers of messages.dat by the .NDX files; empty without them.
     QList<qint64> m_indexOffsets;
+
+    bool m_hasVoting = false;
+    QwkVoting m_voting;
+    QwkVoteTally m_tally;
+    QHash<qint64, QByteArray> m_messageIds; // by header offset, from HEADERS.DAT
+    CharsetFlags m_charset;                 // of the texts the program adds
+    QList<QwkVotesEntry> m_votes;           // VOTES<id>.PVX
 };
 
 void Converter::addNote(const QString& note) {
@@ -147,6 +161,69 @@ void Converter::readHeaders(const QString& dir) {
         return;
     }
     m_headers = parseQwkHeaders(bytes);
+}
+
+// The bytes of a packet file, or nothing when it is missing, unreadable or
+// larger than any such file would be.
+QByteArray readPacketFile(const QString& dir, const QString& name) {
+    const QString path = findPath(dir, name);
+    QFile file(path);
+    if (path.isEmpty() || file.size() > (qint64(64) << 20) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void Converter::readVotes(const QString& dir) {
+    m_hasVoting = !findPath(dir, QwkVotingFileName).isEmpty();
+    if (!m_hasVoting)
+        return;
+    m_voting = readQwkVoting(readPacketFile(dir, QwkVotingFileName));
+    // The ballots name the message voted on by its Message-ID, which
+    // HEADERS.DAT gives for each header offset.
+    for (auto entry = m_headers.entries.cbegin(); entry != m_headers.entries.cend(); ++entry) {
+        if (!entry->messageId.isEmpty())
+            m_messageIds.insert(entry.key(), entry->messageId);
+    }
+    m_tally = countQwkVotes(m_voting, m_messageIds);
+    // The program's words go into the BBS's set; before the set has been
+    // chosen, the PC set, which the BBS software that writes polls uses.
+    const QByteArray bbsName = m_control.line(1).trimmed().left(MaxBbsNameLength);
+    m_charset = storedCharset(settingsFile(m_baseDir).load(), QString::fromLatin1(bbsName));
+    if (charsetCode(m_charset).isEmpty())
+        m_charset.set8 = true;
+}
+
+void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at) {
+    const QwkPoll& poll = m_voting.polls[at];
+    const bool closed = m_voting.closedPolls.contains(poll.id);
+    QwkVoteCount count = m_tally.counts.value(at);
+    count.answers.resize(poll.answers.size());
+    QwkHeaderBlock shown = header;
+    // Its "V" tells neither read nor private: a poll is a public message.
+    shown.status = ' ';
+    // The full question, when the 25 characters of the header cut it.
+    if (poll.subject.size() > trimmedField(header.subject).size() && !hasControlByte(poll.subject))
+        shown.subject = poll.subject;
+    putHeader(out, shown);
+    const QByteArray text = qwkPollText(poll, count, closed, m_charset);
+    for (qsizetype i = 0; i < text.size(); i += MessageFileWriter::TextPiece)
+        out.putText(text.constData() + i,
+                    std::min<qsizetype>(text.size() - i, MessageFileWriter::TextPiece));
+    out.endText();
+    ++m_result.messageCount;
+    if (!qwkPollResultsShown(poll, closed))
+        count.answers.clear();
+    m_votes.append({m_result.messageCount, poll.id, true, closed, count});
+}
+
+void Converter::putVotes(MessageFileWriter& out, qint64 at) {
+    const auto count = m_tally.counts.constFind(at);
+    // The counts of a poll never go to a message that stands where it was.
+    if (count == m_tally.counts.cend() || m_voting.polls.contains(at))
+        return;
+    const QByteArray line = qwkVoteLine(*count, m_charset);
+    out.putText(line.constData(), line.size());
+    m_votes.append({m_result.messageCount + 1, m_messageIds.value(at), false, false, *count});
 }
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) {
@@ -250,10 +327,16 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             planned ? plan.messages[nextPlanned++].blocks : messageBlockCount(header);
         if (blocks <= 0)
             break;
-        // A vote or a poll is a header block alone, its data in voting.dat:
-        // never a message of its own.
-        if (header.status == 'V' && blocks == 1)
+        // A poll, a ballot or the closing of a poll is a record of its header
+        // block alone, its data in VOTING.DAT: only a poll becomes a message.
+        if (header.status == 'V' && blocks == 1) {
+            if (m_hasVoting && m_voting.polls.contains(at)) {
+                putPoll(writer, header, at);
+                if (!writer.writeWhenFull())
+                    return writeError;
+            }
             continue;
+        }
         const qint64 textSize = qint64(blocks - 1) * QwkBlockSize;
         if (at + QwkBlockSize + textSize > size) {
             addNote(cutInMessageNote(cleanHeaderField(header.number), at / QwkBlockSize));
@@ -303,6 +386,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
             if (!data)
                 return readError;
         }
+        putVotes(writer, at);
         writer.endText();
         ++m_result.messageCount;
 
@@ -371,6 +455,7 @@ QwkConversionResult Converter::run() {
     readHeaders(dir);
     m_indexOffsets = qwkIndexOffsets(dir);
 
+    readVotes(dir);
     // NEWMSG first: it is the long part, and its errors stop everything.
     const QString error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
     if (!error.isEmpty()) {
@@ -415,6 +500,14 @@ QwkConversionResult Converter::run() {
             return m_result;
         }
     }
+    if (m_hasVoting) {
+        const FileResult written =
+            m_files.write(resolvePath(m_baseDir, votesFileName(m_id)), qwkVotesFileText(m_votes));
+        if (!written.ok()) {
+            m_result.error = failed(written.error);
+            return m_result;
+        }
+    }
     const QList<QPair<QString, QByteArray>> smallFiles = {
         {infoFilePath(m_baseDir, m_id), qwkSessionInfoText(m_control.bbsId(), m_control.sysop())},
         // Last: the session is listed by its SYSTEM file.
@@ -451,6 +544,9 @@ QwkConversionResult Converter::run() {
     // messages.
     if (!m_hasHeaders)
         m_stale << messageIdsFileName(m_id);
+    // Nor are the polls and votes of an older session this packet's.
+    if (!m_hasVoting)
+        m_stale << votesFileName(m_id);
     for (const QString& name : m_stale) {
         const QString old = findPath(m_baseDir, name);
         if (!old.isEmpty() && !deleteFile(old))

@@ -1,6 +1,7 @@
 #include "QwkHeadersFile.h"
 
 #include "Charsets.h"
+#include "TextBytes.h"
 
 #include <QSet>
 #include <QString>
@@ -142,12 +143,8 @@ QwkHeaders parseQwkHeaders(QByteArrayView bytes) {
 
     bool inValue = false; // the lines of a value that took line ends with it
     qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(at, end - at);
-        at = end + 1;
+    QByteArrayView line;
+    while (takeLine(bytes, at, line)) {
         const bool endsInCr = !line.isEmpty() && line.back() == '\r';
         if (endsInCr)
             line.chop(1);

@@ -229,6 +229,12 @@ FileResult restoreArchivedFiles(const QString& baseDir, const QString& archiveDi
             return {QStringLiteral("Vanhaa hakemistotiedostoa ") + QFileInfo(oldIndex).fileName() +
                     QStringLiteral(" ei voitu poistaa.")};
     }
+    for (const QString& name : absentOptional) {
+        const QString old = findPath(baseDir, name);
+        if (!old.isEmpty() && !deleteFile(old))
+            return {QStringLiteral("Vanhaa tiedostoa ") + QFileInfo(old).fileName() +
+                    QStringLiteral(" ei voitu poistaa.")};
+    }
     return {};
 }
 

@@ -44,11 +44,15 @@ QString messageIdsFileName(const QString& id) {
 QString areaNumbersFileName(const QString& id) {
     return named("AREANO", id, ".PVX");
 }
+
 QString usersFileName(const QString& id) {
     return named("USERS", id, ".PVX");
 }
 QString statFileName(const QString& id) {
     return named("STAT", id, ".ZUV");
+}
+QString votesFileName(const QString& id) {
+    return named("VOTES", id, ".PVX");
 }
 QString replyHeaderFileName(const QString& id) {
     return named("HEADER", id, ".BBS");
@@ -126,6 +130,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
                  newFilesFileName(id), bulletinFileName(id),      selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     set.names << areaNumbersFileName(id);
     return set;
 }
@@ -137,6 +142,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
                  bulletinFileName(id), selectionFileName(id)};
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
+    set.names << votesFileName(id);
     set.names << areaNumbersFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
@@ -167,6 +173,7 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {areaRightsFileName(id), QStringLiteral("toread") + id + extension, true},
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
             {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
+            {votesFileName(id), QStringLiteral("votes") + id + extension, true},
             {areaNumbersFileName(id), QStringLiteral("areano") + id + extension, true}};
 }
 

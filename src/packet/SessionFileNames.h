@@ -27,6 +27,7 @@ QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, remove
 // HDRID<id>.PVX: the Message-ID, In-Reply-To and text format of each
 // message of a QWK packet with headers.dat (MessageIds.h)
 QString messageIdsFileName(const QString& id);
+QString votesFileName(const QString& id); // VOTES<id>.PVX: the polls and new votes of a QWK packet
 // AREANO<id>.PVX: the full area number of each message (AreaNumbers.h)
 QString areaNumbersFileName(const QString& id);
 // What the user writes in the session.
@@ -128,8 +129,9 @@ struct ArchivedFile {
 // The files copied into the archive and back, in this order: the index,
 // the messages, the areas and the information file, then the optional ones:
 // the area rights and the door's description of a QWK session that has
-// them, the message ids of a packet with HEADERS.DAT, and the area numbers
-// of an index built since they were kept.
+// them, the message ids of a packet with HEADERS.DAT, the polls and votes
+// of a packet with VOTING.DAT, and the area numbers of an index built since
+// they were kept.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

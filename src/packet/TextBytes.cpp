@@ -19,4 +19,15 @@ QList<QByteArray> splitLines(const QByteArray& text) {
     return lines;
 }
 
+bool takeLine(QByteArrayView bytes, qsizetype& at, QByteArrayView& line) {
+    if (at >= bytes.size())
+        return false;
+    qsizetype end = bytes.indexOf('\n', at);
+    if (end < 0)
+        end = bytes.size();
+    line = bytes.sliced(at, end - at);
+    at = end + 1;
+    return true;
+}
+
 } // namespace palvex

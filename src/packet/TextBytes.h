@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 namespace palvex {
@@ -30,5 +31,9 @@ QByteArray latin1Upper(QByteArray text);
 // right before it belongs to the end. A final line end starts no line of
 // its own; a last line without one is a line.
 QList<QByteArray> splitLines(const QByteArray& text);
+// Walks the lines of bytes without copying them: line is the next line from
+// at, without its LF (a CR before the LF stays, for the readers that tell
+// CR LF files from LF ones), and at moves past it. False at the end.
+bool takeLine(QByteArrayView bytes, qsizetype& at, QByteArrayView& line);
 
 } // namespace palvex

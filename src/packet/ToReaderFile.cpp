@@ -1,5 +1,7 @@
 #include "ToReaderFile.h"
 
+#include "TextBytes.h"
+
 namespace palvex {
 
 namespace {
@@ -37,12 +39,8 @@ ToReaderFile parseToReaderFile(QByteArrayView bytes) {
     ToReaderFile file;
     bool aliasSeen = false;
     qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(at, end - at);
-        at = end + 1;
+    QByteArrayView line;
+    while (takeLine(bytes, at, line)) {
         if (line.endsWith('\r'))
             line.chop(1);
 

@@ -3,13 +3,15 @@
 // a large QWK packet shaped like a real BBS's (a PC BBS whose door writes
 // the longer fields of QWKE, with ANSI art and CP437 graphics), a QWK
 // packet of a BBS that tells the user's rights in each area (TOREADER.EXT)
-// and names its door (DOOR.ID), and a settings file that points at it.
+// and names its door (DOOR.ID), a QWK packet with polls and votes
+// (VOTING.DAT, HEADERS.DAT), and a settings file that points at it.
 //
 //   palvex-make-demo DEMODIR
 #include "packet/IniFile.h"
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
+#include "support/QwkPollPacket.h"
 #include "support/RealShapedQwk.h"
 #include "support/RightsPacket.h"
 
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
         }
     }
     if (isoBoard().zip(download, &output).isEmpty() || kellari().zip(download, &output).isEmpty() ||
-        rightsPacket().zip(download, &output).isEmpty()) {
+        rightsPacket().zip(download, &output).isEmpty() ||
+        qwkPollPacket().zip(download, &output).isEmpty()) {
         err << "QWK-paketin teko epäonnistui: " << output << '\n';
         return 1;
     }

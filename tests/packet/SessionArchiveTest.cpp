@@ -384,3 +384,23 @@ TEST_F(ArchiveFixture, TheMessageIdsTravelWithTheSessionWhenItHasThem) {
     EXPECT_FALSE(QFile::exists(path("HDRID06.PVX")));
     EXPECT_TRUE(QFile::exists(path("NEWMSG06.TXT")));
 }
+
+TEST_F(ArchiveFixture, PollsAndVotesTravelWithTheSessionWhenItHasThem) {
+    writeSession("05", "Kotiboksi");
+    writeFile(path("Votes05.pvx"), "[1]\nMessage-ID=<1@bbs>\nUp=2\nDown=0\n");
+    ASSERT_TRUE(archive("05").ok());
+    EXPECT_EQ(readFile(archived("votes05.000")), "[1]\nMessage-ID=<1@bbs>\nUp=2\nDown=0\n");
+    writeFile(path("Votes05.pvx"), "toisen istunnon");
+    ASSERT_TRUE(restoreArchivedFiles(base, path("ARKISTO"), {0, "newmsg05.000", "05"}).ok());
+    EXPECT_EQ(readFile(path("Votes05.pvx")), "[1]\nMessage-ID=<1@bbs>\nUp=2\nDown=0\n");
+
+    // A session without them archives and restores as before, and the
+    // restore leaves no other session's counts beside it.
+    writeSession("06", "Kotiboksi");
+    ASSERT_TRUE(archive("06").ok());
+    EXPECT_FALSE(QFile::exists(archived("votes06.001")));
+    writeFile(path("VOTES06.PVX"), "toisen istunnon");
+    ASSERT_TRUE(restoreArchivedFiles(base, path("ARKISTO"), {1, "newmsg06.001", "06"}).ok());
+    EXPECT_TRUE(QFile::exists(path("NEWMSG06.TXT")));
+    EXPECT_FALSE(QFile::exists(path("VOTES06.PVX")));
+}

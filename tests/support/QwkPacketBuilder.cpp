@@ -162,6 +162,14 @@ QList<QPair<QString, QByteArray>> QwkPacket::indexFileContents() const {
     return files;
 }
 
+qint64 QwkPacket::headerOffset(int index) const {
+    qint64 offset = BlockSize;
+    for (int i = 0; i < index; ++i)
+        offset += BlockSize +
+                  (textBytes(*this, messages[i]).size() + BlockSize - 1) / BlockSize * BlockSize;
+    return offset;
+}
+
 QStringList QwkPacket::write(const QString& dir) const {
     const QDir target(dir);
     QList<QPair<QString, QByteArray>> files = {{controlName(), controlFile()},

@@ -65,6 +65,9 @@ struct QwkPacket {
 
     QByteArray controlFile() const;
     QByteArray messagesFile() const;
+    // The byte offset in messages.dat of the header block of messages[index]
+    // (128 for the first), as HEADERS.DAT and VOTING.DAT name their sections.
+    qint64 headerOffset(int index) const;
     // One 128-byte header block of a message (its block count included).
     QByteArray headerBlock(const QwkMessage& message) const;
     // The byte offset of each message's header block in messagesFile().
