@@ -143,7 +143,7 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads,
     m_filter->setObjectName(QStringLiteral("nayta"));
     m_filter->addItems({QStringLiteral("Kaikki viestit"), QStringLiteral("Lukemattomat"),
                         QStringLiteral("Sinulle")});
-    m_areaOnly = new QCheckBox(QStringLiteral("Vain nykyinen &alue"), this);
+    m_areaOnly = new QCheckBox(QStringLiteral("Vain &tämä alue"), this);
     m_areaOnly->setObjectName(QStringLiteral("vainalue"));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("haku"));
@@ -180,13 +180,15 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads,
     m_view->installEventFilter(this);
     m_search->installEventFilter(this);
 
-    auto* markThread = new QPushButton(QStringLiteral("Merkitse &ketju luetuksi"), this);
+    auto* markThread = new QPushButton(QStringLiteral("Merkitse k&etju luetuksi"), this);
     markThread->setObjectName(QStringLiteral("ketjuluetuksi"));
     markThread->setAutoDefault(false);
     auto* markArea = new QPushButton(QStringLiteral("Merkitse al&ue luetuksi"), this);
     markArea->setObjectName(QStringLiteral("alueluetuksi"));
     markArea->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("&Sulje"), this);
+    // The reader's menus take Alt with their letters in this window too: the
+    // list's own letters are others. Esc closes it.
+    auto* close = new QPushButton(QStringLiteral("Sulje"), this);
     close->setObjectName(QStringLiteral("sulje"));
     close->setAutoDefault(false);
 
