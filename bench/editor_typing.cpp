@@ -2,6 +2,7 @@
 // time to open it, and the status update after one typed character, taken
 // key by key. Then the save of a message into a session that already holds
 // 99 replies (the header file is read and written whole on every save).
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "packet/ReplyRecord.h"
@@ -37,11 +38,14 @@ std::vector<double> saveMicros;
 struct Session {
     QTemporaryDir dir;
     ProgramState state;
+    std::unique_ptr<OpenSession> session;
     Session() {
         state.BaseDir = dir.path();
-        state.SessionId = QStringLiteral("01");
-        state.BbsName = QStringLiteral("Testi-BBS");
-        state.Charset.set8 = true; // the PC set: every save converts
+        SessionBbs bbs;
+        bbs.bbsName = QStringLiteral("Testi-BBS");
+        bbs.charset.set8 = true; // the PC set: every save converts
+        session = std::make_unique<OpenSession>(dir.path(), QStringLiteral("01"), MessageIndex{},
+                                                AreaList{}, bbs);
     }
 };
 
@@ -80,7 +84,7 @@ void BM_OpenEditorOnLongQuote(benchmark::State& bench) {
     for (auto _ : bench) {
         QElapsedTimer timer;
         timer.start();
-        EditBox editor(reply(quote), s.state, desktop, context());
+        EditBox editor(reply(quote), s.state, *s.session, desktop, context());
         editor.show();
         QCoreApplication::processEvents();
         openMicros.push_back(timer.nsecsElapsed() / 1000.0);
@@ -94,7 +98,7 @@ BENCHMARK(BM_OpenEditorOnLongQuote)->Unit(benchmark::kMillisecond)->Iterations(2
 void BM_TypeOneCharacter(benchmark::State& bench) {
     Session s;
     test::ScriptedDesktop desktop;
-    EditBox editor(reply(quoteText()), s.state, desktop, context());
+    EditBox editor(reply(quoteText()), s.state, *s.session, desktop, context());
     editor.show();
     QCoreApplication::processEvents();
     auto text = editor.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
@@ -117,7 +121,7 @@ BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMillisecond)->Iterations(2000);
 void BM_SaveIntoSessionOf99Replies(benchmark::State& bench) {
     Session s;
     test::ScriptedDesktop desktop;
-    const ReplyFiles files(s.state.BaseDir, s.state.SessionId);
+    const ReplyFiles& files = s.session->replyFiles();
     ReplyRecord record;
     record.kind = ReplyRecord::PublicMessage;
     record.area = 1203;
@@ -131,7 +135,7 @@ void BM_SaveIntoSessionOf99Replies(benchmark::State& bench) {
     QByteArray text;
     for (int i = 0; i < 60; ++i)
         text += "Vastaus rivill\x84 " + QByteArray::number(i) + ", joka on hieman pidempi.\r\n";
-    EditBox editor(reply(text), s.state, desktop, context());
+    EditBox editor(reply(text), s.state, *s.session, desktop, context());
     editor.show();
     QCoreApplication::processEvents();
     auto box = editor.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));

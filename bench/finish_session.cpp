@@ -6,6 +6,7 @@
 #include "packet/QwkReplyPacket.h"
 #include "packet/ReplyRecord.h"
 #include "packet/SessionFileNames.h"
+#include "packet/SessionFiles.h"
 #include "platform/ProcessRunner.h"
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
@@ -74,7 +75,7 @@ void BM_FinishOmen99(benchmark::State& state) {
             state.SkipWithError("the OMEN reply packet was not made");
             return;
         }
-        deleteSessionFiles(base.path(), download.path(), "05");
+        (void)removeSessionFiles(finishedSessionFiles("05"), base.path(), download.path());
     }
     state.counters["replies"] = 99;
 }
@@ -105,7 +106,7 @@ void BM_FinishQwk1000(benchmark::State& state) {
             state.SkipWithError("the QWK reply packet was not made");
             return;
         }
-        deleteSessionFiles(base.path(), download.path(), "05");
+        (void)removeSessionFiles(finishedSessionFiles("05"), base.path(), download.path());
     }
     state.counters["replies"] = 1000;
     state.counters["MSG_bytes"] = double(messageFileSize);

@@ -34,6 +34,8 @@ constexpr int Messages = 50000;
 struct Session {
     QTemporaryDir dir;
     ProgramState state;
+    QString sessionId;
+    SessionBbs bbs;
     MessageIndex index;
     AreaList areas;
 };
@@ -71,24 +73,24 @@ Session& session() {
     packet.write(s.dir.path());
     ProgramState& st = s.state;
     st.BaseDir = s.dir.path();
-    st.SessionId = packet.sessionId;
-    st.BbsName = packet.bbsName;
     st.User.name = QStringLiteral("Åke Testaaja");
-    st.Charset = charsetFlagsFromCode(QStringLiteral("9"));
-    const QString indexPath = indexFilePath(st.BaseDir, st.SessionId);
-    if (buildIndex(messageFilePath(st.BaseDir, st.SessionId), indexPath, st.Charset, st.User.name)
-            .ok())
+    s.sessionId = packet.sessionId;
+    const QString& id = s.sessionId;
+    s.bbs = {packet.bbsName, systemFilePath(st.BaseDir, id),
+             charsetFlagsFromCode(QStringLiteral("9"))};
+    const QString indexPath = indexFilePath(st.BaseDir, id);
+    if (buildIndex(messageFilePath(st.BaseDir, id), indexPath, s.bbs.charset, st.User.name).ok())
         s.index = loadIndex(indexPath).value;
-    s.areas = loadAreaList(systemFilePath(st.BaseDir, st.SessionId), st.Charset).areas;
+    s.areas = loadAreaList(systemFilePath(st.BaseDir, id), s.bbs.charset).areas;
     return s;
 }
 
 // The reference: the subject picker's list of the same session.
 void BM_SubjectList(benchmark::State& bench) {
     Session& s = session();
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     for (auto _ : bench) {
-        const FileValue<QStringList> entries = subjectListEntries(files, s.state.Charset);
+        const FileValue<QStringList> entries = subjectListEntries(files, s.bbs.charset);
         if (entries.value.size() != s.index.MessageCount)
             bench.SkipWithError("entries missing");
         benchmark::DoNotOptimize(entries.value.size());
@@ -99,11 +101,11 @@ void BM_SubjectList(benchmark::State& bench) {
 // list in thread order: what the list's first opening waits for.
 void BM_ThreadsAndRows(benchmark::State& bench) {
     Session& s = session();
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     for (auto _ : bench) {
         const FileValue<MessageThreads> threads = sessionThreads(files, {});
         const std::vector<MessageListRow> rows =
-            messageListRows(threads.value, s.index, s.state.Charset, {});
+            messageListRows(threads.value, s.index, s.bbs.charset, {});
         if (int(rows.size()) != s.index.MessageCount)
             bench.SkipWithError("rows missing");
         bytesPerMessage =
@@ -123,13 +125,13 @@ void BM_ListWindowOpens(benchmark::State& bench) {
         bench.PauseTiming();
         ProgramState state = s.state;
         auto files =
-            std::make_unique<OpenSession>(state.BaseDir, state.SessionId, s.index, s.areas);
+            std::make_unique<OpenSession>(state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
         auto model = std::make_unique<ReaderModel>(state, *files);
         if (!model->open())
             bench.SkipWithError("the reader did not open");
         bench.ResumeTiming();
         const MessageThreads* threads = model->threads();
-        ThreadList list(*model, *threads, state.Charset, state.BaseDir, state.BbsName);
+        ThreadList list(*model, *threads);
         list.show();
         QCoreApplication::processEvents();
         if (list.model()->rowCount() != s.index.MessageCount)
@@ -144,13 +146,13 @@ void BM_ListWindowOpens(benchmark::State& bench) {
 // built once, into the window's model.
 void resort(benchmark::State& bench, ListOrder order) {
     Session& s = session();
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     const FileValue<MessageThreads> threads = sessionThreads(files, {});
-    ThreadListModel model(threads.value, s.index, s.state.Charset);
+    ThreadListModel model(threads.value, s.index, s.bbs.charset);
     MessageListOptions options;
     options.order = order;
     for (auto _ : bench) {
-        model.setRows(messageListRows(threads.value, s.index, s.state.Charset, options));
+        model.setRows(messageListRows(threads.value, s.index, s.bbs.charset, options));
         if (model.rowCount() != s.index.MessageCount)
             bench.SkipWithError("rows missing");
     }
@@ -172,13 +174,13 @@ void BM_ResortSubject(benchmark::State& bench) {
 // read against it.
 void BM_SearchAsTyped(benchmark::State& bench) {
     Session& s = session();
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     const FileValue<MessageThreads> threads = sessionThreads(files, {});
     MessageListOptions options;
     options.search = QStringLiteral("lähettäjä 17");
     for (auto _ : bench)
         benchmark::DoNotOptimize(
-            messageListRows(threads.value, s.index, s.state.Charset, options).size());
+            messageListRows(threads.value, s.index, s.bbs.charset, options).size());
 }
 
 #define PALVEX_BENCH(name)                                                                         \

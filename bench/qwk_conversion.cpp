@@ -116,11 +116,10 @@ int main(int argc, char** argv) {
 
             palvex::ProgramState state;
             state.BaseDir = work.path();
-            state.SessionId = QStringLiteral("TS");
             palvex::test::ScriptedDesktop desktop;
             QElapsedTimer timer;
             timer.start();
-            palvex::QWK2Omen window(state, desktop);
+            palvex::QWK2Omen window(state, QStringLiteral("TS"), desktop);
             const int result = window.exec();
             convert.v.push_back(timer.nsecsElapsed() / 1e6);
             if (result != QDialog::Accepted)

@@ -61,24 +61,21 @@ double medianStep(bool coloured) {
     packet.write(dir.path());
     ProgramState state;
     state.BaseDir = dir.path();
-    state.SessionId = packet.sessionId;
-    state.BbsName = packet.bbsName;
     state.User.name = QStringLiteral("Åke Testaaja");
-    state.Charset = charsetFlagsFromCode(QStringLiteral("8"));
-    const QString indexPath = indexFilePath(state.BaseDir, state.SessionId);
-    if (!buildIndex(messageFilePath(state.BaseDir, state.SessionId), indexPath, state.Charset,
-                    state.User.name)
-             .ok())
+    const CharsetFlags charset = charsetFlagsFromCode(QStringLiteral("8"));
+    const QString id = packet.sessionId;
+    const QString indexPath = indexFilePath(state.BaseDir, id);
+    if (!buildIndex(messageFilePath(state.BaseDir, id), indexPath, charset, state.User.name).ok())
         return -1;
     MessageIndex index = loadIndex(indexPath).value;
-    AreaList areas =
-        loadAreaList(systemFilePath(state.BaseDir, state.SessionId), state.Charset).areas;
+    AreaList areas = loadAreaList(systemFilePath(state.BaseDir, id), charset).areas;
     (void)settingsFile(state.BaseDir)
         .write(QStringLiteral("Pakki"), QStringLiteral("active"), QStringLiteral("0"));
 
     test::ScriptedDesktop desktop;
     desktop.setRunPrograms(false);
-    OpenSession files(state.BaseDir, state.SessionId, index, areas);
+    OpenSession files(state.BaseDir, id, index, areas,
+                      SessionBbs{packet.bbsName, systemFilePath(state.BaseDir, id), charset});
     Readmsg reader(state, desktop, files);
     reader.show();
     if (!reader.open())

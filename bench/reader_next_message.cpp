@@ -40,6 +40,8 @@ constexpr int MessageChars = 31000; // the whole text read for one message
 struct Session {
     QTemporaryDir dir;
     ProgramState state;
+    QString sessionId;
+    SessionBbs bbs;
     MessageIndex index;
     AreaList areas;
 };
@@ -77,14 +79,16 @@ Session* writeSession(bool areaRun = false) {
 
     ProgramState& s = made->state;
     s.BaseDir = made->dir.path();
-    s.SessionId = packet.sessionId;
-    s.BbsName = packet.bbsName;
     s.User.name = QStringLiteral("Åke Testaaja");
-    s.Charset = charsetFlagsFromCode(QStringLiteral("9"));
-    const QString indexPath = indexFilePath(s.BaseDir, s.SessionId);
-    if (buildIndex(messageFilePath(s.BaseDir, s.SessionId), indexPath, s.Charset, s.User.name).ok())
+    made->sessionId = packet.sessionId;
+    const QString& id = made->sessionId;
+    made->bbs = {packet.bbsName, systemFilePath(s.BaseDir, id),
+                 charsetFlagsFromCode(QStringLiteral("9"))};
+    const CharsetFlags& charset = made->bbs.charset;
+    const QString indexPath = indexFilePath(s.BaseDir, id);
+    if (buildIndex(messageFilePath(s.BaseDir, id), indexPath, charset, s.User.name).ok())
         made->index = loadIndex(indexPath).value;
-    made->areas = loadAreaList(systemFilePath(s.BaseDir, s.SessionId), s.Charset).areas;
+    made->areas = loadAreaList(systemFilePath(s.BaseDir, id), charset).areas;
     (void)settingsFile(s.BaseDir).write(QStringLiteral("Pakki"), QStringLiteral("active"),
                                         QStringLiteral("0"));
     return made;
@@ -96,7 +100,8 @@ void nextMessageKey(benchmark::State& bench, bool painted) {
     desktop.setRunPrograms(false);
     ProgramState state = session->state;
     // Every run starts from the index as built, all messages unread.
-    OpenSession files(state.BaseDir, state.SessionId, session->index, session->areas);
+    OpenSession files(state.BaseDir, session->sessionId, session->index, session->areas,
+                      session->bbs);
     Readmsg reader(state, desktop, files);
     reader.show();
     if (!reader.open()) {
@@ -160,8 +165,8 @@ double plainReadMs(const QString& path) {
 // refreshed and painted window on the last message.
 void nextAreaFigures() {
     std::unique_ptr<Session> s(writeSession(true));
-    const QString indexPath = indexFilePath(s->state.BaseDir, s->state.SessionId);
-    const QString messagePath = messageFilePath(s->state.BaseDir, s->state.SessionId);
+    const QString indexPath = indexFilePath(s->state.BaseDir, s->sessionId);
+    const QString messagePath = messageFilePath(s->state.BaseDir, s->sessionId);
     std::vector<double> press, floor;
     for (int run = 0; run < 7; ++run) {
         // Every run starts with all messages unread, on disk as in memory.
@@ -170,11 +175,11 @@ void nextAreaFigures() {
         index.write(s->index.IndexText);
         index.close();
         (void)settingsFile(s->state.BaseDir)
-            .write(s->state.BbsName, QStringLiteral("LastRead"), QStringLiteral(" 1"));
+            .write(s->bbs.bbsName, QStringLiteral("LastRead"), QStringLiteral(" 1"));
         test::ScriptedDesktop desktop;
         desktop.setRunPrograms(false);
         ProgramState state = s->state;
-        OpenSession files(state.BaseDir, state.SessionId, s->index, s->areas);
+        OpenSession files(state.BaseDir, s->sessionId, s->index, s->areas, s->bbs);
         Readmsg reader(state, desktop, files);
         reader.show();
         if (!reader.open())

@@ -33,6 +33,8 @@ namespace {
 struct Session {
     QTemporaryDir dir;
     ProgramState state;
+    QString sessionId;
+    SessionBbs bbs;
     MessageIndex index;
     AreaList areas;
     QByteArray indexBytes; // as built: every message unread
@@ -65,17 +67,18 @@ Session& session(int count) {
     packet.write(s->dir.path());
     ProgramState& st = s->state;
     st.BaseDir = s->dir.path();
-    st.SessionId = packet.sessionId;
-    st.BbsName = packet.bbsName;
     st.User.name = QStringLiteral("Åke Testaaja");
-    st.Charset = charsetFlagsFromCode(QStringLiteral("9"));
-    const QString indexPath = indexFilePath(st.BaseDir, st.SessionId);
-    if (buildIndex(messageFilePath(st.BaseDir, st.SessionId), indexPath, st.Charset, st.User.name)
-            .ok())
+    s->sessionId = packet.sessionId;
+    const QString& id = s->sessionId;
+    s->bbs = {packet.bbsName, systemFilePath(st.BaseDir, id),
+              charsetFlagsFromCode(QStringLiteral("9"))};
+    const CharsetFlags& charset = s->bbs.charset;
+    const QString indexPath = indexFilePath(st.BaseDir, id);
+    if (buildIndex(messageFilePath(st.BaseDir, id), indexPath, charset, st.User.name).ok())
         s->index = loadIndex(indexPath).value;
     s->indexBytes = test::readFile(indexPath);
-    s->areas = loadAreaList(systemFilePath(st.BaseDir, st.SessionId), st.Charset).areas;
-    s->fileSize = QFileInfo(messageFilePath(st.BaseDir, st.SessionId)).size();
+    s->areas = loadAreaList(systemFilePath(st.BaseDir, id), charset).areas;
+    s->fileSize = QFileInfo(messageFilePath(st.BaseDir, id)).size();
     return *s;
 }
 
@@ -86,7 +89,7 @@ void report(benchmark::State& bench, const Session& s) {
 
 void BM_PlainRead(benchmark::State& bench) {
     Session& s = session(int(bench.range(0)));
-    const QString path = messageFilePath(s.state.BaseDir, s.state.SessionId);
+    const QString path = messageFilePath(s.state.BaseDir, s.sessionId);
     for (auto _ : bench) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -98,9 +101,9 @@ void BM_PlainRead(benchmark::State& bench) {
 
 void BM_SubjectList(benchmark::State& bench) {
     Session& s = session(int(bench.range(0)));
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     for (auto _ : bench) {
-        const FileValue<QStringList> entries = subjectListEntries(files, s.state.Charset);
+        const FileValue<QStringList> entries = subjectListEntries(files, s.bbs.charset);
         if (entries.value.size() != s.index.MessageCount)
             bench.SkipWithError("entries missing");
         benchmark::DoNotOptimize(entries.value.size());
@@ -112,10 +115,10 @@ void BM_SubjectList(benchmark::State& bench) {
 // into the picker's drop-down list.
 void BM_SubjectPickerFilled(benchmark::State& bench) {
     Session& s = session(int(bench.range(0)));
-    OpenSession files(s.state.BaseDir, s.state.SessionId, s.index, s.areas);
+    OpenSession files(s.state.BaseDir, s.sessionId, s.index, s.areas, s.bbs);
     for (auto _ : bench) {
         PickSubject picker;
-        picker.setEntries(subjectListEntries(files, s.state.Charset).value);
+        picker.setEntries(subjectListEntries(files, s.bbs.charset).value);
         benchmark::DoNotOptimize(&picker);
     }
     report(bench, s);
@@ -125,13 +128,13 @@ void BM_SubjectPickerFilled(benchmark::State& bench) {
 // search starts on the index as built, so it marks every message read.
 void searchNothing(benchmark::State& bench, bool unread) {
     Session& s = session(int(bench.range(0)));
-    const QString indexPath = indexFilePath(s.state.BaseDir, s.state.SessionId);
+    const QString indexPath = indexFilePath(s.state.BaseDir, s.sessionId);
     for (auto _ : bench) {
         bench.PauseTiming();
         test::writeFile(indexPath, s.indexBytes);
         ProgramState state = s.state;
         MessageIndex index = unread ? s.index : loadIndex(indexPath).value;
-        OpenSession files(state.BaseDir, state.SessionId, index, s.areas);
+        OpenSession files(state.BaseDir, s.sessionId, index, s.areas, s.bbs);
         if (!unread)
             (void)files.markRead(1, index.MessageCount);
         ReaderModel model(state, files);
@@ -139,7 +142,7 @@ void searchNothing(benchmark::State& bench, bool unread) {
             bench.SkipWithError("the reader did not open");
         bench.ResumeTiming();
         const SearchOutcome outcome =
-            searchMessages(model, state.Charset, QStringLiteral("ei löydy mistään"), true).outcome;
+            searchMessages(model, s.bbs.charset, QStringLiteral("ei löydy mistään"), true).outcome;
         if (outcome != SearchOutcome::NotFound || model.CurrentMessage != index.MessageCount)
             bench.SkipWithError("the search did not go through every message");
     }

@@ -78,24 +78,21 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
     (void)listSessions(baseDir);
     ProgramState state;
     state.BaseDir = baseDir;
-    state.SessionId = sessionId;
-    state.Charset = charset;
     state.User.name = FuzzUserName;
-    state.SystemFileName = systemFilePath(baseDir, sessionId);
-    state.BbsName = readBbsName(state.SystemFileName);
+    const QString systemFile = systemFilePath(baseDir, sessionId);
 
     const SessionIndexLoad session =
-        openSessionIndex(baseDir, sessionId, state.BbsName, charset, state.User.name);
+        openSessionIndex(baseDir, sessionId, readBbsName(systemFile), charset, state.User.name);
     if (session.failed)
         return;
-    const AreaListLoad areas = loadAreaList(state.SystemFileName, charset);
+    const AreaListLoad areas = loadAreaList(systemFile, charset);
     if (!areas.error.isEmpty())
         return;
-    state.BbsName = areas.bbsName;
-    const QString bbsName = state.BbsName;
+    const QString bbsName = areas.bbsName;
+    const SessionBbs bbs{bbsName, systemFile, charset, false};
 
     const bool fresh = session.rebuilt;
-    OpenSession open(baseDir, sessionId, session.index, areas.areas);
+    OpenSession open(baseDir, sessionId, session.index, areas.areas, bbs);
     const bool intact = readEveryMessage(state, open);
     require(
         intact || !fresh, "a freshly built index does not fit its message file",
@@ -108,9 +105,7 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
         openSessionIndex(baseDir, sessionId, bbsName, charset, FuzzUserName);
     if (again.failed)
         return;
-    state.SessionId = sessionId;
-    state.BbsName = bbsName;
-    OpenSession reopened(baseDir, sessionId, again.index, areas.areas);
+    OpenSession reopened(baseDir, sessionId, again.index, areas.areas, bbs);
     readEveryMessage(state, reopened);
 }
 

@@ -1,6 +1,11 @@
 #include "OpenSession.h"
 
+#include "Charsets.h"
+#include "InfoFile.h"
+#include "IniFile.h"
 #include "SessionFileNames.h"
+#include "SessionFiles.h"
+#include "SettingsNames.h"
 #include "platform/Files.h"
 #include "platform/Units.h"
 
@@ -8,13 +13,56 @@
 
 namespace palvex {
 
-OpenSession::OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas)
-    : m_baseDir(std::move(baseDir)), m_sessionId(std::move(sessionId)), m_index(std::move(index)),
+BbsSettings BbsSettings::read(const IniSnapshot& ini, const QString& bbs) {
+    namespace Names = SettingsNames;
+    const auto flag = [&](const Names::Key& key) { return parseInteger(ini.value(bbs, key)) != 0; };
+    BbsSettings s;
+    s.charsetCode = ini.value(bbs, Names::Charset);
+    s.lastRead = ini.value(bbs, Names::LastRead);
+    s.quoteInitials = flag(Names::QuoteInitials);
+    s.qwkReplies =
+        parseInteger(ini.value(bbs, Names::LastUsedMode)) != parseInteger(Names::LastUsedOmen);
+    // The packet's opening stores these as -1.
+    s.omenOnly = parseInteger(ini.value(bbs, Names::OmenUsed)) == -1 &&
+                 parseInteger(ini.value(bbs, Names::QwkUsed)) != -1;
+    s.fontName = ini.value(bbs, Names::FontName);
+    const double size = parseNumber(ini.value(bbs, Names::FontSize));
+    s.fontSize = size > 0 ? size : parseNumber(Names::FontSize.fallback);
+    s.fontItalic = flag(Names::FontItalic);
+    s.fontBold = flag(Names::FontBold);
+    s.foreColor = ini.value(bbs, Names::ForeColor);
+    s.backColor = ini.value(bbs, Names::BackColor);
+    return s;
+}
+
+OpenSession::OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas,
+                         SessionBbs bbs)
+    : OpenSession(baseDir, sessionId, std::move(index), std::move(areas), bbs,
+                  BbsSettings::read(settingsFile(baseDir).load(), bbs.bbsName)) {}
+
+OpenSession::OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas,
+                         SessionBbs bbs, BbsSettings settings)
+    : m_baseDir(std::move(baseDir)), m_sessionId(std::move(sessionId)), m_bbs(std::move(bbs)),
+      m_settings(std::move(settings)), m_replies(m_baseDir, m_sessionId), m_index(std::move(index)),
       m_areas() {
     setAreas(std::move(areas));
     // Resolved once: a read mark per message must not search the directory.
     m_messagePath = filePath(messageFileName(m_sessionId));
     m_indexPath = filePath(indexFileName(m_sessionId));
+    if (m_bbs.systemFilePath.isEmpty())
+        m_bbs.systemFilePath = palvex::systemFilePath(m_baseDir, m_sessionId);
+}
+
+QString OpenSession::shownBbsName() const {
+    return palvex::shownBbsName(m_bbs.charset, m_bbs.bbsName);
+}
+
+QByteArray OpenSession::infoLine(const QByteArray& key) const {
+    return palvex::infoLine(m_baseDir, m_sessionId, key);
+}
+
+bool OpenSession::hasInfoFile() const {
+    return fileExistsIn(m_baseDir, infoFileName(m_sessionId));
 }
 
 void OpenSession::setAreas(AreaList areas) {

@@ -2,6 +2,8 @@
 
 #include "AreaRecord.h"
 #include "MessageIndex.h"
+#include "ProgramState.h"
+#include "ReplyFiles.h"
 #include "platform/FileResult.h"
 
 #include <QFile>
@@ -10,6 +12,36 @@
 
 namespace palvex {
 
+class IniSnapshot;
+
+// Who the session being read comes from, fixed when it is opened.
+struct SessionBbs {
+    QString bbsName;        // as the packet spells it (Latin-1 bytes); names its settings section
+    QString systemFilePath; // SYSTEM<id>.BBS; empty: the one of the working directory
+    CharsetFlags charset;   // the BBS's set
+    bool qwkMode = false;   // opened from a QWK packet just now
+};
+
+// The values of the BBS's section of PALVEX.INI that the reader, the editor
+// and the outgoing list use, as the section stood when the session was
+// opened. The reader's font and colours are those it opens with; the quote
+// style follows the quote dialog while the session is read.
+struct BbsSettings {
+    QString charsetCode;        // CharSet: "7", "8", "9" or empty when never chosen
+    QString lastRead;           // LastRead, as stored; empty when never stored
+    bool quoteInitials = false; // Quote
+    bool qwkReplies = false;    // LastUsedMode other than OMEN: the replies go as QWK
+    bool omenOnly = false;      // OmenUsed and not QWKUsed: at most 100 replies
+    QString fontName;           // FontName
+    double fontSize = 0;        // FontSize, its default when none is stored
+    bool fontItalic = false;    // FontItalic
+    bool fontBold = false;      // FontBold
+    QString foreColor;          // ForeColor, as stored
+    QString backColor;          // BackColor, as stored
+
+    static BbsSettings read(const IniSnapshot& settings, const QString& bbsName);
+};
+
 // The files of the session being read, held once for every window that
 // works on it: the reader, the editor, the outgoing-message list and the
 // packing share this object by reference. Its message index is the only
@@ -17,11 +49,18 @@ namespace palvex {
 // one writes back a stale record. It is created by the command that starts
 // reading and lives while the reader window is open.
 //
-// The current session's id, BBS name, format and character set stay in
-// ProgramState; this object holds what is read from and written to disk.
+// It is the one owner of the session being read: its id, its BBS's name,
+// character set and format, its reply files, its information lines and its
+// settings are held here and nowhere in the program-wide state, so a command
+// on another session cannot change what the reader works on.
 class OpenSession {
 public:
-    OpenSession(QString baseDir, QString sessionId, MessageIndex index = {}, AreaList areas = {});
+    // The BBS's settings are read once from PALVEX.INI of baseDir.
+    OpenSession(QString baseDir, QString sessionId, MessageIndex index = {}, AreaList areas = {},
+                SessionBbs bbs = {});
+    // With the settings the opening has read already.
+    OpenSession(QString baseDir, QString sessionId, MessageIndex index, AreaList areas,
+                SessionBbs bbs, BbsSettings settings);
     OpenSession(const OpenSession&) = delete;
     OpenSession& operator=(const OpenSession&) = delete;
     ~OpenSession();
@@ -33,6 +72,25 @@ public:
     QString filePath(const QString& name) const;
     const QString& messageFilePath() const { return m_messagePath; }
     const QString& indexFilePath() const { return m_indexPath; }
+
+    // The BBS's name as stored (the packet's bytes, one Latin-1 character
+    // each) and as the windows show it.
+    const QString& bbsName() const { return m_bbs.bbsName; }
+    QString shownBbsName() const;
+    const QString& systemFilePath() const { return m_bbs.systemFilePath; }
+    const CharsetFlags& charset() const { return m_bbs.charset; }
+    // True when the session was opened from a QWK packet just now; a
+    // session picked from the list is read as it stands.
+    bool qwkMode() const { return m_bbs.qwkMode; }
+    // The session's reply header and texts, one object for every window.
+    const ReplyFiles& replyFiles() const { return m_replies; }
+    // The first line of INFO<id>.BBS containing key (palvex::infoLine), in
+    // the BBS's set; hasInfoFile tells whether the file is there at all.
+    QByteArray infoLine(const QByteArray& key) const;
+    bool hasInfoFile() const;
+    const BbsSettings& settings() const { return m_settings; }
+    // The quote dialog has stored a new quote style.
+    void setQuoteInitials(bool on) { m_settings.quoteInitials = on; }
 
     const MessageIndex& index() const { return m_index; }
     int messageCount() const { return m_index.MessageCount; }
@@ -81,6 +139,9 @@ private:
     QString m_sessionId;
     QString m_messagePath;
     QString m_indexPath;
+    SessionBbs m_bbs;
+    BbsSettings m_settings;
+    ReplyFiles m_replies;
     MessageIndex m_index;
     AreaList m_areas;
     QHash<int, qsizetype> m_areaByNumber; // number -> first row of m_areas with it

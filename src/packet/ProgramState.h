@@ -21,14 +21,9 @@ struct ProgramState {
     UserSettings User;   // the loaded [USER] values
     int AutoArchive = 0; // [USER] autoark
 
-    // The current session; empty SessionId when none is selected. Its
-    // files (index, message file, areas) are held by the OpenSession of
-    // the command that reads it.
-    QString SessionId;
-    QString BbsName;
-    QString SystemFileName;
-    bool QwkMode = false;
-    CharsetFlags Charset;
+    // The session being read is no part of this state: its OpenSession
+    // holds it, and a command on a chosen session carries a SessionChoice.
+
     // The set of imported and exported files (7, 8 or 9; 0 before the
     // first choice, converting nothing).
     int FileCharset = 0;
@@ -37,15 +32,6 @@ struct ProgramState {
     // The alias typed last (at most 20 characters), proposed the next time
     // for the rest of the run.
     QString AliasName;
-
-    // The one place where the current session ends.
-    void clearSession() {
-        SessionId.clear();
-        BbsName.clear();
-        SystemFileName.clear();
-        QwkMode = false;
-        Charset = CharsetFlags();
-    }
 };
 
 } // namespace palvex

@@ -12,6 +12,14 @@ struct SessionEntry {
     QString sessionId;      // the two characters in front of its first "."
 };
 
+// The session the user chose for one command. The command carries these
+// values itself: they are no part of the program-wide state.
+struct SessionChoice {
+    QString sessionId;
+    QString bbsName;        // Latin-1 bytes, as in SessionEntry
+    QString systemFilePath; // the SYSTEM file in the working directory
+};
+
 // Every file of baseDir matching SystemFilePattern in any letter case, in the
 // stable directory order of findFiles.
 QList<SessionEntry> listSessions(const QString& baseDir);

@@ -3,7 +3,6 @@
 #include "AnsiScreen.h"
 
 #include "packet/Charsets.h"
-#include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
 #include "packet/SessionFileNames.h"
@@ -51,13 +50,11 @@ void ReaderModel::notify(ReaderNotice::Kind kind, const QString& text, const QSt
 QString ReaderModel::caption() const {
     // The name is kept as the packet spells it (it names the BBS's section);
     // the caption shows it in the display set.
-    const QString bbs = bbsTextToDisplay(m_state.Charset, m_state.BbsName.toLatin1());
-    const QString& baseDir = m_session.baseDir();
-    const QString& id = m_session.sessionId();
-    if (!fileExistsIn(baseDir, infoFileName(id)))
+    const QString bbs = bbsTextToDisplay(m_session.charset(), m_session.bbsName().toLatin1());
+    if (!m_session.hasInfoFile())
         return bbs;
     const auto line = [&](const char* key) {
-        return QString::fromLatin1(fromBbsCharset(m_state.Charset, infoLine(baseDir, id, key)));
+        return QString::fromLatin1(fromBbsCharset(m_session.charset(), m_session.infoLine(key)));
     };
     const QString sysop = line("SYSOP");
     const QString origin = line("ORIGIN");
@@ -74,13 +71,6 @@ bool ReaderModel::open() {
 }
 
 bool ReaderModel::openSession() {
-    return openSession(settingsFile(m_session.baseDir()).load());
-}
-
-bool ReaderModel::openSession(const IniSnapshot& ini) {
-    namespace Names = SettingsNames;
-    const QString bbs = m_state.BbsName;
-
     const FileResult opened = m_session.openMessageFile();
     if (!opened.ok()) {
         notify(ReaderNotice::Kind::Plain, opened.error);
@@ -93,15 +83,15 @@ bool ReaderModel::openSession(const IniSnapshot& ini) {
         return false;
     }
 
-    const QString lastRead = ini.value(bbs, Names::LastRead);
+    const BbsSettings& settings = m_session.settings();
     CurrentMessage = 1;
-    if (!lastRead.trimmed().isEmpty())
-        CurrentMessage = int(std::clamp<qint64>(parseInteger(lastRead), 1, messageCount()));
+    if (!settings.lastRead.trimmed().isEmpty())
+        CurrentMessage =
+            int(std::clamp<qint64>(parseInteger(settings.lastRead), 1, messageCount()));
 
     m_messageIds = readMessageIds(m_session.baseDir(), m_session.sessionId());
-    QuoteInitials = parseInteger(ini.value(bbs, Names::QuoteInitials)) != 0;
-    const QString mode = ini.value(bbs, Names::LastUsedMode);
-    QwkFormat = parseInteger(mode) != parseInteger(Names::LastUsedOmen);
+    QuoteInitials = settings.quoteInitials;
+    QwkFormat = settings.qwkReplies;
     return true;
 }
 
@@ -167,7 +157,7 @@ std::optional<QByteArray> ReaderModel::quotableText(int n) {
 
 bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
     return readMessage(n, std::numeric_limits<qint64>::max(), [&](const QByteArray& block) {
-        const QByteArray shown = fromBbsCharset(m_state.Charset, block);
+        const QByteArray shown = fromBbsCharset(m_session.charset(), block);
         return out.write(shown) == shown.size();
     });
 }
@@ -205,7 +195,7 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
         return {};
     }
     const QByteArray& stored = *read;
-    const QByteArray converted = fromBbsCharset(m_state.Charset, stored);
+    const QByteArray converted = fromBbsCharset(m_session.charset(), stored);
     QByteArray text = converted;
     shown.MessagePosition = index().position(n);
     shown.FixedFormat = m_messageIds.value(shown.MessagePosition).fixedFormat;
@@ -217,7 +207,7 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
     // Shown from the stored bytes, whose PC graphics the display set cannot
     // tell from letters; a text changed by the MIME decoding shows as decoded.
     const bool asStored = text == converted;
-    shown.BodyText = asStored ? bbsTextToDisplay(m_state.Charset, messageBody(stored))
+    shown.BodyText = asStored ? bbsTextToDisplay(m_session.charset(), messageBody(stored))
                               : QString::fromLatin1(shown.MessageBody);
     static_cast<MessageHeader&>(shown) = parseHeader(messageHeader(text));
     // The header lines likewise; the conversions keep every byte's place, so
@@ -225,7 +215,7 @@ ReaderModel::LoadOutcome ReaderModel::load(int n) {
     const MessageHeader storedHeader =
         asStored ? parseHeader(messageHeader(stored)) : static_cast<MessageHeader>(shown);
     const auto display = [&](const QByteArray& storedLine, const QByteArray& shownLine) {
-        return asStored ? bbsTextToDisplay(m_state.Charset, storedLine)
+        return asStored ? bbsTextToDisplay(m_session.charset(), storedLine)
                         : QString::fromLatin1(shownLine);
     };
     shown.HeaderText = display(storedHeader.HeaderLine, shown.HeaderLine);
@@ -290,7 +280,7 @@ void ReaderModel::next() {
         return;
     if (CurrentMessage == messageCount()) {
         m_autoBrowse = false;
-        notify(ReaderNotice::Kind::Information, LastMessageText, m_state.BbsName);
+        notify(ReaderNotice::Kind::Information, LastMessageText, m_session.bbsName());
     }
 }
 
@@ -413,7 +403,7 @@ void ReaderModel::moveTo(int r, const QString& none) {
     if (r)
         loadMessage(r);
     else
-        notify(ReaderNotice::Kind::Information, none, m_state.BbsName);
+        notify(ReaderNotice::Kind::Information, none, m_session.bbsName());
 }
 
 void ReaderModel::nextInThread() {
@@ -523,13 +513,12 @@ bool ReaderModel::clockTick(const QDateTime& now) {
 }
 
 void ReaderModel::close() {
-    if (!m_state.BbsName.isEmpty() && isOpen()) {
+    if (!m_session.bbsName().isEmpty() && isOpen()) {
         IniFile ini = settingsFile(m_session.baseDir());
-        if (!ini.write(m_state.BbsName, SettingsNames::LastRead.name,
+        if (!ini.write(m_session.bbsName(), SettingsNames::LastRead.name,
                        numberText(qint64(CurrentMessage))))
             notify(ReaderNotice::Kind::Warning, cannotWriteText(ini.path()) + PlaceNotStoredText);
     }
-    m_state.clearSession();
     m_session.close();
     m_autoBrowse = false;
 }

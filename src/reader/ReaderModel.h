@@ -20,7 +20,6 @@
 
 namespace palvex {
 
-class IniSnapshot;
 struct ProgramState;
 
 // A box the reader's window shows for the reader, in the order the reader
@@ -74,11 +73,10 @@ public:
     QString caption() const;
 
     // Opens the message file and takes the first message from lastread and
-    // the session's reading settings; loads nothing yet. A failure waits as
-    // a plain notice and false is returned; the reader then holds no message.
+    // the session's reading settings (the OpenSession's); loads nothing yet.
+    // A failure waits as a plain notice and false is returned; the reader
+    // then holds no message.
     bool openSession();
-    // The same with the settings the reader's opening has read already.
-    bool openSession(const IniSnapshot& settings);
     // openSession, then the first message is loaded.
     bool open();
     bool isOpen() const { return m_session.messageFileOpen() && !m_ended; }
@@ -169,8 +167,8 @@ public:
 
     // Writes LastRead (while the BBS name is set and the session was opened;
     // a reader that never opened keeps the stored place; a failed write
-    // waits as a notice), clears the current session and closes the session's message
-    // file and area table.
+    // waits as a notice) and closes the session's message file and area
+    // table.
     void close();
 
     int CurrentMessage = 1;

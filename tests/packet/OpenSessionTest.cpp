@@ -1,6 +1,7 @@
 #include "packet/OpenSession.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
+#include "packet/IniFile.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
@@ -152,4 +153,75 @@ TEST(OpenSessionAreas, AreasAreFoundByNumberInTheThousandsAndTheFirstOfTwinsWins
     ASSERT_NE(session.area(7), nullptr);
     session.close();
     EXPECT_EQ(session.area(7), nullptr);
+}
+
+// Besides its files the session holds its BBS as the opening gave it, and
+// the BBS's section of PALVEX.INI as it stood then: a change of the file
+// while the session is read does not reach the reader, the editor or the
+// outgoing list halfway.
+TEST_F(OpenSessionFixture, HoldsItsBbsAndTheBbsSettingsAsTheOpeningFoundThem) {
+    const QByteArray pcName = "Kellarin \x8E\x84nilinja"; // as the packet spells it
+    const QString ini = QDir(dir.path()).filePath("PALVEX.INI");
+    writeFile(ini, "[" + pcName +
+                       "]\r\nCharSet=8\r\nLastRead= 2\r\nQuote=-1\r\nLastUsedMode= 0\r\n"
+                       "OmenUsed=-1\r\nQWKUsed= 0\r\nFontName=Courier\r\nFontSize=12.75\r\n"
+                       "FontItalic=-1\r\nFontBold= 0\r\nForeColor=255\r\n");
+    writeFile(QDir(dir.path()).filePath("INFO01.BBS"), "SYSOP: Kalle\r\nORIGIN: Kellari \x8E\r\n");
+    OpenSession session(
+        dir.path(), "01", index, areas,
+        SessionBbs{QString::fromLatin1(pcName), QString(), CharsetFlags{false, true, false}, true});
+
+    EXPECT_EQ(session.bbsName(), QString::fromLatin1(pcName));
+    EXPECT_EQ(session.shownBbsName(), QString::fromUtf8("Kellarin Äänilinja"));
+    EXPECT_EQ(session.systemFilePath(), QDir(dir.path()).filePath("SYSTEM01.BBS"));
+    EXPECT_TRUE(session.charset().set8);
+    EXPECT_TRUE(session.qwkMode());
+    EXPECT_TRUE(session.hasInfoFile());
+    EXPECT_EQ(session.infoLine("origin"), QByteArray("ORIGIN: Kellari \x8E"));
+    EXPECT_EQ(session.replyFiles().headerPath(), QDir(dir.path()).filePath("HEADER01.BBS"));
+
+    const BbsSettings& read = session.settings();
+    EXPECT_EQ(read.charsetCode, "8");
+    EXPECT_EQ(read.lastRead, "2");
+    EXPECT_TRUE(read.quoteInitials);
+    EXPECT_TRUE(read.qwkReplies);
+    EXPECT_TRUE(read.omenOnly);
+    EXPECT_EQ(read.fontName, "Courier");
+    EXPECT_DOUBLE_EQ(read.fontSize, 12.75);
+    EXPECT_TRUE(read.fontItalic);
+    EXPECT_FALSE(read.fontBold);
+    EXPECT_EQ(read.foreColor, "255");
+    EXPECT_EQ(read.backColor, "0");
+
+    writeFile(ini, "[" + pcName + "]\r\nCharSet=9\r\nLastRead= 5\r\nQuote= 0\r\n");
+    EXPECT_EQ(session.settings().charsetCode, "8");
+    EXPECT_EQ(session.settings().lastRead, "2");
+    EXPECT_TRUE(session.settings().quoteInitials);
+    // The quote dialog has stored a new style: the session follows it.
+    session.setQuoteInitials(false);
+    EXPECT_FALSE(session.settings().quoteInitials);
+}
+
+TEST(BbsSettings, TheOmenLimitTheReplyFormAndTheFontSizeFromWhatIsStored) {
+    const struct {
+        const char* section;
+        bool omenOnly;
+        bool qwkReplies;
+        double fontSize;
+    } cases[] = {
+        {"", false, false, 9.75}, // nothing stored: OMEN replies without a limit
+        {"OmenUsed=-1\r\n", true, false, 9.75},
+        {"OmenUsed=-1\r\nQWKUsed=-1\r\nLastUsedMode= 0\r\n", false, true, 9.75},
+        {"OmenUsed= 1\r\nLastUsedMode=-1\r\nFontSize=0\r\n", false, false, 9.75},
+        {"QWKUsed=-1\r\nFontSize=13,5\r\n", false, false, 13},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        writeFile(QDir(dir.path()).filePath("PALVEX.INI"),
+                  QByteArray("[Toinen]\r\nOmenUsed=-1\r\n[Kotiboksi]\r\n") + c.section);
+        const BbsSettings read = BbsSettings::read(settingsFile(dir.path()).load(), "Kotiboksi");
+        EXPECT_EQ(read.omenOnly, c.omenOnly) << c.section;
+        EXPECT_EQ(read.qwkReplies, c.qwkReplies) << c.section;
+        EXPECT_DOUBLE_EQ(read.fontSize, c.fontSize) << c.section;
+    }
 }

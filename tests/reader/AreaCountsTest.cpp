@@ -57,7 +57,7 @@ TEST(AreaCountsTest, CountsNewAndAllMessagesOfEachAreaForThePicker) {
                            "1017 DOVE-Net General (1/2)"}));
 
     // Indexed before the table was kept: the headers tell the numbers.
-    ASSERT_TRUE(QFile::remove(session.filePath(areaNumbersFileName(s.state.SessionId))));
+    ASSERT_TRUE(QFile::remove(session.filePath(areaNumbersFileName(s.sessionId))));
     EXPECT_EQ(sessionAreaNumbers(session), fromTable);
 }
 

@@ -442,8 +442,8 @@ TEST_F(ReaderModelTest, ClosingStoresThePositionOnce) {
     model->next();
     model->close();
     EXPECT_TRUE(readFile(session.ini().path()).contains("LastRead= 4\r\n"));
-    EXPECT_TRUE(session.state.SessionId.isEmpty());
-    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_FALSE(session.shared().messageFileOpen());
+    EXPECT_TRUE(session.shared().areas().isEmpty());
     EXPECT_FALSE(model->isOpen());
 }
 
@@ -591,7 +591,7 @@ TEST_F(ReaderModelTest, APlaceThatCannotBeStoredIsReported) {
               QString::fromUtf8("Tiedostoa PALVEX.INI ei voitu kirjoittaa. Lukukohtaa ei "
                                 "tallennettu."));
     EXPECT_EQ(told[0].kind, ReaderNotice::Kind::Warning);
-    EXPECT_TRUE(session.state.SessionId.isEmpty());
+    EXPECT_FALSE(session.shared().messageFileOpen());
     EXPECT_FALSE(model->isOpen());
     EXPECT_TRUE(session.shared().areas().isEmpty());
 }
@@ -625,7 +625,7 @@ TEST_F(ReaderModelTest, ALongMessageThatDoesNotFitOnTheDiskIsNotOpenedInWrite) {
 TEST_F(ReaderModelTest, AMessageMarkedFixedInTheSessionsIdsLoadsSo) {
     session.write(sixMessages());
     const qint64 third = session.index.position(3);
-    writeFile(QDir(session.dir.path()).filePath(messageIdsFileName(session.state.SessionId)),
+    writeFile(QDir(session.dir.path()).filePath(messageIdsFileName(session.sessionId)),
               encodeMessageIdsLine(third, {"<3@bbs>", "", true}) +
                   encodeMessageIdsLine(session.index.position(1), {"<1@bbs>", "", false}));
     model = std::make_unique<ReaderModel>(session.state, session.shared());

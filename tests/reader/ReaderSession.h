@@ -20,10 +20,14 @@
 namespace palvex::test {
 
 // A session written by the packet builder into a temporary working
-// directory, with its index built and the program state of a started session.
+// directory, with its index built, the program state and the values the
+// session command hands to the session's OpenSession.
 struct ReaderSession {
     QTemporaryDir dir;
     ProgramState state;
+    QString sessionId;
+    QString bbsName; // as the packet spells it
+    CharsetFlags charset;
     // The index and areas as loaded; a test may damage the index before the
     // shared session is first asked for.
     MessageIndex index;
@@ -35,29 +39,30 @@ struct ReaderSession {
     }
     // The session whose files stand in the directory already (a converted
     // QWK packet), started as the session command starts it.
-    void start(const QString& sessionId, const QString& bbsName, int charset,
+    void start(const QString& id, const QString& bbs, int set,
                const QString& userName = QStringLiteral("Åke Testaaja")) {
         state.BaseDir = dir.path();
-        state.SessionId = sessionId;
-        state.BbsName = bbsName;
+        sessionId = id;
+        bbsName = bbs;
         state.User.name = userName;
-        state.Charset = charsetFlagsFromCode(QString::number(charset));
-        areas = loadAreaList(systemFilePath(dir.path(), sessionId), state.Charset).areas;
-        const FileResult built =
-            buildIndex(messageFilePath(dir.path(), sessionId), indexPath(), state.Charset, userName,
-                       {}, dir.filePath(areaNumbersFileName(sessionId)));
+        charset = charsetFlagsFromCode(QString::number(set));
+        areas = loadAreaList(systemFilePath(dir.path(), id), charset).areas;
+        const FileResult built = buildIndex(messageFilePath(dir.path(), id), indexPath(), charset,
+                                            userName, {}, dir.filePath(areaNumbersFileName(id)));
         ASSERT_TRUE(built.ok()) << built.error.toStdString();
         index = loadIndex(indexPath()).value;
         m_shared.reset();
     }
     // The open session as the session command hands it to the reader and
-    // the windows that write; made from index and areas on the first call.
+    // the windows that write; made from index, areas and the BBS's values on
+    // the first call, its settings read from PALVEX.INI then.
     OpenSession& shared() {
         if (!m_shared)
-            m_shared = std::make_unique<OpenSession>(dir.path(), state.SessionId, index, areas);
+            m_shared = std::make_unique<OpenSession>(dir.path(), sessionId, index, areas,
+                                                     SessionBbs{bbsName, QString(), charset});
         return *m_shared;
     }
-    QString indexPath() const { return indexFilePath(dir.path(), state.SessionId); }
+    QString indexPath() const { return indexFilePath(dir.path(), sessionId); }
     IniFile ini() const { return settingsFile(dir.path()); }
     // The status byte of record r as the index file on disk holds it.
     quint8 statusOnDisk(int r) const { return loadIndex(indexPath()).value.status(r); }

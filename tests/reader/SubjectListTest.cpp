@@ -30,7 +30,7 @@ TEST(SubjectListTest, EntriesOfEverySetShowTheScandinavianLetters) {
         OmenPacket p = sixMessages(charset);
         p.message(17, 1, "Väinö Öhman", "Åke [x]", "Subj: Äänikortti {ö}", "teksti");
         s.write(p);
-        const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.state.Charset);
+        const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.charset);
         ASSERT_TRUE(entries.ok()) << charset;
         ASSERT_EQ(entries.value.size(), 7) << charset;
         EXPECT_EQ(entries.value[0], "Matti => Kaikki  Subj: Yksi") << charset;
@@ -54,7 +54,7 @@ TEST(SubjectListTest, AMessageWithoutHeaderEndHasAnEmptyEntryAndTheNextKeepsItsO
     QByteArray bytes = readFile(path);
     bytes.replace(bytes.indexOf('\x02'), 1, " ");
     writeFile(path, bytes);
-    const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.state.Charset);
+    const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.charset);
     ASSERT_TRUE(entries.ok());
     EXPECT_EQ(entries.value, QStringList({QString(), "Liisa => Matti  Subj: Kaksi"}));
 }
@@ -63,7 +63,7 @@ TEST(SubjectListTest, AMissingMessageFileIsTold) {
     ReaderSession s;
     s.write(sixMessages());
     QFile::remove(messageFilePath(s.dir.path(), "01"));
-    const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.state.Charset);
+    const FileValue<QStringList> entries = subjectListEntries(s.shared(), s.charset);
     EXPECT_EQ(entries.error, "Viestitiedostoa NEWMSG01.TXT ei voi lukea.");
     EXPECT_TRUE(entries.value.isEmpty());
 }

@@ -27,7 +27,7 @@ struct TextSearchTest : ::testing::Test {
         ASSERT_TRUE(model->open());
     }
     SearchOutcome search(const QString& text, bool forward) {
-        const SearchResult result = searchMessages(*model, session.state.Charset, text, forward);
+        const SearchResult result = searchMessages(*model, session.charset, text, forward);
         EXPECT_EQ(result.markFailure, "");
         return result.outcome;
     }
@@ -214,7 +214,7 @@ TEST_F(TextSearchTest, MarksThatCannotBeWrittenAreToldOnceAndTheSearchGoesOn) {
     writeFile(session.indexPath(), readFile(session.indexPath()).left(IndexRecordSize));
     for (bool forward : {true, false}) {
         const SearchResult result =
-            searchMessages(*model, session.state.Charset,
+            searchMessages(*model, session.charset,
                            QString::fromUtf8(forward ? "viimeinen" : "ei missään"), forward);
         EXPECT_EQ(result.outcome, forward ? SearchOutcome::Found : SearchOutcome::NotFound);
         EXPECT_EQ(model->CurrentMessage, forward ? 7 : 1);

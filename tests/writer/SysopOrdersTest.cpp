@@ -36,7 +36,7 @@ TEST(SysopOrders, SubjectAndConfirmationTexts) {
 TEST(SysopOrders, AnOrderIsStoredAndTheMessageMarked) {
     ReaderSession s;
     s.write(sixMessages());
-    const ReplyFiles replies(s.state.BaseDir, s.state.SessionId);
+    const ReplyFiles replies(s.state.BaseDir, s.sessionId);
     const ReplyRecord message = replyRecord(ReplyRecord::PublicMessage, 1, 0, "Kaikki", "Eka");
     writeFile(replies.headerPath(), encodeReplyHeader({message, std::nullopt, message}));
 
@@ -63,7 +63,7 @@ TEST(SysopOrders, AnOrderIsStoredAndTheMessageMarked) {
 TEST(SysopOrders, TheHeaderFileIsCreatedAndUnfittingOrdersRefused) {
     ReaderSession s;
     s.write(sixMessages());
-    const ReplyFiles replies(s.state.BaseDir, s.state.SessionId);
+    const ReplyFiles replies(s.state.BaseDir, s.sessionId);
     const OrderOutcome refused =
         giveOrder(replies, s.shared(), 1, moveOrder(1, 70000, 11, "M", "x"));
     EXPECT_FALSE(refused.stored.ok());

@@ -151,9 +151,9 @@ void Mainform::buildMenus() {
            {"arkkopioi", "&Kopioi istunto arkistoon", "",
             [this] {
                 // The archiving creates "ARKISTO" when it is missing.
-                if (m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
-                    archiveSessionAsking(m_state.BaseDir, m_state.SessionId, m_desktop);
-                m_state.clearSession();
+                if (const auto chosen =
+                        m_sessions->chooseSession(QStringLiteral("Valitse istunto")))
+                    archiveSessionAsking(m_state.BaseDir, chosen->sessionId, m_desktop);
                 show();
             }},
            {"", "<"},
@@ -181,8 +181,9 @@ void Mainform::buildMenus() {
     menuBar()->installEventFilter(this);
     auto helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(helpKey, &QShortcut::activated, this, [this] { showHelp(m_desktop); });
-    // While the reader is open its session stays current: the commands that
-    // would change the session files wait until it closes.
+    // While the reader is open the commands that would change the session
+    // files wait until it closes; what the reader works on is its
+    // OpenSession's either way.
     connect(m_sessions, &SessionCommands::readerOpenChanged, this, [this](bool open) {
         // The archive commands pick a session of their own, and a restore
         // would replace the files the reader has open.

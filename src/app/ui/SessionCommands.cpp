@@ -68,13 +68,14 @@ bool SessionCommands::readerOpen() const {
     return !m_reader.isNull();
 }
 
-bool SessionCommands::pickSession(const QString& prompt, const QString& missingMessage,
-                                  const QString& editText) {
+std::optional<SessionChoice> SessionCommands::pickSession(const QString& prompt,
+                                                          const QString& missingMessage,
+                                                          const QString& editText) {
     m_sessions = listSessions(m_state.BaseDir);
     if (m_sessions.isEmpty()) {
         m_desktop.messageBox(missingMessage, MsgIcon::Stop, MsgButtons::Ok);
         m_main.show();
-        return false;
+        return std::nullopt;
     }
     if (!m_picker)
         m_picker = new Sessions(&m_main);
@@ -87,37 +88,38 @@ bool SessionCommands::pickSession(const QString& prompt, const QString& missingM
     const QList<SessionEntry> sessions = m_sessions;
     m_sessions.clear();
     if (chosen < 0 || chosen >= sessions.size())
-        return false;
-    m_state.SessionId = sessions[chosen].sessionId;
-    m_state.BbsName = sessions[chosen].bbsName;
-    m_state.SystemFileName = QDir(m_state.BaseDir).filePath(sessions[chosen].systemFileName);
-    return true;
+        return std::nullopt;
+    const SessionEntry& entry = sessions[chosen];
+    return SessionChoice{entry.sessionId, entry.bbsName,
+                         QDir(m_state.BaseDir).filePath(entry.systemFileName)};
 }
 
-bool SessionCommands::chooseSession(const QString& prompt) {
+std::optional<SessionChoice> SessionCommands::chooseSession(const QString& prompt) {
     return pickSession(prompt, NoSessionToRead);
+}
+
+SessionChoice SessionCommands::unpackedSession(const QString& sessionId) const {
+    const QString system = systemFilePath(m_state.BaseDir, sessionId);
+    return SessionChoice{sessionId, readBbsName(system), system};
 }
 
 void SessionCommands::deleteSession() {
     if (readerOpen())
         return;
     const QString base = m_state.BaseDir;
-    if (!pickSession(QStringLiteral("Tuhoa istunto"), NoSessionToDelete, QString())) {
-        m_state.clearSession();
+    const std::optional<SessionChoice> chosen =
+        pickSession(QStringLiteral("Tuhoa istunto"), NoSessionToDelete, QString());
+    if (!chosen)
         return;
-    }
-    const QString id = m_state.SessionId;
-    const QString question = deletionQuestion(base, id, m_state.BbsName);
+    const QString& id = chosen->sessionId;
+    const QString question = deletionQuestion(base, id, chosen->bbsName);
     if (!question.isEmpty() &&
         m_desktop.messageBox(question, MsgIcon::Question, MsgButtons::OkCancel,
-                             DeletionQuestionTitle) != MsgAnswer::Ok) {
-        m_state.clearSession();
+                             DeletionQuestionTitle) != MsgAnswer::Ok)
         return;
-    }
-    const FileResult deleted = removeSession(base, m_state.User.downloadDir, id, m_state.BbsName);
+    const FileResult deleted = removeSession(base, m_state.User.downloadDir, id, chosen->bbsName);
     if (!deleted.ok())
         m_desktop.messageBox(deleted.error, MsgIcon::Exclamation);
-    m_state.clearSession();
 }
 
 void SessionCommands::readMessages() {
@@ -127,59 +129,60 @@ void SessionCommands::readMessages() {
         return;
     }
     m_main.reloadUserSettings();
-    if (!pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead)) {
-        m_state.clearSession();
+    const std::optional<SessionChoice> chosen =
+        pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead);
+    if (!chosen) {
         m_main.show();
         return;
     }
-    startReading(false);
+    startReading(*chosen, false);
 }
 
-void SessionCommands::askCharset() {
-    Skandit dialog(m_state.Charset, m_state.BbsName, m_desktop, &m_main);
+CharsetFlags SessionCommands::askCharset(const CharsetFlags& shown, const QString& bbsName) {
+    Skandit dialog(shown, bbsName, m_desktop, &m_main);
     dialog.exec();
-    m_state.Charset = dialog.flags();
-    const QString code = charsetCode(m_state.Charset);
+    const CharsetFlags flags = dialog.flags();
+    const QString code = charsetCode(flags);
     // The set holds for this reading; without it stored, the next reading asks again.
     if (!code.isEmpty() &&
-        !settingsFile(m_state.BaseDir).write(m_state.BbsName, SettingsNames::Charset, code))
+        !settingsFile(m_state.BaseDir).write(bbsName, SettingsNames::Charset, code))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
+    return flags;
 }
 
 void SessionCommands::chooseCharset() {
     m_main.reloadUserSettings();
-    if (!pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead)) {
-        m_state.clearSession();
+    const std::optional<SessionChoice> chosen =
+        pickSession(QStringLiteral("Valitse istunto"), NoSessionToRead);
+    if (!chosen)
         return;
-    }
-    askCharset();
-    m_state.clearSession();
+    // Skandit starts with no set marked; the one chosen replaces the stored one.
+    (void)askCharset(CharsetFlags(), chosen->bbsName);
     m_main.show();
 }
 
-void SessionCommands::startReading(bool fromPacket) {
+void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
     const QString base = m_state.BaseDir;
-    if (fromPacket) {
-        m_state.SystemFileName = systemFilePath(base, m_state.SessionId);
-        if (m_state.BbsName.isEmpty())
-            m_state.BbsName = readBbsName(m_state.SystemFileName);
-    }
-    if (!fileExists(m_state.SystemFileName)) {
+    const QString& id = chosen.sessionId;
+    if (!fileExists(chosen.systemFilePath)) {
         m_desktop.messageBox(QStringLiteral("Istunnon tiedostoa ") +
-                                 QFileInfo(m_state.SystemFileName).fileName() +
+                                 QFileInfo(chosen.systemFilePath).fileName() +
                                  QStringLiteral(" ei löytynyt. Viestejä ei voi lukea."),
                              MsgIcon::Stop);
-        m_state.clearSession();
         return;
     }
 
-    const QString stored = settingsFile(base).read(m_state.BbsName, SettingsNames::Charset);
-    if (stored.isEmpty()) {
-        askCharset();
+    // The BBS's section is read once for the whole reading.
+    const IniSnapshot ini = settingsFile(base).load();
+    BbsSettings settings = BbsSettings::read(ini, chosen.bbsName);
+    CharsetFlags charset;
+    if (settings.charsetCode.isEmpty()) {
+        charset = askCharset(charset, chosen.bbsName);
+        settings.charsetCode = charsetCode(charset);
     } else {
-        const CharsetFlags flags = charsetFlagsFromCode(stored);
+        const CharsetFlags flags = charsetFlagsFromCode(settings.charsetCode);
         if (!charsetCode(flags).isEmpty())
-            m_state.Charset = flags;
+            charset = flags;
     }
 
     SessionIndexLoad session;
@@ -188,8 +191,8 @@ void SessionCommands::startReading(bool fromPacket) {
         // The progress window appears only for a build that takes a while.
         PctBar progress(&m_main);
         ProgressPacing pacing;
-        session = openSessionIndex(base, m_state.SessionId, m_state.BbsName, m_state.Charset,
-                                   m_state.User.name, [&](int percent) {
+        session = openSessionIndex(base, id, chosen.bbsName, charset, m_state.User.name,
+                                   [&](int percent) {
                                        if (!pacing.due(progress.isVisible()))
                                            return;
                                        progress.show();
@@ -198,33 +201,35 @@ void SessionCommands::startReading(bool fromPacket) {
     }
     for (const QString& message : session.messages)
         m_desktop.messageBox(message, MsgIcon::Exclamation);
-    if (session.failed) {
-        m_state.clearSession();
+    if (session.failed)
         return;
-    }
 
-    const AreaListLoad areas = loadAreaList(m_state.SystemFileName, m_state.Charset);
+    const AreaListLoad areas = loadAreaList(chosen.systemFilePath, charset);
     if (!areas.error.isEmpty()) {
         m_desktop.messageBox(areas.error, MsgIcon::Stop);
-        m_state.clearSession();
         return;
     }
-    m_state.BbsName = areas.bbsName;
+    // The name as the area table spells it names the section from here on.
+    if (areas.bbsName != chosen.bbsName) {
+        const QString code = settings.charsetCode;
+        settings = BbsSettings::read(ini, areas.bbsName);
+        settings.charsetCode = code;
+    }
 
-    m_session = std::make_unique<OpenSession>(base, m_state.SessionId, session.index, areas.areas);
+    m_session = std::make_unique<OpenSession>(
+        base, id, session.index, areas.areas,
+        SessionBbs{areas.bbsName, chosen.systemFilePath, charset, qwkMode}, std::move(settings));
     Readmsg* reader = openReader(m_state, m_desktop, *m_session, &m_main);
     m_reader = reader;
     if (!m_reader) {
         m_session.reset();
-        m_state.clearSession();
         return;
     }
     attachDeskAccessories(*reader, m_desktop, &m_main);
     reader->setAboutWindow([this] { m_main.showAbout(); });
-    // The session stays current while the reader is open.
+    // The session stays open while the reader is.
     connect(m_reader, &QObject::destroyed, this, [this] {
         m_session.reset();
-        m_state.clearSession();
         emit readerOpenChanged(false);
     });
     emit readerOpenChanged(true);
@@ -262,7 +267,6 @@ bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDi
 void SessionCommands::openNewPacket() {
     if (readerOpen())
         return;
-    m_state.clearSession();
     FileDialogRequest request;
     request.title = QStringLiteral("Avaa uusi istunto");
     request.filter = QStringLiteral("Omen ja QWK-tiedostot|OMEN*.* *.QWK");
@@ -323,7 +327,6 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
         openPacket(given); // the message of an unrecognised packet
         return;
     }
-    m_state.clearSession();
     const PacketPlacement placed = placePacket(packetPath, m_state.User.downloadDir);
     switch (placed.outcome) {
     case PacketPlacement::Outcome::Failed:
@@ -352,7 +355,6 @@ void SessionCommands::openPacketFile(const QString& packetPath) {
 }
 
 void SessionCommands::openOmenPacket(const QString& packet) {
-    m_state.QwkMode = false;
     const QString base = m_state.BaseDir;
     const QString id = omenSessionId(packet);
     const QString packetName = QFileInfo(packet).fileName();
@@ -380,18 +382,16 @@ void SessionCommands::openOmenPacket(const QString& packet) {
     }
     if (!leftOut.isEmpty())
         m_desktop.messageBox(leftOut, MsgIcon::Exclamation);
-    m_state.SessionId = id;
     m_packetTaken = true;
-    const QString bbs = readBbsName(systemFilePath(base, id));
+    const SessionChoice unpacked = unpackedSession(id);
     using namespace SettingsNames;
-    if (!settingsFile(base).write(bbs,
+    if (!settingsFile(base).write(unpacked.bbsName,
                                   {{OmenUsed.name, BoolTrue}, {LastUsedMode.name, LastUsedOmen}}))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Exclamation);
-    startReading(true);
+    startReading(unpacked, false);
 }
 
 void SessionCommands::openQwkPacket(const QString& packet) {
-    m_state.QwkMode = true;
     const QString base = m_state.BaseDir;
     const QString qwkDir = resolvePath(base, QwkDirectoryName);
     if (!directoryExists(qwkDir))
@@ -417,21 +417,17 @@ void SessionCommands::openQwkPacket(const QString& packet) {
                              MsgIcon::Stop);
         return;
     }
-    m_state.SessionId = id;
     m_packetTaken = true;
-    QWK2Omen conversion(m_state, m_desktop, &m_main);
-    if (conversion.exec() != QDialog::Accepted) {
-        m_state.clearSession();
+    QWK2Omen conversion(m_state, id, m_desktop, &m_main);
+    if (conversion.exec() != QDialog::Accepted)
         return;
-    }
     // The conversion has written QWKUsed and LastUsedMode into the BBS's
     // section: the replies go as QWK, in a packet the BBSID names.
-    const QString unsendable =
-        unsendableRepliesReason(base, id, readBbsName(systemFilePath(base, id)));
+    const SessionChoice unpacked = unpackedSession(id);
+    const QString unsendable = unsendableRepliesReason(base, id, unpacked.bbsName);
     if (!unsendable.isEmpty())
         m_desktop.messageBox(unsendable, MsgIcon::Exclamation);
-    m_state.BbsName.clear();
-    startReading(true);
+    startReading(unpacked, true);
 }
 
 } // namespace palvex

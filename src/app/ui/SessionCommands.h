@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace palvex {
 
@@ -13,13 +14,14 @@ class Desktop;
 class Mainform;
 class OpenSession;
 class Sessions;
+struct CharsetFlags;
 struct ProgramState;
 
 // The session commands of the "&Tiedostot" and "&Alustukset" menus: read
 // the messages of a session, open a new packet, delete a session and choose
-// the character set of a BBS. Each command sets the current session in the
-// program-wide state and clears it when it ends; reading keeps it while the
-// reader window is open.
+// the character set of a BBS. Each command carries the session it was given
+// as its own values; reading hands them to the OpenSession that the reader
+// and its windows share while the reader window is open.
 class SessionCommands : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +33,9 @@ public:
     void deleteSession(); // "&Tuhoa istunto"
     void chooseCharset(); // "AS&CII-määritykset"
 
-    // Picks a session for another command and makes it current; false when
-    // none was chosen or none is open (the user told).
-    bool chooseSession(const QString& prompt);
+    // Picks a session for another command; no value when none was chosen
+    // or none is open (the user told).
+    std::optional<SessionChoice> chooseSession(const QString& prompt);
     // A packet named on the command line or handed over by a later start:
     // opened as "&Avaa uusi paketti" opens the chosen file, from the
     // download directory. Refused while the reader or another command runs.
@@ -41,20 +43,27 @@ public:
 
     // True while a reader window is open on the current session.
     bool readerOpen() const;
+    // The session the reader is open on; null while no reader is open.
+    const OpenSession* openSession() const { return m_session.get(); }
 
 signals:
     // The reader window opened or closed.
     void readerOpenChanged(bool open);
 
 private:
-    // Fills the list and shows the picker; false when nothing was chosen.
-    bool pickSession(const QString& prompt, const QString& missingMessage,
-                     const QString& editText = QStringLiteral("Hiiri tai nuolinäppäin"));
-    // Asks the character set with Skandit and writes CharSet.
-    void askCharset();
-    // The rest of reading once SessionId is set: character set, index,
-    // areas, and the reader window.
-    void startReading(bool fromPacket);
+    // Fills the list and shows the picker; no value when nothing was chosen.
+    std::optional<SessionChoice>
+    pickSession(const QString& prompt, const QString& missingMessage,
+                const QString& editText = QStringLiteral("Hiiri tai nuolinäppäin"));
+    // Asks the character set of bbsName with Skandit, starting from shown,
+    // and writes CharSet; the value is the set chosen.
+    CharsetFlags askCharset(const CharsetFlags& shown, const QString& bbsName);
+    // The rest of reading a chosen session: character set, index, areas,
+    // and the reader window. qwkMode: the session comes from a QWK packet
+    // opened just now.
+    void startReading(const SessionChoice& chosen, bool qwkMode);
+    // The session a packet has just given its files.
+    SessionChoice unpackedSession(const QString& sessionId) const;
     void openPacket(const QString& packetPath);
     void openOmenPacket(const QString& packetPath);
     void openQwkPacket(const QString& packetPath);

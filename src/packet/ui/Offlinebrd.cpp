@@ -1,7 +1,7 @@
 #include "Offlinebrd.h"
 
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFileNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -32,9 +32,8 @@ QLabel* panel(QWidget* parent, const char* name) {
 
 } // namespace
 
-Offlinebrd::Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaList& areas,
-                       QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_selection(areas) {
+Offlinebrd::Offlinebrd(const OpenSession& session, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop), m_selection(session.areas()) {
     setObjectName(QStringLiteral("Offlinebrd"));
     setWindowTitle(QStringLiteral("Viestialueiden valinta"));
     setModal(true);
@@ -68,8 +67,7 @@ Offlinebrd::Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaLi
         if (m_selection.bbsSelects()) {
             showChosen();
         } else {
-            m_chosen->addItems({shownBbsName(m_state.Charset, m_state.BbsName),
-                                QStringLiteral("ei salli alueiden"),
+            m_chosen->addItems({m_session.shownBbsName(), QStringLiteral("ei salli alueiden"),
                                 QStringLiteral("valitsemista epäsuorasti")});
             for (QPushButton* b : {add, remove, write})
                 b->setEnabled(false);
@@ -124,8 +122,8 @@ void Offlinebrd::removeArea() {
 }
 
 void Offlinebrd::writeFile() {
-    const QString name = selectionFileName(m_state.SessionId.toUpper());
-    if (fileExistsIn(m_state.BaseDir, name) &&
+    const QString name = selectionFileName(m_session.sessionId().toUpper());
+    if (fileExistsIn(m_session.baseDir(), name) &&
         m_desktop.messageBox(
             name + QStringLiteral(" -tiedosto on jo olemassa. Kirjoitetaanko päälle?"),
             MsgIcon::Question, MsgButtons::OkCancel,
@@ -134,7 +132,7 @@ void Offlinebrd::writeFile() {
     FileResult written;
     {
         BusyPointer busy(m_desktop);
-        written = writeSelectionFile(m_state.BaseDir, m_state.SessionId, m_selection);
+        written = writeSelectionFile(m_session.baseDir(), m_session.sessionId(), m_selection);
     }
     if (!written.ok()) {
         m_desktop.messageBox(written.error, MsgIcon::Exclamation);

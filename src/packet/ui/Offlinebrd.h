@@ -11,15 +11,15 @@ class QPushButton;
 namespace palvex {
 
 class Desktop;
-struct ProgramState;
+class OpenSession;
 
 // The remote area selection: the areas the BBS is to deliver are chosen
 // from the packet's area list and written into SELECT<id>.CNF.
 class Offlinebrd : public QDialog {
     Q_OBJECT
 public:
-    Offlinebrd(const ProgramState& state, Desktop& desktop, const AreaList& areas,
-               QWidget* parent = nullptr);
+    // The areas offered are the session's.
+    Offlinebrd(const OpenSession& session, Desktop& desktop, QWidget* parent = nullptr);
 
     const AreaSelection& selection() const { return m_selection; }
 
@@ -32,7 +32,7 @@ private:
     void removeArea();
     void writeFile();
 
-    const ProgramState& m_state;
+    const OpenSession& m_session;
     Desktop& m_desktop;
     AreaSelection m_selection;
     QListWidget* m_all = nullptr;    // "Kaikki alueet"

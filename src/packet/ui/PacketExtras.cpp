@@ -4,8 +4,8 @@
 #include "Nfiles.h"
 
 #include "packet/Charsets.h"
+#include "packet/OpenSession.h"
 #include "packet/PacketTexts.h"
-#include "packet/ProgramState.h"
 #include "platform/Desktop.h"
 
 namespace palvex {
@@ -22,20 +22,21 @@ bool readable(const PacketText& file, Desktop& desktop) {
 
 } // namespace
 
-void showBulletins(const ProgramState& state, Desktop& desktop, QWidget* parent) {
-    const PacketText bulletin = bulletinText(state.BaseDir, state.SessionId, state.Charset);
+void showBulletins(const OpenSession& session, Desktop& desktop, QWidget* parent) {
+    const PacketText bulletin =
+        bulletinText(session.baseDir(), session.sessionId(), session.charset());
     if (bulletin.missing) {
         desktop.messageBox(QStringLiteral("Bulletiinia ei ole saatavilla."), MsgIcon::Exclamation);
         return;
     }
     if (!readable(bulletin, desktop))
         return;
-    Nfiles window(shownBbsName(state.Charset, state.BbsName), bulletin.text, parent);
+    Nfiles window(session.shownBbsName(), bulletin.text, parent);
     window.exec();
 }
 
-void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent) {
-    const PacketText list = newFilesText(state.BaseDir, state.SessionId);
+void showNewFiles(const OpenSession& session, Desktop& desktop, QWidget* parent) {
+    const PacketText list = newFilesText(session.baseDir(), session.sessionId());
     if (list.missing) {
         desktop.messageBox(QStringLiteral("Tiedostoluetteloa ei ole."), MsgIcon::Exclamation);
         return;
@@ -43,15 +44,15 @@ void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent) 
     if (!readable(list, desktop))
         return;
     // Shown whole, however long the list is.
-    Nfiles window(QStringLiteral("Uusia tiedostoja saatavilla ") +
-                      shownBbsName(state.Charset, state.BbsName) + QStringLiteral(":sta"),
+    Nfiles window(QStringLiteral("Uusia tiedostoja saatavilla ") + session.shownBbsName() +
+                      QStringLiteral(":sta"),
                   list.text, parent);
     window.exec();
 }
 
-void showInfo(const ProgramState& state, Desktop& desktop, QWidget* parent, const QDateTime& now) {
-    const InfoWindowText info =
-        infoWindowText(state.BaseDir, state.SessionId, state.BbsName, state.Charset, now);
+void showInfo(const OpenSession& session, Desktop& desktop, QWidget* parent, const QDateTime& now) {
+    const InfoWindowText info = infoWindowText(session.baseDir(), session.sessionId(),
+                                               session.bbsName(), session.charset(), now);
     Infotable window(info.title, info.text, desktop, parent);
     window.exec();
 }

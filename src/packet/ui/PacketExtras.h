@@ -7,17 +7,17 @@ class QWidget;
 namespace palvex {
 
 class Desktop;
-struct ProgramState;
+class OpenSession;
 
 // The reader's commands that show the packet's text extras of the current
 // session, each in its own modal window over parent.
 
 // BULLET<id>.BBS in the text window, titled with the BBS name.
-void showBulletins(const ProgramState& state, Desktop& desktop, QWidget* parent);
+void showBulletins(const OpenSession& session, Desktop& desktop, QWidget* parent);
 // NFILE<id>.BBS whole in the text window.
-void showNewFiles(const ProgramState& state, Desktop& desktop, QWidget* parent);
+void showNewFiles(const OpenSession& session, Desktop& desktop, QWidget* parent);
 // The information window.
-void showInfo(const ProgramState& state, Desktop& desktop, QWidget* parent,
+void showInfo(const OpenSession& session, Desktop& desktop, QWidget* parent,
               const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace palvex

@@ -10,8 +10,9 @@
 
 namespace palvex {
 
-QWK2Omen::QWK2Omen(ProgramState& state, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_panel(new QProgressBar(this)) {
+QWK2Omen::QWK2Omen(ProgramState& state, QString sessionId, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_state(state), m_sessionId(std::move(sessionId)), m_desktop(desktop),
+      m_panel(new QProgressBar(this)) {
     setObjectName(QStringLiteral("QWK2Omen"));
     setWindowTitle(QStringLiteral("QWK -> Omen. Odota..."));
     m_panel->setObjectName(QStringLiteral("Panel3D1"));
@@ -54,7 +55,7 @@ void QWK2Omen::convert() {
     };
     {
         BusyPointer busy(m_desktop);
-        m_outcome = convertQwkPacket(m_state.BaseDir, m_state.SessionId, progress);
+        m_outcome = convertQwkPacket(m_state.BaseDir, m_sessionId, progress);
     }
     if (!m_outcome.ok()) {
         m_desktop.messageBox(m_outcome.error, MsgIcon::Stop, MsgButtons::Ok);
@@ -64,7 +65,6 @@ void QWK2Omen::convert() {
     // A packet cut short was read as far as it goes; the user learns what is missing.
     if (!m_outcome.note.isEmpty())
         m_desktop.messageBox(m_outcome.note, MsgIcon::Exclamation, MsgButtons::Ok);
-    m_state.BbsName = QString::fromLatin1(m_outcome.bbsName);
     setResult(QDialog::Accepted);
 }
 

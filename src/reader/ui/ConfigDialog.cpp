@@ -2,7 +2,7 @@
 
 #include "packet/FontSettings.h"
 #include "packet/IniFile.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "platform/Desktop.h"
 #include "writer/ui/OkExitButtons.h"
 
@@ -31,9 +31,9 @@ QString flagText(bool on) {
 
 } // namespace
 
-ConfigDialog::ConfigDialog(const ProgramState& state, Desktop& desktop, QPlainTextEdit* pane,
+ConfigDialog::ConfigDialog(const OpenSession& session, Desktop& desktop, QPlainTextEdit* pane,
                            QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_pane(pane) {
+    : QDialog(parent), m_session(session), m_desktop(desktop), m_pane(pane) {
     setObjectName(QStringLiteral("config"));
     setWindowTitle(QStringLiteral("Alustukset"));
     auto panel = new QGroupBox(QStringLiteral("Valitse alustuskohde"), this);
@@ -102,8 +102,8 @@ void ConfigDialog::chooseBackground() {
 }
 
 void ConfigDialog::write(const QList<QPair<QString, QString>>& values) {
-    IniFile ini = settingsFile(m_state.BaseDir);
-    if (!ini.write(m_state.BbsName, values))
+    IniFile ini = settingsFile(m_session.baseDir());
+    if (!ini.write(m_session.bbsName(), values))
         m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
 }
 

@@ -8,14 +8,14 @@ class QRadioButton;
 namespace palvex {
 
 class Desktop;
-struct ProgramState;
+class OpenSession;
 
 // "Alustukset": the font and text colour, or the background colour, of the
 // reader's body pane, applied to the pane and stored in the BBS's section.
 class ConfigDialog : public QDialog {
     Q_OBJECT
 public:
-    ConfigDialog(const ProgramState& state, Desktop& desktop, QPlainTextEdit* pane,
+    ConfigDialog(const OpenSession& session, Desktop& desktop, QPlainTextEdit* pane,
                  QWidget* parent = nullptr);
 
     // 3 after "&Ulos", 0 otherwise.
@@ -29,7 +29,7 @@ private:
     void chooseBackground();
     void write(const QList<QPair<QString, QString>>& values);
 
-    const ProgramState& m_state;
+    const OpenSession& m_session;
     Desktop& m_desktop;
     QPlainTextEdit* m_pane;
     QRadioButton* m_fonts = nullptr;

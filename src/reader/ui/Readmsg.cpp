@@ -19,7 +19,6 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
-#include "packet/SessionFiles.h"
 #include "packet/ui/Offlinebrd.h"
 #include "packet/ui/PacketExtras.h"
 #include "platform/Desktop.h"
@@ -306,13 +305,15 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            "&Bulletiini",
            {},
            {},
-           [this] { aroundPalette([this] { showBulletins(m_state, m_desktop, this); }); }},
+           [this] {
+               aroundPalette([this] { showBulletins(m_model.session(), m_desktop, this); });
+           }},
           {"aluevalinta", "Viestialu&eiden etävalinta", {}, {}, [this] { startRemoteSelection(); }},
           {"uudettiedostot",
            "&Uudet tiedostot",
            {},
            {},
-           [this] { aroundPalette([this] { showNewFiles(m_state, m_desktop, this); }); }},
+           [this] { aroundPalette([this] { showNewFiles(m_model.session(), m_desktop, this); }); }},
           {"poistaaihe", "&Poista aihe", {}, {}, [this] { showSkipForm(); }},
           {"käyttäjät", "&Käyttäjäluettelo", {}, {}, [this] { showUsers(); }},
           {"roskis", "Poista käyttäjä &roskakoriin", {}, {}, [this] { showTrashForm(); }},
@@ -321,7 +322,8 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {},
            {},
            [this] {
-               aroundPalette([this] { palvex::showInfo(m_state, m_desktop, this, m_clock()); });
+               aroundPalette(
+                   [this] { palvex::showInfo(m_model.session(), m_desktop, this, m_clock()); });
            }},
           {"väli9", "-"},
           {"syssi", "S&ysOp -toiminnot", {}, {}, [this] { sysopFunctions(); }}}},
@@ -515,22 +517,22 @@ void Readmsg::startProgram(const QString& name) {
 }
 
 void Readmsg::readSettings(const IniSnapshot& settings) {
-    const QString bbs = m_state.BbsName;
     const auto number = [&settings](const QString& section, const Names::Key& key) {
         return parseNumber(settings.value(section, key));
     };
     const auto flag = [&settings](const QString& section, const Names::Key& key) {
         return parseInteger(settings.value(section, key)) != 0;
     };
-    QFont body(settings.value(bbs, Names::FontName));
-    body.setItalic(flag(bbs, Names::FontItalic));
-    body.setBold(flag(bbs, Names::FontBold));
-    const double size = number(bbs, Names::FontSize);
-    body.setPointSizeF(size > 0 ? size : parseNumber(Names::FontSize.fallback));
+    // The BBS's own font and colours, as the session was opened with them.
+    const BbsSettings& bbs = m_model.session().settings();
+    QFont body(bbs.fontName);
+    body.setItalic(bbs.fontItalic);
+    body.setBold(bbs.fontBold);
+    body.setPointSizeF(bbs.fontSize);
     m_body->setFont(body);
     QPalette p = m_body->palette();
-    p.setColor(QPalette::Text, storedColor(settings.value(bbs, Names::ForeColor)));
-    p.setColor(QPalette::Base, storedColor(settings.value(bbs, Names::BackColor)));
+    p.setColor(QPalette::Text, storedColor(bbs.foreColor));
+    p.setColor(QPalette::Base, storedColor(bbs.backColor));
     m_body->setPalette(p);
     m_bodyPalette = p;
 
@@ -576,7 +578,7 @@ bool Readmsg::open() {
         setWindowTitle(m_model.caption());
     }
     // A failed opening ends here: no palette, no message.
-    if (!m_model.openSession(settings)) {
+    if (!m_model.openSession()) {
         showNotices();
         return false;
     }
@@ -1020,7 +1022,7 @@ void Readmsg::aroundModal(const std::function<void()>& show) {
 
 void Readmsg::fontsAndColours() {
     aroundModal([this] {
-        ConfigDialog config(m_state, m_desktop, m_body, this);
+        ConfigDialog config(m_model.session(), m_desktop, m_body, this);
         config.exec();
     });
 }
@@ -1028,9 +1030,8 @@ void Readmsg::fontsAndColours() {
 void Readmsg::showUsers() {
     m_pakki->hideForModal();
     {
-        Users users(m_state, m_desktop, this);
-        users.setWindowTitle(shownBbsName(m_state.Charset, m_state.BbsName) +
-                             QStringLiteral(":n kirjoittajat"));
+        Users users(m_model.session(), m_desktop, this);
+        users.setWindowTitle(m_model.session().shownBbsName() + QStringLiteral(":n kirjoittajat"));
         users.exec();
     }
     m_pakki->showAfterModal();
@@ -1048,14 +1049,14 @@ void Readmsg::runPaletteHidden(const std::function<void()>& dialog) {
 
 void Readmsg::showSkipForm() {
     runPaletteHidden([this] {
-        SkipForm form(m_state, m_desktop, m_model.message().SubjectLine, this);
+        SkipForm form(m_model.session(), m_desktop, m_model.message().SubjectLine, this);
         form.exec();
     });
 }
 
 void Readmsg::showTrashForm() {
     runPaletteHidden([this] {
-        TrashForm form(m_state, m_desktop, m_model.message().Sender, this);
+        TrashForm form(m_model.session(), m_desktop, m_model.message().Sender, this);
         form.exec();
     });
 }
@@ -1063,12 +1064,12 @@ void Readmsg::showTrashForm() {
 void Readmsg::startRemoteSelection() {
     runPaletteHidden([this] {
         if (const auto refused =
-                checkRemoteSelection(m_state.BaseDir, m_state.SessionId,
-                                     shownBbsName(m_state.Charset, m_state.BbsName))) {
+                checkRemoteSelection(m_model.session().baseDir(), m_model.session().sessionId(),
+                                     m_model.session().shownBbsName())) {
             m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
             return;
         }
-        Offlinebrd window(m_state, m_desktop, m_model.session().areas(), this);
+        Offlinebrd window(m_model.session(), m_desktop, this);
         window.exec();
     });
 }
@@ -1089,7 +1090,7 @@ void Readmsg::sysopFunctions() {
         ordered.area = m.MessageArea;
         ordered.sender = m.Sender;
         ordered.subjectLine = m.SubjectText;
-        SysOps dialog(m_state, m_desktop, m_model.session(), ordered, this);
+        SysOps dialog(m_desktop, m_model.session(), ordered, this);
         dialog.exec();
         if (!dialog.statusWord().isEmpty()) {
             m_model.setStatusWord(dialog.statusWord());
@@ -1101,7 +1102,7 @@ void Readmsg::sysopFunctions() {
 // The shown message as a text file, as the pane shows it (a ROT13 view is
 // saved turned), with the header block in front when the user wants it.
 void Readmsg::saveMessage() {
-    const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
+    const QString header = savedMessageHeader(m_model.session().bbsName(), m_model.message());
     const MsgAnswer withHeader = m_desktop.messageBox(saveHeaderQuestion(header), MsgIcon::Question,
                                                       MsgButtons::YesNoCancel, SaveHeaderTitle);
     if (withHeader == MsgAnswer::Cancel)
@@ -1144,8 +1145,7 @@ void Readmsg::showThreadList() {
         }
         if (!showNotices() || !threads)
             return;
-        m_threadList = new ThreadList(m_model, *threads, m_state.Charset, m_state.BaseDir,
-                                      m_state.BbsName, this);
+        m_threadList = new ThreadList(m_model, *threads, this);
         connect(m_threadList, &ThreadList::messageChosen, this, [this](int r) {
             runCommand([this, r] { m_model.loadMessage(r); });
             // The reader takes the keys again: the thread keys go on from here.
@@ -1184,7 +1184,7 @@ void Readmsg::pickSubject() {
         FileValue<QStringList> entries;
         {
             BusyPointer busy(m_desktop);
-            entries = subjectListEntries(m_model.session(), m_state.Charset);
+            entries = subjectListEntries(m_model.session(), m_model.session().charset());
         }
         if (!entries.ok()) {
             m_desktop.messageBox(entries.error, MsgIcon::Exclamation);
@@ -1224,7 +1224,7 @@ void Readmsg::textSearch() {
     SearchResult result;
     {
         BusyPointer busy(m_desktop);
-        result = searchMessages(m_model, m_state.Charset, text, dialog.forward());
+        result = searchMessages(m_model, m_model.session().charset(), text, dialog.forward());
     }
     showNotices();
     if (!result.markFailure.isEmpty())
@@ -1256,7 +1256,7 @@ void Readmsg::textSearch() {
 // front when the user wants it.
 void Readmsg::printMessage() {
     aroundPalette([this] {
-        const QString header = savedMessageHeader(m_state.BbsName, m_model.message());
+        const QString header = savedMessageHeader(m_model.session().bbsName(), m_model.message());
         const MsgAnswer withHeader =
             m_desktop.messageBox(printHeaderQuestion(header), MsgIcon::Question,
                                  MsgButtons::YesNoCancel, PrintHeaderTitle);
@@ -1284,10 +1284,12 @@ void Readmsg::aroundPalette(const std::function<void()>& command) {
 }
 
 void Readmsg::chooseQuoteStyle() {
-    const IniFile ini = settingsFile(m_state.BaseDir);
-    m_model.QuoteInitials = parseInteger(ini.read(m_state.BbsName, Names::QuoteInitials)) != 0;
-    QuoteDialog dialog(m_model.QuoteInitials, m_state.BaseDir, m_state.BbsName, m_desktop, this);
-    dialog.exec();
+    OpenSession& session = m_model.session();
+    m_model.QuoteInitials = session.settings().quoteInitials;
+    QuoteDialog dialog(m_model.QuoteInitials, m_state.BaseDir, session.bbsName(), m_desktop, this);
+    // An accepted dialog has stored the style it shows.
+    if (dialog.exec() == QDialog::Accepted)
+        session.setQuoteInitials(dialog.quoteInitials());
     m_model.QuoteInitials = dialog.quoteInitials();
     m_body->setFocus();
 }

@@ -1,7 +1,7 @@
 #include "SkipForm.h"
 
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 
 namespace palvex {
 
@@ -25,10 +25,10 @@ ListFormTexts skipTexts() {
 
 } // namespace
 
-SkipForm::SkipForm(const ProgramState& state, Desktop& desktop, const QByteArray& subjectLine,
+SkipForm::SkipForm(const OpenSession& session, Desktop& desktop, const QByteArray& subjectLine,
                    QWidget* parent)
-    : ListForm(skipTexts(), m_skipList, desktop, shownBbsName(state.Charset, state.BbsName),
+    : ListForm(skipTexts(), m_skipList, desktop, session.shownBbsName(),
                removalCandidate(subjectLine), parent),
-      m_skipList(state.BaseDir, state.SessionId, state.Charset) {}
+      m_skipList(session.baseDir(), session.sessionId(), session.charset()) {}
 
 } // namespace palvex

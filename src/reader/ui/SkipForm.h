@@ -5,14 +5,14 @@
 
 namespace palvex {
 
-struct ProgramState;
+class OpenSession;
 
 // The skip list dialog: the subject of the shown message (without its
 // "Subj: ") is offered for SKIP<id>.PVX.
 class SkipForm : public ListForm {
     Q_OBJECT
 public:
-    SkipForm(const ProgramState& state, Desktop& desktop, const QByteArray& subjectLine,
+    SkipForm(const OpenSession& session, Desktop& desktop, const QByteArray& subjectLine,
              QWidget* parent = nullptr);
 
 private:

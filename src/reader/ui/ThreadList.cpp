@@ -125,11 +125,9 @@ QVariant ThreadListModel::headerData(int section, Qt::Orientation orientation, i
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(Titles[section]) : QVariant();
 }
 
-ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads,
-                       const CharsetFlags& charset, const QString& baseDir, const QString& bbsName,
-                       QWidget* parent)
-    : QDialog(parent), m_reader(reader), m_threads(threads), m_charset(charset), m_baseDir(baseDir),
-      m_bbsName(bbsName) {
+ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads, QWidget* parent)
+    : QDialog(parent), m_reader(reader), m_threads(threads) {
+    const OpenSession& session = reader.session();
     setObjectName(QStringLiteral("viestiketjut"));
     setWindowTitle(QStringLiteral("Viestiketjut"));
     setModal(false);
@@ -156,7 +154,7 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads,
     auto* searchLabel = new QLabel(QStringLiteral("&Hae:"), this);
     searchLabel->setBuddy(m_search);
 
-    m_model = new ThreadListModel(threads, reader.index(), charset, this);
+    m_model = new ThreadListModel(threads, reader.index(), session.charset(), this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("viestit"));
     m_view->setModel(m_model);
@@ -211,7 +209,8 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads,
     layout->addLayout(buttons);
     resize(80 * em, 30 * (fontMetrics().height() + 4));
 
-    const ListChoices stored = readListChoices(settingsFile(baseDir).load(), bbsName);
+    const ListChoices stored =
+        readListChoices(settingsFile(session.baseDir()).load(), session.bbsName());
     m_order->setCurrentIndex(int(stored.order));
     m_filter->setCurrentIndex(int(stored.filter));
     m_areaOnly->setChecked(stored.areaOnly);
@@ -245,7 +244,8 @@ void ThreadList::rebuild() {
         options.area = m_threads.area(m_current);
     options.search = m_search->text();
     const int selected = selectedRecord();
-    m_model->setRows(messageListRows(m_threads, m_reader.index(), m_charset, options));
+    m_model->setRows(
+        messageListRows(m_threads, m_reader.index(), m_reader.session().charset(), options));
     select(m_model->rowOf(selected) >= 0 ? selected : m_current);
 }
 
@@ -255,8 +255,8 @@ void ThreadList::choicesChanged() {
     choices.filter = ListFilter(m_filter->currentIndex());
     choices.areaOnly = m_areaOnly->isChecked();
     // A choice that cannot be stored is still used now.
-    IniFile ini = settingsFile(m_baseDir);
-    (void)writeListChoices(ini, m_bbsName, choices);
+    IniFile ini = settingsFile(m_reader.session().baseDir());
+    (void)writeListChoices(ini, m_reader.session().bbsName(), choices);
     rebuild();
 }
 

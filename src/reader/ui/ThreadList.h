@@ -57,8 +57,8 @@ private:
 class ThreadList : public QDialog {
     Q_OBJECT
 public:
-    ThreadList(ReaderModel& reader, const MessageThreads& threads, const CharsetFlags& charset,
-               const QString& baseDir, const QString& bbsName, QWidget* parent = nullptr);
+    // The session's BBS, set and working directory are the reader's.
+    ThreadList(ReaderModel& reader, const MessageThreads& threads, QWidget* parent = nullptr);
 
     // The reader has moved to record r: the list selects it, and lists the
     // new area when it shows one area only.
@@ -84,9 +84,6 @@ private:
 
     ReaderModel& m_reader;
     const MessageThreads& m_threads;
-    CharsetFlags m_charset;
-    QString m_baseDir;
-    QString m_bbsName;
     int m_current = 0; // the reader's message
     ThreadListModel* m_model = nullptr;
     QTableView* m_view = nullptr;

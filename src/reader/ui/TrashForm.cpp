@@ -1,7 +1,7 @@
 #include "TrashForm.h"
 
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 
 namespace palvex {
 
@@ -26,10 +26,10 @@ ListFormTexts trashTexts() {
 
 } // namespace
 
-TrashForm::TrashForm(const ProgramState& state, Desktop& desktop, const QByteArray& sender,
+TrashForm::TrashForm(const OpenSession& session, Desktop& desktop, const QByteArray& sender,
                      QWidget* parent)
-    : ListForm(trashTexts(), m_trashList, desktop, shownBbsName(state.Charset, state.BbsName),
-               removalCandidate(sender), parent),
-      m_trashList(state.BaseDir, state.SessionId, state.Charset) {}
+    : ListForm(trashTexts(), m_trashList, desktop, session.shownBbsName(), removalCandidate(sender),
+               parent),
+      m_trashList(session.baseDir(), session.sessionId(), session.charset()) {}
 
 } // namespace palvex

@@ -5,14 +5,14 @@
 
 namespace palvex {
 
-struct ProgramState;
+class OpenSession;
 
 // The trash list dialog: the sender of the shown message is offered for
 // TRASH<id>.PVX.
 class TrashForm : public ListForm {
     Q_OBJECT
 public:
-    TrashForm(const ProgramState& state, Desktop& desktop, const QByteArray& sender,
+    TrashForm(const OpenSession& session, Desktop& desktop, const QByteArray& sender,
               QWidget* parent = nullptr);
 
 private:

@@ -1,16 +1,12 @@
 #include "WritingCommands.h"
 
 #include "Pakki.h"
-#include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/ProgramState.h"
 #include "packet/QwkReplyPacket.h"
 #include "packet/ReplyFiles.h"
-#include "packet/SessionFileNames.h"
-#include "packet/SettingsNames.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
-#include "platform/Units.h"
 #include "reader/ReaderModel.h"
 #include "writer/ui/AreaPickerDialog.h"
 #include "writer/ui/EditBox.h"
@@ -20,8 +16,6 @@
 #include <QPlainTextEdit>
 
 namespace palvex {
-
-namespace Names = SettingsNames;
 
 namespace {
 
@@ -42,7 +36,7 @@ WritingCommands::~WritingCommands() {
 }
 
 QString WritingCommands::ask(const InputQuestion& question, QWidget* parent) {
-    InputBox box(m_state, m_desktop, parent ? parent : m_reader.window);
+    InputBox box(m_model.session(), m_desktop, parent ? parent : m_reader.window);
     box.setWindowTitle(question.caption);
     box.setPrompt(question.prompt);
     box.setText(question.proposed);
@@ -73,8 +67,9 @@ std::optional<ChosenArea> WritingCommands::pickArea() {
 
 // Replies that could never be sent are not written at all.
 std::optional<WriteRefusal> WritingCommands::unsendable() const {
+    const OpenSession& session = m_model.session();
     const QString reason =
-        unsendableRepliesReason(m_state.BaseDir, m_state.SessionId, m_state.BbsName);
+        unsendableRepliesReason(session.baseDir(), session.sessionId(), session.bbsName());
     if (reason.isEmpty())
         return std::nullopt;
     return WriteRefusal{reason, QString()};
@@ -99,14 +94,10 @@ EditorContext WritingCommands::editorContext() {
     context.backgroundColor = pane->palette().color(QPalette::Base);
     // A BBS that takes no QWK replies gets the OMEN reply packet, which
     // names at most 100 texts.
-    const IniSnapshot ini = settingsFile(m_state.BaseDir).load();
-    const auto flag = [&](const Names::Key& key) {
-        return parseInteger(ini.value(m_state.BbsName, key)) == -1;
-    };
-    context.omenOnly = flag(Names::OmenUsed) && !flag(Names::QwkUsed);
+    OpenSession& session = m_model.session();
+    context.omenOnly = session.settings().omenOnly;
     // The message replied to is the one shown when the editor opened.
     const int replied = m_model.CurrentMessage;
-    OpenSession& session = m_model.session();
     Desktop& desktop = m_desktop;
     context.markReplied = [&session, &desktop, replied] {
         const FileResult marked = session.setStatus(replied, StatusReplied);
@@ -123,7 +114,8 @@ void WritingCommands::openEditor(const HandOver& handOver) {
     if (palette)
         palette->hideForModal();
     {
-        EditBox editor(handOver, m_state, m_desktop, editorContext(), m_reader.window);
+        EditBox editor(handOver, m_state, m_model.session(), m_desktop, editorContext(),
+                       m_reader.window);
         editor.exec();
     }
     if (palette)
@@ -143,8 +135,8 @@ void WritingCommands::reply() {
         return focusBody();
     }
     const QString subject = ask(replySubjectQuestion(m));
-    const std::optional<HandOver> handOver =
-        buildReply(m, *text, m_state.Charset, m_model.QuoteInitials, m_state.AliasName, subject);
+    const std::optional<HandOver> handOver = buildReply(
+        m, *text, m_model.session().charset(), m_model.QuoteInitials, m_state.AliasName, subject);
     if (handOver)
         openEditor(*handOver);
     focusBody();
@@ -170,8 +162,9 @@ void WritingCommands::generalReply() {
         return focusBody();
     }
     const QString subject = ask(generalReplySubjectQuestion(m, *area));
-    const std::optional<HandOver> handOver = buildGeneralReply(
-        m, *text, m_state.Charset, m_model.QuoteInitials, *area, m_state.AliasName, subject);
+    const std::optional<HandOver> handOver =
+        buildGeneralReply(m, *text, m_model.session().charset(), m_model.QuoteInitials, *area,
+                          m_state.AliasName, subject);
     if (handOver)
         openEditor(*handOver);
     focusBody();
@@ -199,14 +192,14 @@ void WritingCommands::newMessage() {
 }
 
 void WritingCommands::outgoingList() {
-    if (!fileExistsIn(m_state.BaseDir, replyHeaderFileName(m_state.SessionId))) {
+    if (!fileExists(m_model.session().replyFiles().headerPath())) {
         m_desktop.messageBox(NothingWritten, MsgIcon::Exclamation);
         return focusBody();
     }
     BusyPointer busy(m_desktop);
     if (!m_list) {
-        m_list = new Listoper(m_state, m_desktop, m_model.session().areas(), m_reader.areaPicker(),
-                              m_reader.window);
+        m_list = new Listoper(m_model.session(), m_desktop, m_model.session().areas(),
+                              m_reader.areaPicker(), m_reader.window);
         m_list->setAttribute(Qt::WA_DeleteOnClose);
         const QPalette colours = m_reader.bodyPane->palette();
         m_list->setTextColours(colours.color(QPalette::Text), colours.color(QPalette::Base));
@@ -231,7 +224,7 @@ void WritingCommands::outgoingList() {
 }
 
 void WritingCommands::editStored(const HandOver& handOver) {
-    EditBox editor(handOver, m_state, m_desktop, editorContext(), m_list);
+    EditBox editor(handOver, m_state, m_model.session(), m_desktop, editorContext(), m_list);
     editor.exec();
 }
 

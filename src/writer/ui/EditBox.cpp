@@ -3,6 +3,7 @@
 #include "CharsetDialog.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "packet/SessionFileNames.h"
@@ -105,9 +106,9 @@ constexpr int HelpContext = 200;
 
 } // namespace
 
-EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
-                 EditorContext context, QWidget* parent)
-    : QDialog(parent), m_input(input), m_state(state), m_desktop(desktop),
+EditBox::EditBox(const HandOver& input, ProgramState& state, const OpenSession& session,
+                 Desktop& desktop, EditorContext context, QWidget* parent)
+    : QDialog(parent), m_input(input), m_state(state), m_session(session), m_desktop(desktop),
       m_context(std::move(context)) {
     setObjectName(QStringLiteral("EditBox"));
     setModal(true);
@@ -156,7 +157,7 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
         m_record = m_input.EditSlot;
         m_fileName = m_input.EditFile;
     } else {
-        const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+        const ReplyFiles& files = m_session.replyFiles();
         const auto records = files.records();
         if (records.ok()) {
             m_record = findFreeSlot(records.value);
@@ -169,7 +170,7 @@ EditBox::EditBox(const HandOver& input, ProgramState& state, Desktop& desktop,
     }
     showCaption();
 
-    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_state.Charset, m_input.EditText),
+    m_savedCopy = editorOpeningText(bbsTextToDisplay(m_session.charset(), m_input.EditText),
                                     m_input.EditExisting);
     m_text->setPlainText(m_savedCopy);
     // A text too long for its field is shown whole in the field's tooltip.
@@ -194,7 +195,7 @@ void EditBox::showCaption() {
     // The BBS's name as its packet spells it, shown in the display set.
     setWindowTitle(QStringLiteral("KP-Palvex teksturi | Tiedosto: ") + m_fileName +
                    QStringLiteral(" -> ") +
-                   bbsTextToDisplay(m_state.Charset, m_state.BbsName.toLatin1()));
+                   bbsTextToDisplay(m_session.charset(), m_session.bbsName().toLatin1()));
 }
 
 QString EditBox::editText() const {
@@ -297,7 +298,7 @@ void EditBox::updateLineField() {
 }
 
 QByteArray EditBox::toBbs(const QString& text, bool* ok) {
-    const BbsText converted = displayToBbsText(m_state.Charset, text);
+    const BbsText converted = displayToBbsText(m_session.charset(), text);
     *ok = converted.ok();
     if (!*ok)
         m_desktop.messageBox(unheldCharactersText(converted.unheld), MsgIcon::Exclamation,
@@ -315,7 +316,7 @@ bool EditBox::save() {
         if (!saveExisting(text))
             return false;
     } else {
-        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_state.Charset);
+        FileValue<ReplyRecord> record = editorReplyRecord(m_input, m_session.charset());
         if (!record.ok()) {
             m_desktop.messageBox(record.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
             return false;
@@ -328,7 +329,7 @@ bool EditBox::save() {
             if (isPrivate)
                 makePrivate(record.value);
         }
-        const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+        const ReplyFiles& files = m_session.replyFiles();
         const auto saved = files.save(record.value, text, m_record, m_context.omenOnly);
         if (!saved.ok()) {
             m_desktop.messageBox(saved.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
@@ -348,7 +349,7 @@ bool EditBox::save() {
 }
 
 bool EditBox::saveExisting(const QByteArray& text) {
-    const FileResult written = writeWholeFile(resolvePath(m_state.BaseDir, m_fileName), text);
+    const FileResult written = writeWholeFile(m_session.filePath(m_fileName), text);
     if (!written.ok())
         m_desktop.messageBox(written.error, MsgIcon::Exclamation, MsgButtons::Ok, SaveTitle);
     return written.ok();
@@ -470,7 +471,7 @@ void EditBox::rot13Selection() {
 }
 
 void EditBox::insertTagline() {
-    const QString path = findPath(m_state.BaseDir, signatureFileName(m_state.SessionId));
+    const QString path = findPath(m_session.baseDir(), signatureFileName(m_session.sessionId()));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_desktop.messageBox(
@@ -489,7 +490,7 @@ void EditBox::insertTagline() {
 }
 
 void EditBox::editTagline() {
-    const QString path = resolvePath(m_state.BaseDir, signatureFileName(m_state.SessionId));
+    const QString path = m_session.filePath(signatureFileName(m_session.sessionId()));
     const ProgramStart started =
         m_desktop.startProgram(QStringLiteral("NOTEPAD.EXE"), {path}, WindowState::Normal);
     if (!started.started)

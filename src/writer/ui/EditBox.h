@@ -18,6 +18,7 @@ class QStatusBar;
 namespace palvex {
 
 class Desktop;
+class OpenSession;
 struct ProgramState;
 
 // What the editor takes from the window and the session it was opened from.
@@ -39,8 +40,9 @@ struct EditorContext {
 class EditBox : public QDialog {
     Q_OBJECT
 public:
-    EditBox(const HandOver& input, ProgramState& state, Desktop& desktop, EditorContext context,
-            QWidget* parent = nullptr);
+    // The message goes into the reply files of session.
+    EditBox(const HandOver& input, ProgramState& state, const OpenSession& session,
+            Desktop& desktop, EditorContext context, QWidget* parent = nullptr);
 
     // The text as the text box holds it; after closing, the text it ended with.
     QString editText() const;
@@ -81,6 +83,7 @@ private:
 
     HandOver m_input;
     ProgramState& m_state;
+    const OpenSession& m_session;
     Desktop& m_desktop;
     EditorContext m_context;
     int m_record = 0;

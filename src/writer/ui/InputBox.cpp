@@ -12,8 +12,8 @@
 
 namespace palvex {
 
-InputBox::InputBox(ProgramState& state, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop) {
+InputBox::InputBox(const OpenSession& session, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop) {
     setObjectName(QStringLiteral("inputpoksi"));
     setModal(true);
 
@@ -60,7 +60,7 @@ int InputBox::exec() {
         const int code = QDialog::exec();
         if (code != SearchRequested)
             return code;
-        Users users(m_state, m_desktop, parentWidget());
+        Users users(m_session, m_desktop, parentWidget());
         if (users.exec() == QDialog::Accepted && !users.chosenName().isEmpty())
             m_text->setText(users.chosenName());
     }

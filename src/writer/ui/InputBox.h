@@ -9,7 +9,7 @@ class QPushButton;
 namespace palvex {
 
 class Desktop;
-struct ProgramState;
+class OpenSession;
 
 // The one-line input box of the writing commands. The caller sets the
 // caption, the prompt, the proposed text and whether "&Etsi" (pick a name
@@ -17,7 +17,7 @@ struct ProgramState;
 class InputBox : public QDialog {
     Q_OBJECT
 public:
-    InputBox(ProgramState& state, Desktop& desktop, QWidget* parent = nullptr);
+    InputBox(const OpenSession& session, Desktop& desktop, QWidget* parent = nullptr);
 
     void setPrompt(const QString& prompt);
     void setText(const QString& text);
@@ -40,7 +40,7 @@ private:
 
     void cancel();
 
-    ProgramState& m_state;
+    const OpenSession& m_session;
     Desktop& m_desktop;
     QString m_result;
     QLabel* m_prompt = nullptr;

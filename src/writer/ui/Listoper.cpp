@@ -3,7 +3,7 @@
 #include "AreaPickerDialog.h"
 #include "InputBox.h"
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "packet/ReplyFiles.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
@@ -37,9 +37,9 @@ const QString NotFound = QStringLiteral("Viestiä ei löydy tai se on tuhottu.")
 
 } // namespace
 
-Listoper::Listoper(ProgramState& state, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
-                   QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_areas(std::move(areas)),
+Listoper::Listoper(const OpenSession& session, Desktop& desktop, AreaList areas,
+                   AreaPickerDialog& picker, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop), m_areas(std::move(areas)),
       m_picker(picker) {
     setObjectName(QStringLiteral("Listoper"));
     setWindowTitle(QStringLiteral("Palvex ") + VersionText);
@@ -140,13 +140,13 @@ void Listoper::setTextColours(const QColor& text, const QColor& background) {
 }
 
 void Listoper::refreshList() {
-    const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+    const ReplyFiles& files = m_session.replyFiles();
     const auto records = files.records();
     if (!records.ok())
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    m_list->addItems(replyListLines(records.value, m_areas, m_state.Charset));
+    m_list->addItems(replyListLines(records.value, m_areas, m_session.charset()));
     m_list->setCurrentIndex(-1);
     m_list->setEditText(ChooseHint);
     m_preview->clear();
@@ -176,13 +176,13 @@ void Listoper::keyPressEvent(QKeyEvent* event) {
 void Listoper::showPreview(int record) {
     if (record < 0)
         return;
-    const auto text = ReplyFiles(m_state.BaseDir, m_state.SessionId).text(record);
+    const auto text = m_session.replyFiles().text(record);
     if (!text.ok())
         m_preview->setPlainText(text.error);
     else if (!text.value)
         m_preview->setPlainText(NoTextFile);
     else
-        m_preview->setPlainText(bbsTextToDisplay(m_state.Charset, *text.value));
+        m_preview->setPlainText(bbsTextToDisplay(m_session.charset(), *text.value));
 }
 
 void Listoper::carryOut() {
@@ -202,7 +202,7 @@ void Listoper::carryOut() {
 }
 
 void Listoper::operate(int record) {
-    const auto records = ReplyFiles(m_state.BaseDir, m_state.SessionId).records();
+    const auto records = m_session.replyFiles().records();
     if (!records.ok()) {
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);
         return;
@@ -236,12 +236,12 @@ void Listoper::operate(int record) {
 void Listoper::editText(int record) {
     if (!m_edit)
         return;
-    const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+    const ReplyFiles& files = m_session.replyFiles();
     const auto records = files.records();
     const ReplyRecord& reply = *records.value[record];
     HandOver request;
-    request.WriteTo = bbsTextToDisplay(m_state.Charset, reply.addressee);
-    request.WriteSubject = bbsTextToDisplay(m_state.Charset, reply.subject);
+    request.WriteTo = bbsTextToDisplay(m_session.charset(), reply.addressee);
+    request.WriteSubject = bbsTextToDisplay(m_session.charset(), reply.subject);
     request.WriteAreaName = replyAreaText(reply, m_areas);
     request.EditSlot = record;
     request.EditFile = QFileInfo(files.textPath(record)).fileName();
@@ -262,7 +262,7 @@ void Listoper::editText(int record) {
 }
 
 QString Listoper::ask(const QString& prompt, const QString& title, const QString& proposed) {
-    InputBox box(m_state, m_desktop, this);
+    InputBox box(m_session, m_desktop, this);
     box.setWindowTitle(title);
     box.setPrompt(prompt);
     box.setText(proposed);
@@ -272,7 +272,7 @@ QString Listoper::ask(const QString& prompt, const QString& title, const QString
 }
 
 bool Listoper::toBbs(const QString& text, QByteArray& bytes) {
-    const BbsText converted = displayToBbsText(m_state.Charset, text);
+    const BbsText converted = displayToBbsText(m_session.charset(), text);
     if (!converted.ok()) {
         m_desktop.messageBox(QStringLiteral("Merkkejä %1 ei voi kirjoittaa tämän BBS:n "
                                             "merkistöllä. Viestiä ei muutettu.")
@@ -293,10 +293,10 @@ void Listoper::finish(const QString& error) {
 }
 
 void Listoper::changeSubject(int record) {
-    const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+    const ReplyFiles& files = m_session.replyFiles();
     const ReplyRecord reply = *files.records().value[record];
     const QString answer = ask(QStringLiteral("Muuta aihetta."), QStringLiteral("Aiheen muutos"),
-                               bbsTextToDisplay(m_state.Charset, reply.subject));
+                               bbsTextToDisplay(m_session.charset(), reply.subject));
     QByteArray subject;
     if (answer.isEmpty() || !toBbs(answer, subject))
         return;
@@ -313,9 +313,7 @@ void Listoper::changeArea(int record) {
                              MsgIcon::Stop, MsgButtons::Ok, choice.ChosenAreaName);
         return;
     }
-    finish(ReplyFiles(m_state.BaseDir, m_state.SessionId)
-               .changeArea(record, choice.ChosenAreaNumber)
-               .error);
+    finish(m_session.replyFiles().changeArea(record, choice.ChosenAreaNumber).error);
 }
 
 void Listoper::deleteMessage(int record) {
@@ -323,15 +321,14 @@ void Listoper::deleteMessage(int record) {
                              MsgIcon::Question, MsgButtons::OkCancel,
                              QStringLiteral("Viestin tuhoaminen")) != MsgAnswer::Ok)
         return;
-    const ReplyFiles::Deletion deletion =
-        ReplyFiles(m_state.BaseDir, m_state.SessionId).remove(record);
+    const ReplyFiles::Deletion deletion = m_session.replyFiles().remove(record);
     if (!deletion.notice.isEmpty())
         m_desktop.messageBox(deletion.notice);
     finish(deletion.result.error);
 }
 
 void Listoper::changeAlias(int record) {
-    const ReplyFiles files(m_state.BaseDir, m_state.SessionId);
+    const ReplyFiles& files = m_session.replyFiles();
     const ReplyRecord reply = *files.records().value[record];
     if (!inAliasArea(reply, m_areas)) {
         m_desktop.messageBox(QStringLiteral("Tämä alue ei ole Aliasten käyttöön tarkoitettu."),
@@ -340,7 +337,8 @@ void Listoper::changeAlias(int record) {
     }
     const QString answer = ask(
         QStringLiteral("Kirjoita uusi aliasnimesi. Jos painat vain enteriä, aliasnimesi EI muutu."),
-        QStringLiteral("Aliasnimen muuttaminen"), bbsTextToDisplay(m_state.Charset, reply.alias));
+        QStringLiteral("Aliasnimen muuttaminen"),
+        bbsTextToDisplay(m_session.charset(), reply.alias));
     // Name case works on the display set; a character outside it is refused
     // by the conversion anyway.
     const QByteArray latin1 = answer.toLatin1();
@@ -353,8 +351,7 @@ void Listoper::changeAlias(int record) {
 }
 
 void Listoper::switchPrivatePublic(int record) {
-    const auto switched =
-        ReplyFiles(m_state.BaseDir, m_state.SessionId).switchPrivatePublic(record, m_areas);
+    const auto switched = m_session.replyFiles().switchPrivatePublic(record, m_areas);
     if (!switched.ok()) {
         m_desktop.messageBox(switched.error, MsgIcon::Exclamation);
         return;

@@ -18,7 +18,7 @@ namespace palvex {
 class AreaPickerDialog;
 class Desktop;
 class DropDownList;
-struct ProgramState;
+class OpenSession;
 
 // The outgoing-message window: the messages written in the session, the
 // text of the chosen one, and the operations that change them before the
@@ -29,7 +29,7 @@ class Listoper : public QDialog {
 public:
     enum Operation { Text, Subject, Area, Delete, Alias, PrivatePublic };
 
-    Listoper(ProgramState& state, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
+    Listoper(const OpenSession& session, Desktop& desktop, AreaList areas, AreaPickerDialog& picker,
              QWidget* parent = nullptr);
 
     // Opens the chosen message in the editor, shown modal by the handler.
@@ -67,7 +67,7 @@ private:
     // Shows a failed write and refreshes the list on success.
     void finish(const QString& error);
 
-    ProgramState& m_state;
+    const OpenSession& m_session; // its reply files are the ones listed
     Desktop& m_desktop;
     AreaList m_areas;
     AreaPickerDialog& m_picker;

@@ -5,7 +5,6 @@
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/OpenSession.h"
-#include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "platform/Desktop.h"
 #include "platform/ui/WindowPlacement.h"
@@ -29,9 +28,9 @@ QStringList pickerEntries(const AreaList& areas) {
 
 } // namespace
 
-SysOps::SysOps(ProgramState& state, Desktop& desktop, OpenSession& session,
-               const OrderedMessage& message, QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop), m_session(session), m_message(message) {
+SysOps::SysOps(Desktop& desktop, OpenSession& session, const OrderedMessage& message,
+               QWidget* parent)
+    : QDialog(parent), m_desktop(desktop), m_session(session), m_message(message) {
     setObjectName(QStringLiteral("SysOps"));
     setWindowTitle(QStringLiteral("SysOp'in Valikko"));
     setModal(true);
@@ -72,8 +71,8 @@ QString SysOps::senderTitle() const {
 }
 
 bool SysOps::give(const ReplyRecord& order) {
-    const OrderOutcome outcome = giveOrder(ReplyFiles(m_state.BaseDir, m_state.SessionId),
-                                           m_session, m_message.position, order);
+    const OrderOutcome outcome =
+        giveOrder(m_session.replyFiles(), m_session, m_message.position, order);
     if (!outcome.stored.ok()) {
         m_desktop.messageBox(outcome.stored.error, MsgIcon::Exclamation);
         return false;
@@ -97,7 +96,7 @@ void SysOps::moveMessage() {
                            QStringLiteral("Otsikon muutos"), orderSubject(m_message.subjectLine));
     if (!answer || answer->isEmpty())
         return;
-    const BbsText subject = displayToBbsText(m_state.Charset, *answer);
+    const BbsText subject = displayToBbsText(m_session.charset(), *answer);
     if (!subject.ok()) {
         m_desktop.messageBox(QStringLiteral("BBS:n merkistö ei tunne merkkejä ") + subject.unheld +
                                  QStringLiteral(". Siirtokäskyä ei annettu."),
@@ -110,7 +109,7 @@ void SysOps::moveMessage() {
 
     const ReplyRecord order =
         moveOrder(m_message.area, to, m_message.number,
-                  toBbsCharset(m_state.Charset, m_message.sender), subject.text);
+                  toBbsCharset(m_session.charset(), m_message.sender), subject.text);
     if (!give(order))
         return;
     m_desktop.messageBox(movedMessageText(m_message.number, areaName, to), MsgIcon::Information,
@@ -120,7 +119,7 @@ void SysOps::moveMessage() {
 
 void SysOps::deleteMessage() {
     const ReplyRecord order = deleteOrder(m_message.area, m_message.number,
-                                          toBbsCharset(m_state.Charset, m_message.sender));
+                                          toBbsCharset(m_session.charset(), m_message.sender));
     if (!give(order))
         return;
     m_desktop.messageBox(deletedMessageText(m_message.number), MsgIcon::Information, MsgButtons::Ok,

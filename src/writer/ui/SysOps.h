@@ -12,7 +12,6 @@ namespace palvex {
 
 class Desktop;
 class OpenSession;
-struct ProgramState;
 
 // The message a sysop order is about, as the reader shows it.
 struct OrderedMessage {
@@ -29,8 +28,8 @@ struct OrderedMessage {
 class SysOps : public QDialog {
     Q_OBJECT
 public:
-    SysOps(ProgramState& state, Desktop& desktop, OpenSession& session,
-           const OrderedMessage& message, QWidget* parent = nullptr);
+    SysOps(Desktop& desktop, OpenSession& session, const OrderedMessage& message,
+           QWidget* parent = nullptr);
 
     // "&OK": gives the chosen order; the window closes whatever became of it.
     void accept() override;
@@ -48,7 +47,6 @@ private:
     bool give(const ReplyRecord& order); // false: it was not stored
     QString senderTitle() const;
 
-    ProgramState& m_state;
     Desktop& m_desktop;
     OpenSession& m_session;
     OrderedMessage m_message;

@@ -1,7 +1,7 @@
 #include "Users.h"
 
 #include "packet/Charsets.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "packet/UserList.h"
 #include "platform/Desktop.h"
@@ -34,11 +34,10 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
 
 } // namespace
 
-Users::Users(ProgramState& state, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_state(state), m_desktop(desktop) {
+Users::Users(const OpenSession& session, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_session(session), m_desktop(desktop) {
     setObjectName(QStringLiteral("Users"));
-    setWindowTitle(shownBbsName(m_state.Charset, m_state.BbsName) +
-                   QStringLiteral(" - kirjoittajat"));
+    setWindowTitle(m_session.shownBbsName() + QStringLiteral(" - kirjoittajat"));
     setModal(true);
 
     m_names = new QComboBox(this);
@@ -87,7 +86,7 @@ void Users::showEvent(QShowEvent* event) {
 
 bool Users::showList() {
     m_names->clear();
-    FileValue<QByteArray> load = loadUsers(m_state.BaseDir, m_state.SessionId);
+    FileValue<QByteArray> load = loadUsers(m_session.baseDir(), m_session.sessionId());
     if (!load.error.isEmpty()) {
         m_desktop.messageBox(load.error, MsgIcon::Exclamation);
         m_users.clear();
@@ -99,7 +98,7 @@ bool Users::showList() {
     const std::optional<QList<QByteArray>> names = userNames(m_users);
     if (!names) {
         m_desktop.messageBox(Damaged);
-        deleteFile(usersFilePath(m_state.BaseDir, m_state.SessionId));
+        deleteFile(usersFilePath(m_session.baseDir(), m_session.sessionId()));
         m_users.clear();
         return false;
     }
@@ -115,7 +114,7 @@ void Users::updateList() {
     FileValue<QByteArray> update;
     {
         BusyPointer busy(m_desktop);
-        update = updateUsers(m_state.BaseDir, m_state.SessionId, m_state.Charset);
+        update = updateUsers(m_session.baseDir(), m_session.sessionId(), m_session.charset());
     }
     if (!update.error.isEmpty())
         m_desktop.messageBox(update.error, MsgIcon::Exclamation);
@@ -131,7 +130,7 @@ void Users::destroyList() {
         MsgButtons::OkCancel, QStringLiteral("Käyttäjäluettelon tuhoaminen"));
     if (answer != MsgAnswer::Ok)
         return;
-    const QString path = usersFilePath(m_state.BaseDir, m_state.SessionId);
+    const QString path = usersFilePath(m_session.baseDir(), m_session.sessionId());
     if (fileExists(path) && !deleteFile(path)) {
         m_desktop.messageBox(QStringLiteral("Käyttäjäluetteloa ei voi tuhota."),
                              MsgIcon::Exclamation);
@@ -157,7 +156,7 @@ void Users::removeName() {
     if (answer != MsgAnswer::Ok)
         return;
     const QByteArray rest = removeUser(m_users, bytes);
-    const FileResult written = writeUsers(m_state.BaseDir, m_state.SessionId, rest);
+    const FileResult written = writeUsers(m_session.baseDir(), m_session.sessionId(), rest);
     if (!written.ok()) {
         m_desktop.messageBox(written.error, MsgIcon::Exclamation);
         return;

@@ -8,7 +8,7 @@ class QComboBox;
 namespace palvex {
 
 class Desktop;
-struct ProgramState;
+class OpenSession;
 
 // The writers of a BBS, kept in USERS<id>.PVX, so that an addressee can be
 // picked instead of typed. exec() loads the list first; a damaged list is
@@ -19,7 +19,7 @@ public:
     // Above this many characters the list is nearly full.
     static constexpr int WarnListSize = 60000;
 
-    Users(ProgramState& state, Desktop& desktop, QWidget* parent = nullptr);
+    Users(const OpenSession& session, Desktop& desktop, QWidget* parent = nullptr);
 
     int exec() override;
     // "&OK" and Enter: takes the name in the list's edit line.
@@ -37,7 +37,7 @@ private:
     void destroyList();
     void removeName();
 
-    ProgramState& m_state;
+    const OpenSession& m_session;
     Desktop& m_desktop;
     QByteArray m_users;
     QString m_chosen;

@@ -131,8 +131,8 @@ TEST_P(CommandLinePacket, OpensInTheReaderAndDeletingTheSessionLeavesTheUsersOwn
     main->sessions().openPacketFile(packet);
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
-    EXPECT_EQ(state.SessionId, where.qwk ? "KS" : "12");
-    EXPECT_EQ(state.QwkMode, where.qwk);
+    EXPECT_EQ(reader()->model().session().sessionId(), where.qwk ? "KS" : "12");
+    EXPECT_EQ(reader()->model().session().qwkMode(), where.qwk);
     EXPECT_EQ(downloaded(), QStringList({name}));
     EXPECT_EQ(readFile(QDir(download.path()).filePath(name)), bytes);
     EXPECT_EQ(QDir::currentPath(), work.path());
@@ -212,7 +212,7 @@ TEST_F(CommandLineFixture, APacketWhoseNameHoldsQuotesAndBlanksOpens) {
     answerSkandit();
     main->sessions().openPacketFile(packet);
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
-    EXPECT_EQ(state.SessionId, "KS");
+    EXPECT_EQ(reader()->model().session().sessionId(), "KS");
     EXPECT_EQ(downloaded(), QStringList({name}));
     closeReader();
 
@@ -290,7 +290,7 @@ TEST_F(LaterStart, HandsItsPacketToTheRunningProgram) {
     EXPECT_EQ(startLater(packet), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader() != nullptr; }, 10000))
         << desktop.messages().join(" | ").toStdString();
-    EXPECT_EQ(state.SessionId, "KS");
+    EXPECT_EQ(reader()->model().session().sessionId(), "KS");
     EXPECT_EQ(downloaded(), QStringList({QFileInfo(packet).fileName()}));
     // No second program took the working directory.
     EXPECT_EQ(QDir(work.path()).entryList({"*.INI"}, QDir::Files), QStringList({"PALVEX.INI"}));
@@ -304,6 +304,6 @@ TEST_F(LaterStart, HandsItsPacketToTheRunningProgram) {
         MsgAnswer::Ok);
     EXPECT_EQ(startLater(next), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.messages().size() == 1; }, 5000));
-    EXPECT_EQ(state.SessionId, "KS");
+    EXPECT_EQ(reader()->model().session().sessionId(), "KS");
     EXPECT_EQ(downloaded(), QStringList({QFileInfo(packet).fileName()}));
 }

@@ -149,8 +149,6 @@ struct FinishFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         typeKey(Qt::Key_T, Qt::AltModifier);
         typeKey(Qt::Key_I);
-        EXPECT_TRUE(state.SessionId.isEmpty());
-        EXPECT_TRUE(state.BbsName.isEmpty());
     }
     void expectUntouched(const QStringList& before, const QStringList& uploadBefore = {}) {
         EXPECT_EQ(files(), before);

@@ -1,6 +1,7 @@
 // From a downloaded packet to the reader, through the main window's menu
 // commands, the real unpacker and the scripted dialogs.
 #include "app/ui/Mainform.h"
+#include "app/ui/SessionCommands.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
@@ -125,9 +126,11 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     openPacket(zip, "optionSf7");
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
-    EXPECT_EQ(state.SessionId, "12");
-    EXPECT_EQ(state.BbsName, "Seiska-BBS");
-    EXPECT_TRUE(state.Charset.set7);
+    const OpenSession& opened = reader()->model().session();
+    EXPECT_EQ(opened.sessionId(), "12");
+    EXPECT_EQ(opened.bbsName(), "Seiska-BBS");
+    EXPECT_TRUE(opened.charset().set7);
+    EXPECT_FALSE(opened.qwkMode());
     const ShownMessage& shown = reader()->model().message();
     EXPECT_EQ(shown.MessageNumber, 101);
     EXPECT_EQ(shown.MessageAreaName, QString::fromUtf8("Äänet").toLatin1());
@@ -143,7 +146,7 @@ TEST_F(OpenPacketFixture, OmenPacketIsUnpackedReadReopenedAndDeleted) {
     EXPECT_EQ(ini.read("Seiska-BBS", "LastUsedMode"), "-1");
     EXPECT_FALSE(main->command("delsession")->isEnabled());
     closeReader();
-    EXPECT_TRUE(state.SessionId.isEmpty());
+    EXPECT_EQ(main->sessions().openSession(), nullptr);
     EXPECT_TRUE(main->command("delsession")->isEnabled());
 
     // The second reading keeps the index, with message 1 marked read.
@@ -178,8 +181,8 @@ TEST_F(OpenPacketFixture, QwkPacketIsUnpackedConvertedAndRead) {
     openPacket(qwk, "optionIso");
 
     ASSERT_NE(reader(), nullptr) << desktop.messages().join(" | ").toStdString();
-    EXPECT_EQ(state.SessionId, "KS");
-    EXPECT_TRUE(state.QwkMode);
+    EXPECT_EQ(reader()->model().session().sessionId(), "KS");
+    EXPECT_TRUE(reader()->model().session().qwkMode());
     EXPECT_EQ(reader()->model().message().MessageAreaName, "Harrastukset");
     EXPECT_TRUE(reader()->model().message().AddressedToUser);
     IniFile ini = settingsFile(work.path());
@@ -272,7 +275,6 @@ TEST_F(OpenPacketFixture, FailedUnpackingStopsWithTheUnpackersMessage) {
     EXPECT_TRUE(
         desktop.messages()[0].startsWith(QString::fromUtf8("Viestipaketin purku epäonnistui.")));
     EXPECT_EQ(files(), QStringList({"PALVEX.INI", "SYSTEM05.BBS"}));
-    EXPECT_TRUE(state.SessionId.isEmpty());
 }
 
 TEST_F(OpenPacketFixture, DamagedQwkPacketLeavesNoSessionAndAnEmptyWorkDirectory) {
@@ -470,7 +472,6 @@ TEST_F(OpenPacketFixture, IncompleteOmenPacketLeavesTheWorkingDirectoryAsItWas) 
         EXPECT_TRUE(desktop.messages()[0].contains("stray.txt"));
         EXPECT_EQ(desktop.calls().last().icon, MsgIcon::Stop);
         EXPECT_EQ(snapshot(work.path()), before);
-        EXPECT_TRUE(state.SessionId.isEmpty());
     }
 }
 

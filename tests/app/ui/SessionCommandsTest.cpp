@@ -1,18 +1,25 @@
 #include "app/ui/SessionCommands.h"
+#include "app/ui/FinishSessionDialog.h"
 #include "app/ui/Mainform.h"
 #include "packet/IniFile.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
+#include "reader/ui/Readmsg.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,8 +96,7 @@ TEST_F(SessionCommandsFixture, DeletingWithoutRepliesAsksNothingAndRemovesTheSes
                                     "PALVEX.INI", "SYSTEM06.BBS", "USERS05.PVX"}));
     EXPECT_FALSE(QFile::exists(QDir(download.path()).filePath("OMEN05.ZIP")));
     EXPECT_TRUE(QFile::exists(QDir(download.path()).filePath("OMEN06.ZIP")));
-    EXPECT_TRUE(state.SessionId.isEmpty());
-    EXPECT_TRUE(state.BbsName.isEmpty());
+    EXPECT_EQ(commands->openSession(), nullptr);
 }
 
 TEST_F(SessionCommandsFixture, DeletingWithRepliesAsksAndCancelKeepsEverything) {
@@ -191,4 +197,68 @@ TEST_F(SessionCommandsFixture, NoSessionGivesTheMissingSessionMessages) {
                                      "Yritä sen jälkeen uudelleen Lue viestit -kohdasta.")}));
     for (const auto& call : desktop.calls())
         EXPECT_EQ(call.icon, MsgIcon::Stop);
+}
+
+// The reader's session is its OpenSession's alone: the commands that pick
+// another session, run while the reader is open whether their menu items
+// are enabled or not, leave it as it was, and the reader's place is still
+// stored in its own BBS's section when it closes.
+TEST_F(SessionCommandsFixture, CommandsOnAnotherSessionLeaveTheReadersSessionAsItWas) {
+    OmenPacket reading05 = packet("05", "Kotiboksi");
+    reading05.message(2, 1, "Liisa", "Kaikki", "Subj: Toinen", "Toinen viesti.");
+    reading05.message(3, 1, "Pekka", "Kaikki", "Subj: Kolmas", "Kolmas viesti.");
+    reading05.write(work.path());
+    packet("06", "Toinen").write(work.path());
+    IniFile ini = settingsFile(work.path());
+    ASSERT_TRUE(ini.write("Kotiboksi", SettingsNames::Charset, QString("9")));
+    ASSERT_TRUE(ini.write("Toinen", SettingsNames::Charset, QString("9")));
+    pickEntry(0);
+    commands->readMessages();
+    QPointer<Readmsg> reader = main->findChild<Readmsg*>();
+    ASSERT_FALSE(reader.isNull()) << desktop.messages().join(" | ").toStdString();
+    // The user goes on to the second message.
+    QTest::keyClick(reader->bodyPane(), Qt::Key_S);
+    ASSERT_EQ(reader->model().CurrentMessage, 2);
+    const OpenSession* reading = commands->openSession();
+    ASSERT_NE(reading, nullptr);
+    EXPECT_FALSE(reading->qwkMode()); // picked from the list, not opened from a QWK packet
+
+    // "AS&CII-määritykset" of the other BBS: its set is stored, the reader's stays.
+    pickEntry(1);
+    onNextModal(
+        [](QWidget* w) {
+            child<QRadioButton>(w, "optionIbm")->setChecked(true);
+            child<QPushButton>(w, "buttonOk")->click();
+        },
+        "Skandit");
+    commands->chooseCharset();
+    EXPECT_EQ(ini.read("Toinen", SettingsNames::Charset), "8");
+    // The picker of "&Kopioi istunto arkistoon" hands its choice to the command alone.
+    pickEntry(1);
+    const std::optional<SessionChoice> chosen = commands->chooseSession("Valitse istunto");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->sessionId, "06");
+    EXPECT_EQ(chosen->bbsName, "Toinen");
+    // "Lopeta istunto" of the other session, which has no replies.
+    pickEntry(1);
+    desktop.expectMessage("Viestejä ei ole kirjoitettu.");
+    main->findChild<FinishSessionDialog*>()->run();
+    // "&Tuhoa istunto" does nothing while the reader is open.
+    commands->deleteSession();
+    EXPECT_EQ(desktop.messages(), QStringList{"Viestejä ei ole kirjoitettu."});
+
+    EXPECT_EQ(commands->openSession(), reading);
+    EXPECT_EQ(reading->sessionId(), "05");
+    EXPECT_EQ(reading->bbsName(), "Kotiboksi");
+    EXPECT_TRUE(reading->charset().set9);
+    EXPECT_FALSE(reading->charset().set8);
+    EXPECT_EQ(reading->settings().charsetCode, "9");
+    EXPECT_TRUE(QFile::exists(path("SYSTEM06.BBS")));
+
+    reader->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reader.isNull());
+    EXPECT_EQ(commands->openSession(), nullptr);
+    EXPECT_EQ(ini.read("Kotiboksi", SettingsNames::LastRead), "2");
+    EXPECT_EQ(ini.read("Toinen", SettingsNames::LastRead), "");
 }

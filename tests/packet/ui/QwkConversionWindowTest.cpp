@@ -21,7 +21,6 @@ namespace {
 struct WindowFixture {
     WindowFixture() {
         state.BaseDir = dir.path();
-        state.SessionId = "TS";
         QDir(dir.path()).mkdir("QWK");
         packet.conference(1, "Yleinen");
         packet.message(1, "Matti", "ALL", "Hei", "Teksti");
@@ -48,7 +47,7 @@ struct ShowCounter : QObject {
 TEST(QwkConversionWindow, ConvertsClosesItselfAndSetsTheBbsName) {
     WindowFixture f;
     f.packet.write(f.qwk());
-    QWK2Omen window(f.state, f.desktop);
+    QWK2Omen window(f.state, "TS", f.desktop);
     EXPECT_EQ(window.objectName(), "QWK2Omen");
     // A packet that converts in a moment does not flash its window.
     ShowCounter shows;
@@ -61,7 +60,7 @@ TEST(QwkConversionWindow, ConvertsClosesItselfAndSetsTheBbsName) {
     const auto* panel = window.findChild<QProgressBar*>("Panel3D1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->value(), 100);
-    EXPECT_EQ(f.state.BbsName, "Testi-BBS");
+    EXPECT_EQ(window.outcome().bbsName, "Testi-BBS");
     EXPECT_TRUE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
     EXPECT_TRUE(f.desktop.messages().isEmpty());
     EXPECT_EQ(f.desktop.busyDepth(), 0);
@@ -73,7 +72,7 @@ TEST(QwkConversionWindow, ShowsTheErrorOfADamagedPacket) {
     f.packet.write(f.qwk());
     QFile::remove(QDir(f.qwk()).filePath("MESSAGES.DAT"));
     f.desktop.answerMessage(MsgAnswer::Ok);
-    QWK2Omen window(f.state, f.desktop);
+    QWK2Omen window(f.state, "TS", f.desktop);
     EXPECT_EQ(window.exec(), QDialog::Rejected);
 
     ASSERT_EQ(f.desktop.calls().size(), 1);
@@ -82,7 +81,7 @@ TEST(QwkConversionWindow, ShowsTheErrorOfADamagedPacket) {
     EXPECT_EQ(call.icon, MsgIcon::Stop);
     EXPECT_EQ(call.text, window.outcome().error);
     EXPECT_TRUE(call.text.contains("MESSAGES.DAT"));
-    EXPECT_TRUE(f.state.BbsName.isEmpty());
+    EXPECT_TRUE(window.outcome().bbsName.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
     EXPECT_EQ(f.desktop.busyDepth(), 0);
 }
@@ -98,7 +97,7 @@ TEST(QwkConversionWindow, ACutPacketOpensWithANoteOfWhatIsMissing) {
     file.close();
 
     f.desktop.answerMessage(MsgAnswer::Ok);
-    QWK2Omen window(f.state, f.desktop);
+    QWK2Omen window(f.state, "TS", f.desktop);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_EQ(window.outcome().messageCount, 1);
     ASSERT_EQ(f.desktop.calls().size(), 1);
@@ -109,6 +108,6 @@ TEST(QwkConversionWindow, ACutPacketOpensWithANoteOfWhatIsMissing) {
     EXPECT_EQ(call.text, "QWK-paketti on vajaa: tiedosto MESSAGES.DAT loppuu kesken viestin 2 "
                          "(otsikko lohkossa 3). Sitä edeltävät viestit ovat istunnossa; viesti 2 "
                          "ja sen jälkeiset viestit puuttuvat.");
-    EXPECT_EQ(f.state.BbsName, "Testi-BBS");
+    EXPECT_EQ(window.outcome().bbsName, "Testi-BBS");
     EXPECT_TRUE(QFile::exists(QDir(f.dir.path()).filePath("SYSTEMTS.BBS")));
 }

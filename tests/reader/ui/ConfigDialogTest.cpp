@@ -30,7 +30,7 @@ const QColor Green(0, 255, 0), Red(255, 0, 0), Black(0, 0, 0), White(255, 255, 2
 struct ConfigDialogTest : ReaderWindowTest<> {
     void SetUp() override { open(); }
     QString bbs(const QString& key) const {
-        return session.ini().read(session.state.BbsName, key, "<absent>");
+        return session.ini().read(session.bbsName, key, "<absent>");
     }
     // "&Fontit ja lukuikkunan värit" of "&Viestien luku"; act runs on the
     // dialog and tells the button that closes it.
@@ -83,8 +83,11 @@ TEST_F(ConfigDialogTest, FontsAreAppliedStoredAndReadBackExactly) {
     EXPECT_EQ(bbs("BackColor"), "<absent>");
     EXPECT_TRUE(session.ini().load().value("USER", "FontSize", "<absent>") == "<absent>");
 
+    // The next reading opens the session anew, with the settings stored now.
     ScriptedDesktop other;
-    Readmsg next(session.state, other, session.shared());
+    OpenSession again(session.dir.path(), session.sessionId, session.index, session.areas,
+                      SessionBbs{session.bbsName, QString(), session.charset});
+    Readmsg next(session.state, other, again);
     ASSERT_TRUE(next.open());
     EXPECT_DOUBLE_EQ(next.bodyPane()->font().pointSizeF(), 9.75);
     EXPECT_EQ(next.bodyPane()->font().family(), "Courier");

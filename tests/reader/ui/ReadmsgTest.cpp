@@ -676,8 +676,7 @@ TEST_F(ReadmsgTest, EscapeClosesAndStoresThePlaceAndTheWindow) {
          {"RWindowTop=", "RWindowLeft=", "RWindowWidth=", "RWindowHeight=", "RWindowState= 0"})
         EXPECT_TRUE(ini.contains(k)) << k;
     EXPECT_TRUE(ini.contains("[Pakki]"));
-    EXPECT_TRUE(session.state.SessionId.isEmpty());
-    EXPECT_TRUE(session.state.BbsName.isEmpty());
+    EXPECT_FALSE(session.shared().messageFileOpen());
     EXPECT_TRUE(session.shared().areas().isEmpty());
     EXPECT_FALSE(reader->palette()->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "writer/ui/EditBox.h"
 #include "packet/IniFile.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyRecord.h"
 #include "platform/Units.h"
@@ -41,6 +42,9 @@ const QString Caret = QStringLiteral("Text1");
 struct EditorFixture {
     QTemporaryDir dir;
     ProgramState state;
+    // The session's values, handed to its OpenSession when the editor opens.
+    SessionBbs bbs{QStringLiteral("Testi-BBS"), QString(), CharsetFlags{false, false, true}};
+    std::unique_ptr<OpenSession> session;
     ScriptedDesktop desktop;
     std::unique_ptr<EditBox> editor;
     int marked = 0;
@@ -48,9 +52,6 @@ struct EditorFixture {
 
     explicit EditorFixture(int widthTwips = 8040) {
         state.BaseDir = dir.path();
-        state.SessionId = QStringLiteral("KPB");
-        state.BbsName = QStringLiteral("Testi-BBS");
-        state.Charset.set9 = true;
         writeFile(
             dir.filePath(QStringLiteral("PALVEX.INI")),
             QStringLiteral("[Editor]\r\nLeft= 300\r\nTop= 450\r\nWidth= %1\r\nHeight= 6000\r\n")
@@ -65,7 +66,10 @@ struct EditorFixture {
         context.omenOnly = omenOnly;
         context.markReplied = [this] { ++marked; };
         context.showAbout = [this] { ++abouts; };
-        editor = std::make_unique<EditBox>(input, state, desktop, context);
+        editor.reset();
+        session = std::make_unique<OpenSession>(dir.path(), QStringLiteral("KPB"), MessageIndex(),
+                                                AreaList(), bbs);
+        editor = std::make_unique<EditBox>(input, state, *session, desktop, context);
         editor->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         return editor.get();
@@ -124,9 +128,9 @@ QStringList actionsOf(QMenuBar* bar) {
 
 TEST(EditBox, TheCaptionShowsAPcBbsNameInTheDisplaySet) {
     EditorFixture pc;
-    pc.state.Charset = {};
-    pc.state.Charset.set8 = true;
-    pc.state.BbsName = QString::fromLatin1("Kellarin \x8E\x84nilinja"); // as its packet spells it
+    pc.bbs.charset = {};
+    pc.bbs.charset.set8 = true;
+    pc.bbs.bbsName = QString::fromLatin1("Kellarin \x8E\x84nilinja"); // as its packet spells it
     pc.open(newMessage());
     EXPECT_TRUE(pc.editor->windowTitle().endsWith(QString::fromUtf8("-> Kellarin Äänilinja")))
         << pc.editor->windowTitle().toStdString();
@@ -159,7 +163,7 @@ TEST(EditBox, OpensWithItsCaptionPlacementAndStatusFields) {
 
 TEST(EditBox, ThePcSetTextIsShownInTheDisplaySetAndStoredBack) {
     EditorFixture f;
-    f.state.Charset = CharsetFlags{false, true, false};
+    f.bbs.charset = CharsetFlags{false, true, false};
     HandOver input = newMessage();
     input.EditText = "> \x84\x94 \x8e";
     f.open(input);
@@ -656,7 +660,7 @@ TEST(EditBox, TheAboutWindowIsShownFromTheCopyrightMenu) {
 
 TEST(EditBox, ACharacterNoFileSetHoldsIsNamedAndTheFileIsNotWritten) {
     EditorFixture f;
-    f.state.Charset = CharsetFlags{false, true, false};
+    f.bbs.charset = CharsetFlags{false, true, false};
     HandOver input = newMessage();
     input.EditText = "\xc9\xcd\xbb";
     f.open(input);

@@ -1,4 +1,5 @@
 #include "writer/ui/Listoper.h"
+#include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
 #include "support/ScriptedDesktop.h"
@@ -6,8 +7,10 @@
 #include "support/ui/ModalDriver.h"
 #include "support/ui/UserInput.h"
 #include "writer/ui/AreaPickerDialog.h"
+#include "writer/ui/EditBox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +47,9 @@ ReplyRecord message(quint8 kind, int area, quint32 number, const QByteArray& to,
 
 struct ListoperWindow : ::testing::Test {
     QTemporaryDir dir;
-    ProgramState state;
+    ProgramState state; // for the editor: the program's settings and directories
+    CharsetFlags charset{false, false, true}; // the BBS's, handed to the session when opened
+    std::optional<OpenSession> session;
     ScriptedDesktop desktop;
     std::optional<QWidget> reader; // the picker's owner, when it has one
     std::optional<AreaPickerDialog> picker;
@@ -54,8 +59,6 @@ struct ListoperWindow : ::testing::Test {
 
     void SetUp() override {
         state.BaseDir = dir.path();
-        state.SessionId = "01";
-        state.Charset = {false, false, true};
         picker.emplace(desktop);
         picker->setAreas(Areas, {"YLEINEN", "POSTI", "NIMIMERKIT", "TIEDOTTEET"});
     }
@@ -68,7 +71,10 @@ struct ListoperWindow : ::testing::Test {
         return decodeReplyRecord(header().mid(r * ReplyRecordSize, ReplyRecordSize));
     }
     void open() {
-        window.emplace(state, desktop, Areas, *picker);
+        window.reset();
+        session.emplace(dir.path(), "01", MessageIndex(), Areas,
+                        SessionBbs{QString(), QString(), charset});
+        window.emplace(*session, desktop, Areas, *picker);
         window->setPaletteHooks([this] { ++hidden; }, [this] { ++shown; });
         window->refreshList();
         window->show();
@@ -251,7 +257,7 @@ TEST_F(ListoperWindow, TheKeyboardGoesBackToTheListAfterAnOperation) {
 }
 
 TEST_F(ListoperWindow, ChangesTheSubjectInTheBbsSet) {
-    state.Charset = {true, false, false};
+    charset = {true, false, false};
     save(message(ReplyRecord::PublicMessage, 3, 0, "All", "Vanha [iti"), "Teksti\r\n");
     open();
     const QByteArray before = header();
@@ -404,4 +410,37 @@ TEST_F(ListoperWindow, OpensAStoredTextInTheEditor) {
     EXPECT_EQ(asked->EditFile, "MSG0100.TXT");
     EXPECT_EQ(asked->EditText, "Rivi yksi\r\nRivi kaksi\r\n");
     EXPECT_TRUE(asked->EditExisting);
+}
+
+// The editor saves into the reply files of the open session and the outgoing
+// list reads the same ones: a message written is listed at once, whatever
+// the program-wide state names.
+TEST_F(ListoperWindow, AMessageSavedInTheEditorIsListedAtOnce) {
+    QTemporaryDir programDir;
+    state.BaseDir = programDir.path();
+    open();
+    EXPECT_EQ(list()->count(), 0);
+
+    HandOver input;
+    input.WriteTo = QStringLiteral("Kaikki");
+    input.WriteSubject = QStringLiteral("Kokous");
+    input.WriteAreaName = QStringLiteral("YLEINEN");
+    input.WriteAreaNumber = 3;
+    EditBox editor(input, state, *session, desktop, EditorContext());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    auto text = child<QPlainTextEdit>(&editor, "Text1");
+    for (const QChar c : QString::fromUtf8("Tervehdys kaikille."))
+        QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeKey(Qt::Key_F9);
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+
+    window->refreshList();
+    ASSERT_EQ(list()->count(), 1);
+    EXPECT_TRUE(list()->itemText(0).contains("Kokous")) << list()->itemText(0).toStdString();
+    EXPECT_TRUE(QFile::exists(files().headerPath()));
+    EXPECT_EQ(QDir(programDir.path()).entryList({"HEADER*", "MSG*"}, QDir::Files), QStringList());
+    choose(0);
+    EXPECT_EQ(preview(), "Tervehdys kaikille.\n");
 }

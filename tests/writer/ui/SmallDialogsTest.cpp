@@ -1,6 +1,6 @@
 #include "packet/AreaTable.h"
 #include "packet/MessageIndex.h"
-#include "packet/ProgramState.h"
+#include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/ScriptedDesktop.h"
@@ -50,13 +50,11 @@ QStringList items(QComboBox* combo) {
 
 struct SessionFixture : ::testing::Test {
     QTemporaryDir dir;
-    ProgramState state;
+    std::optional<OpenSession> session;
     ScriptedDesktop desktop;
     void SetUp() override {
-        state.BaseDir = dir.path();
-        state.SessionId = "01";
-        state.BbsName = "Pulu BBS";
-        state.Charset = {false, false, true};
+        session.emplace(dir.path(), "01", MessageIndex(), AreaList(),
+                        SessionBbs{"Pulu BBS", QString(), CharsetFlags{false, false, true}});
     }
     QString usersFile() const { return usersFilePath(dir.path(), "01"); }
 };
@@ -290,7 +288,7 @@ TEST_F(SessionFixture, InputBoxOkEnterCancelAndEscape) {
     };
     for (const Case& c : {Case{"buttonOk", "Uusi aihe"}, Case{"enter", "Uusi aihe"},
                           Case{"buttonCancel", ""}, Case{"escape", ""}}) {
-        InputBox box(state, desktop);
+        InputBox box(*session, desktop);
         box.setWindowTitle("Aihe");
         box.setPrompt("Anna aihe");
         box.setText("Vanha");
@@ -317,7 +315,7 @@ TEST_F(SessionFixture, InputBoxOkEnterCancelAndEscape) {
 
 TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
     writeFile(usersFile(), entry("Liisa") + entry("Matti Virtanen"));
-    InputBox box(state, desktop);
+    InputBox box(*session, desktop);
     QString usersCaption;
     QStringList names;
     onNextModal(
@@ -343,7 +341,7 @@ TEST_F(SessionFixture, SearchPicksANameFromTheUserList) {
 
 TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
     writeFile(usersFile(), entry("Matti Virtanen") + entry("Matti") + entry("Liisa"));
-    Users users(state, desktop);
+    Users users(*session, desktop);
     QStringList after;
     onNextModal(
         [&](QWidget* w) {
@@ -371,7 +369,7 @@ TEST_F(SessionFixture, RemovingANameThatBeginsALongerName) {
 TEST_F(SessionFixture, RemovalOfAMissingOrRefusedName) {
     const QByteArray list = entry("Matti Virtanen") + entry("Liisa");
     writeFile(usersFile(), list);
-    Users users(state, desktop);
+    Users users(*session, desktop);
     desktop.answerMessage(MsgAnswer::Ok);     // the not-found box
     desktop.answerMessage(MsgAnswer::Cancel); // the question for Liisa
     onNextModal(
@@ -398,7 +396,7 @@ TEST_F(SessionFixture, DestroyAsksAndDeletesTheList) {
         desktop.answerMessage(answer);
         if (answer == MsgAnswer::Ok)
             desktop.answerMessage(MsgAnswer::Ok); // the list is gone
-        Users users(state, desktop);
+        Users users(*session, desktop);
         int leftInList = -1;
         onNextModal(
             [&](QWidget* w) {
@@ -430,10 +428,10 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
     packet.message(2, 1, "Ville", "Liisa", "b", "t");
     packet.write(dir.path());
     ASSERT_TRUE(buildIndex(messageFilePath(dir.path(), "01"), indexFilePath(dir.path(), "01"),
-                           state.Charset, "x")
+                           session->charset(), "x")
                     .ok());
     writeFile(usersFile(), entry("liisa"));
-    Users users(state, desktop);
+    Users users(*session, desktop);
     QStringList names;
     onNextModal(
         [&](QWidget* w) {
@@ -453,7 +451,7 @@ TEST_F(SessionFixture, UpdateAddsThePacketsSenders) {
 TEST_F(SessionFixture, HelpButtonOpensTheHelpFile) {
     desktop.setRunPrograms(false);
     desktop.answerProgram(ProgramStart{{}, true, false, 0, QString()});
-    Users users(state, desktop);
+    Users users(*session, desktop);
     onNextModal(
         [&](QWidget* w) {
             click(w, "buttonHelp");
@@ -467,7 +465,7 @@ TEST_F(SessionFixture, HelpButtonOpensTheHelpFile) {
 TEST_F(SessionFixture, DamagedListIsReportedAndDeleted) {
     writeFile(usersFile(), entry("Liisa") + "\x20short");
     desktop.answerMessage(MsgAnswer::Ok);
-    Users users(state, desktop);
+    Users users(*session, desktop);
     EXPECT_EQ(users.exec(), QDialog::Rejected);
     EXPECT_EQ(desktop.messages(),
               QStringList{QString::fromUtf8(
@@ -490,7 +488,7 @@ TEST_F(SessionFixture, NearlyFullListWarnsAndIsStillShown) {
         writeFile(usersFile(), list);
         if (size > 60000)
             desktop.answerMessage(MsgAnswer::Ok); // the warning
-        Users users(state, desktop);
+        Users users(*session, desktop);
         int shown = 0;
         onNextModal(
             [&](QWidget* w) {
