@@ -45,13 +45,28 @@ std::pair<QByteArrayView, QByteArrayView> lastField(QByteArrayView text) {
     return {text.sliced(gap + 2).trimmed(), text.first(gap)};
 }
 
-const char* const MonthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+// The conversion of a QWK packet writes the Finnish names; the English
+// ones are read too. "mar" is marraskuu, November, as the conversion
+// writes it.
+const char* const FinnishMonthNames[] = {"tam", "hel", "maa", "huh", "tou", "kes",
+                                         "hei", "elo", "syy", "lok", "mar", "jou"};
+const char* const EnglishMonthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int monthNumber(QByteArrayView name) {
+    for (const auto* names : {FinnishMonthNames, EnglishMonthNames}) {
+        for (int m = 0; m < 12; ++m) {
+            if (name.compare(QByteArrayView(names[m]), Qt::CaseInsensitive) == 0)
+                return m + 1;
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
 quint32 headerDateKey(QByteArrayView date, QByteArrayView time) {
-    // "1-Feb-24" as the conversion writes it, or the QWK form "02-01-24".
+    // "13-tam-24" as the conversion writes it, or the QWK form "01-13-24".
     const qsizetype dash = date.indexOf('-');
     const qsizetype second = dash < 0 ? -1 : date.indexOf('-', dash + 1);
     if (dash < 1 || second < 0 || date.size() - second - 1 != 2)
@@ -60,10 +75,7 @@ quint32 headerDateKey(QByteArrayView date, QByteArrayView time) {
     int day = int(digitsValue(date.first(dash)));
     int month = 0;
     if (middle.size() == 3) {
-        for (int m = 0; m < 12; ++m) {
-            if (middle.compare(QByteArrayView(MonthNames[m]), Qt::CaseInsensitive) == 0)
-                month = m + 1;
-        }
+        month = monthNumber(middle);
     } else {
         month = day;
         day = int(digitsValue(middle));

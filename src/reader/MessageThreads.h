@@ -58,8 +58,8 @@ public:
     int depth(int r) const { return at(r).depth; }
     qint64 number(int r) const { return at(r).number; }
     int area(int r) const { return at(r).area; }
-    // Minutes from the start of 1900 of the date and time; 0 when they do
-    // not read as a date.
+    // The date and time in order (headerDateKey); 0 when they do not read
+    // as a date.
     quint32 dateKey(int r) const { return at(r).dateKey; }
     bool answersOwn(int r) const { return at(r).answersOwn; }
     QByteArrayView sender(int r) const { return text(r, 0); }
@@ -109,9 +109,9 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_ids;
 };
 
-// The date and time of a header as minutes from the start of 1900 ("1-Feb-24",
-// "12:00"; a two-digit year below 80 is of the 2000s); 0 when they do not
-// read as one.
+// The date and time of a header as minutes from the start of 1900
+// ("13-tam-24" or "13-Jan-24", "12:00"; a two-digit year below 80 is of the
+// 2000s); 0 when they do not read as one. Only their order counts.
 quint32 headerDateKey(QByteArrayView date, QByteArrayView time);
 
 // The fields of a message's first header line "#" number "  " area ":"

@@ -163,6 +163,11 @@ TEST(MessageThreadsTest, ReadsTheHeaderLine) {
     EXPECT_LT(headerDateKey("1-Feb-24", "12:00"), headerDateKey("1-Feb-24", "12:01"));
     EXPECT_EQ(headerDateKey("02-01-24", "12:00"), headerDateKey("1-Feb-24", "12:00"));
     EXPECT_EQ(headerDateKey("huomenna", "12:00"), 0u);
+    // The Finnish months of the conversion: marraskuu comes after lokakuu.
+    EXPECT_LT(headerDateKey("28-tam-24", "03:09"), headerDateKey("1-hel-24", "00:00"));
+    EXPECT_LT(headerDateKey("31-lok-24", "23:59"), headerDateKey("1-mar-24", "00:00"));
+    EXPECT_LT(headerDateKey("1-mar-24", "00:00"), headerDateKey("1-jou-24", "00:00"));
+    EXPECT_EQ(headerDateKey("13-TAM-24", "12:00"), headerDateKey("01-13-24", "12:00"));
 }
 
 TEST(MessageThreadsTest, FiftyThousandMessagesInLongThreads) {

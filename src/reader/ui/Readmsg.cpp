@@ -1160,6 +1160,8 @@ void Readmsg::showThreadList() {
                 [this](int r) { markRead(&ReaderModel::unreadOfThread, r); });
         connect(m_threadList, &ThreadList::markAreaRequested, this,
                 [this](int r) { markRead(&ReaderModel::unreadOfArea, r); });
+        // Over the reader, a little down from its corner, as the pickers open.
+        m_threadList->move(frameGeometry().topLeft() + QPoint(tw(300), tw(900)));
     }
     m_threadList->follow(m_model.CurrentMessage);
     m_threadList->show();
