@@ -70,20 +70,20 @@ std::vector<MessageListRow> messageListRows(const MessageThreads& threads,
     std::vector<MessageListRow> rows;
     rows.reserve(size_t(n));
     if (options.order == ListOrder::Threads) {
-        // Within one area a reply whose parent is elsewhere is the first of
-        // its thread there: its depth counts the parents in the area.
-        std::vector<quint16> depth;
-        if (options.area)
-            depth.assign(size_t(threads.count()) + 1, 0);
+        // A row stands under the nearest message above it in its thread that
+        // is listed too; one whose thread above it is not listed (another
+        // area, read, not found) starts the thread in the list. Parents come
+        // before their replies in thread order.
+        std::vector<int> listedAbove(size_t(threads.count()) + 1, 0); // nearest listed parent
+        std::vector<int> depth(size_t(threads.count()) + 1, -1);      // -1: not listed
         for (const int r : threads.threadOrder()) {
-            int d = threads.depth(r);
-            if (options.area) {
-                const int p = threads.parent(r);
-                d = p && threads.area(p) == *options.area ? depth[size_t(p)] + 1 : 0;
-                depth[size_t(r)] = quint16(std::min(d, 0xFFFF));
-            }
-            if (listed(r))
-                rows.push_back({r, d});
+            const int p = threads.parent(r);
+            const int above = !p ? 0 : depth[size_t(p)] >= 0 ? p : listedAbove[size_t(p)];
+            listedAbove[size_t(r)] = above;
+            if (!listed(r))
+                continue;
+            depth[size_t(r)] = above ? depth[size_t(above)] + 1 : 0;
+            rows.push_back({r, depth[size_t(r)]});
         }
         return rows;
     }

@@ -27,7 +27,7 @@ struct MessageListOptions {
 
 struct MessageListRow {
     int record = 0;
-    int depth = 0; // the replies above it in the list's thread; 0 in the other orders
+    int depth = 0; // the listed messages above it in its thread; 0 in the other orders
     bool operator==(const MessageListRow&) const = default;
 };
 
@@ -36,8 +36,9 @@ struct MessageListRow {
 bool toUser(const MessageThreads& threads, const MessageIndex& index, int r);
 
 // The rows of the list. In thread order each reply stands under the
-// message it answers; a message whose parent is not listed in the chosen
-// area starts its own thread there. The other orders are flat, and equal
+// message it answers, or under the nearest one above that which is listed;
+// a message with none listed above it (in another area, filtered out)
+// starts its own thread in the list. The other orders are flat, and equal
 // keys keep the index order. The search reads the texts in the display
 // set, as the list shows them.
 std::vector<MessageListRow> messageListRows(const MessageThreads& threads,

@@ -1,5 +1,8 @@
 #include "reader/MessageThreads.h"
 
+#include "packet/IndexRecord.h"
+#include "reader/MessageList.h"
+
 #include "reader/ReaderSession.h"
 
 #include <QSet>
@@ -168,6 +171,44 @@ TEST(MessageThreadsTest, ReadsTheHeaderLine) {
     EXPECT_LT(headerDateKey("31-lok-24", "23:59"), headerDateKey("1-mar-24", "00:00"));
     EXPECT_LT(headerDateKey("1-mar-24", "00:00"), headerDateKey("1-jou-24", "00:00"));
     EXPECT_EQ(headerDateKey("13-TAM-24", "12:00"), headerDateKey("01-13-24", "12:00"));
+}
+
+MessageIndex indexOf(const std::vector<quint8>& statuses) {
+    MessageIndex index;
+    for (const quint8 status : statuses) {
+        char record[IndexRecord::Size];
+        IndexRecord::encode(record, 1, status, 1);
+        index.IndexText.append(record, IndexRecord::Size);
+    }
+    index.MessageCount = int(statuses.size());
+    return index;
+}
+
+TEST(MessageThreadsTest, ListRowsStandUnderTheNearestListedMessageAbove) {
+    // 1 <- 2 <- 3 <- 4 in area 1, and 5 in area 2 answering 2 by its
+    // In-Reply-To; 6 <- 7 in area 2. Read: 2 and 6.
+    const MessageThreads t = threadsOf({{1, 1, 0, "<a>"},
+                                        {2, 1, 1, "<b>"},
+                                        {3, 1, 2},
+                                        {4, 1, 3},
+                                        {5, 2, 0, "<e>", "<b>"},
+                                        {6, 2},
+                                        {7, 2, 6}});
+    const MessageIndex index =
+        indexOf({StatusRead, StatusRead, 0, 0, StatusPersonal, StatusRead, 0});
+    const CharsetFlags iso{true, false, false};
+    using Rows = std::vector<MessageListRow>;
+    const auto rows = [&](const MessageListOptions& o) {
+        return messageListRows(t, index, iso, o);
+    };
+    EXPECT_EQ(rows({}), (Rows{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 2}, {6, 0}, {7, 1}}));
+    // Unread only: 3 stands under 1's thread no more, it starts the list's thread.
+    EXPECT_EQ(rows({ListOrder::Threads, ListFilter::Unread, std::nullopt, {}}),
+              (Rows{{3, 0}, {4, 1}, {5, 0}, {7, 0}}));
+    // Area 2 only: the reply to area 1 starts its thread there.
+    EXPECT_EQ(rows({ListOrder::Threads, ListFilter::All, 2, {}}), (Rows{{5, 0}, {6, 0}, {7, 1}}));
+    EXPECT_EQ(rows({ListOrder::Threads, ListFilter::ToUser, std::nullopt, {}}), (Rows{{5, 0}}));
+    EXPECT_EQ(rows({ListOrder::Date, ListFilter::All, 1, QStringLiteral("x")}), Rows{});
 }
 
 TEST(MessageThreadsTest, FiftyThousandMessagesInLongThreads) {

@@ -1149,7 +1149,9 @@ void Readmsg::showThreadList() {
         }
         if (!showNotices() || !threads)
             return;
-        m_threadList = new ThreadList(m_model, *threads, this);
+        // A window of its own, not held above the reader: Enter brings the
+        // reader to the front, T the list again. The reader deletes it.
+        m_threadList = new ThreadList(m_model, *threads);
         connect(m_threadList, &ThreadList::messageChosen, this, [this](int r) {
             runCommand([this, r] { m_model.loadMessage(r); });
             // The reader takes the keys again: the thread keys go on from here.

@@ -172,7 +172,7 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads, QWidg
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setStretchLastSection(false);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {12, 5, 11, 11, 26, 9};
+    const int widths[] = {12, 5, 11, 11, 24, 11};
     for (int c = 0; c < ThreadListModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c] * em);
     m_view->installEventFilter(this);
