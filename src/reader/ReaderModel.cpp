@@ -403,7 +403,7 @@ void ReaderModel::moveTo(int r, const QString& none) {
     if (r)
         loadMessage(r);
     else
-        notify(ReaderNotice::Kind::Information, none, m_session.bbsName());
+        notify(ReaderNotice::Kind::Information, none, m_session.shownBbsName());
 }
 
 void ReaderModel::nextInThread() {

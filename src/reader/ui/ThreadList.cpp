@@ -172,7 +172,7 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads, QWidg
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setStretchLastSection(false);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {12, 5, 11, 11, 24, 11};
+    const int widths[] = {12, 5, 11, 11, 24, 13};
     for (int c = 0; c < ThreadListModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c] * em);
     m_view->installEventFilter(this);
@@ -207,7 +207,7 @@ ThreadList::ThreadList(ReaderModel& reader, const MessageThreads& threads, QWidg
     layout->addLayout(choices);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
-    resize(82 * em, 30 * (fontMetrics().height() + 4));
+    resize(84 * em, 30 * (fontMetrics().height() + 4));
 
     const ListChoices stored =
         readListChoices(settingsFile(session.baseDir()).load(), session.bbsName());
