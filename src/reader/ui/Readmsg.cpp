@@ -932,10 +932,6 @@ QString Readmsg::quickHelpText() {
                "alleviivattu osa. Näin esimerkiksi viestiin voidaan vastata komennolla ALT+V. "
                "Kaikkia komentoyhdistelmiä voidaan kutsua myös pikanäppäimen avulla. Jos "
                "esimerkiksi haluat vastata, painat vain V-kirjainta.") +
-           QStringLiteral("\r\n") +
-           QStringLiteral("Viestiketjut näet T-kirjaimella. J ja H siirtävät ketjussa eteen- ja "
-                          "taaksepäin, B vie viestiin, johon esillä oleva viesti vastaa, ja F "
-                          "seuraavan ketjun ensimmäiseen lukemattomaan viestiin.") +
            QStringLiteral("\r\n") + QStringLiteral("Lisää ohjeita löydät painamalla F1-näppäintä.");
 }
 
