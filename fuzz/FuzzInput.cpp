@@ -1,5 +1,7 @@
 #include "FuzzInput.h"
 
+#include "packet/IniFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -63,17 +65,21 @@ Scratch::Scratch() : m_oldCurrent(QDir::currentPath()) {
 
 Scratch::~Scratch() {
     QDir::setCurrent(m_oldCurrent);
+    // The parses of the settings files of this input's directory would
+    // stay in memory, and libFuzzer would check every input for a leak.
+    palvex::IniFile::forgetParsedFiles();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
         fail("harness: cannot write", path);
 }
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
     return file.readAll();
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace palvex::fuzz {
 
@@ -37,9 +38,19 @@ inline void require(bool holds, const char* what, const QString& detail = QStrin
     if (!holds)
         fail(what, detail);
 }
+// The same with the detail written only when the check fails: a detail that
+// prints the input costs more than the check, and most checks run on every
+// byte or message of every input.
+template <class Describe>
+requires std::is_invocable_r_v<QString, Describe>
+void require(bool holds, const char* what, Describe&& describe) {
+    if (!holds)
+        fail(what, describe());
+}
 
 // A fresh directory for one input, removed with everything in it at the end.
-// The current directory is restored too, for code that changes it.
+// The current directory is restored too, for code that changes it, and
+// the settings files parsed while it stood are forgotten.
 class Scratch {
 public:
     Scratch();

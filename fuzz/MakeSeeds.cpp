@@ -125,6 +125,28 @@ QList<QPair<QString, QwkPacket>> qwkPackets() {
                                          "c",
                                          5);
     packets.append({"odd-blocks", odd});
+
+    // Names and a subject longer than their fields, at the text's head in
+    // lines of their own; colour codes in the text.
+    QwkPacket longer;
+    longer.conference(0, "Posti").conference(12, "Keskustelu");
+    const QString to = QStringLiteral("Vastaanottaja Jolla On Pitkä Nimi");
+    const QString from = QStringLiteral("Lähettäjä Jolla On Vielä Pitempi Nimi");
+    const QString subject = QStringLiteral("Aihe joka ei mahdu otsikon kenttään lainkaan");
+    longer.message(
+        12, from, to, subject,
+        QStringLiteral("To: %1\nFrom: %2\nSubject: %3\n\nTeksti alkaa.").arg(to, from, subject));
+    longer.message(0, "Sysop", "ALL", "Koodit", "");
+    longer.messages[1].rawText = QByteArray("\x01"
+                                            "B"
+                                            "sininen \x01"
+                                            "\xe3"
+                                            "rivi\x01"
+                                            "\x00"
+                                            "Yloppu"
+                                            "\x02\x03\xe3",
+                                            27);
+    packets.append({"qwke-and-codes", longer});
     return packets;
 }
 
@@ -433,6 +455,37 @@ void votingSeeds() {
                        "[180]\r\nMessage-ID: <m>\r\n"}));
 }
 
+// The ANSI layout, the QWKE lines, the command line and the hand-over.
+void textSeeds() {
+    seed("ansi", "colours",
+         "\x1b[0;1;33;44m Otsikko \x1b[0m\r\n\x1b[31mpuna\x1b[92;104mkirkas\x1b[m\r\n");
+    seed("ansi", "moves",
+         "\x1b[2J\x1b[1;1HA\x1b[5;10HB\x1b[3CC\x1b[2DD\x1b[AE\x1b[BF\x1b[sG\x1b[uH\x1b[10GI"
+         "\x1b[K\x1b[1K\x1b[2K\r\n");
+    seed("ansi", "box-and-wrap",
+         "\x1b[36m\xc9\xcd\xcd\xbb\r\n\xba\t\xba\r\n\xc8\xcd\xcd\xbc\r\n" + QByteArray(170, 'x') +
+             "\n\r\x1b(B\x1b[?7h\x1b");
+    seed("qwke", "long-fields",
+         joinParts(0, {"To: Matti Meik\xe4l\xe4inen Pitk\xe4nimisen Poika\xe3"
+                       "From: Sysop of the Very Long Named BBS\xe3"
+                       "Subject: Re: A subject that does not fit in the header\xe3\xe3"
+                       "The text.\xe3",
+                       "MATTI MEIK\xc4L\xc4INEN PITK", "Sysop of the Very Long Nam",
+                       "Re: A subject that does n", "Vastaanottaja jolla on pitka nimi",
+                       "Lahettaja", "Aihe joka ei mahdu otsikkoon lainkaan"}));
+    seed("qwke", "cr-lf-and-own-from",
+         joinParts(1, {"Subject: kes\xe4n juhlat\r\nFrom: Sysop\r\n\r\nTeksti", "Kaikki", "Pekka",
+                       "kes\xe4n juh"}));
+    const auto arguments = [](const QList<QByteArray>& list) { return list.join('\0'); };
+    seed("options", "workdir-and-packet", arguments({"--workdir", "~/posti", "MYBBS.QWK"}));
+    seed("options", "qt-options",
+         arguments({"-platform", "offscreen", "--style=Fusion", "--", "-v"}));
+    seed("options", "equals", arguments({"--workdir=/srv/posti", "-reverse", "\xc4\xe4.QWK"}));
+    seed("handover", "plain", "OPEN /home/matti/lataus/MYBBS.QWK");
+    seed("handover", "encoded", "OPEN /home/matti/%C3%A4%20x/OMEN12.ZIP");
+    seed("handover", "empty", "OPEN ");
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -455,6 +508,7 @@ int main(int argc, char** argv) {
     rightsSeeds();
     headersSeeds(realDir);
     votingSeeds();
+    textSeeds();
     std::printf("%d seeds in %s\n", written, outDir.toLocal8Bit().constData());
     return 0;
 }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parts.file(2).isEmpty())
         write(infoFileName(id), parts.file(2));
 
-    readSession(scratch.path(), id, charsetOfSwitches(parts.switches),
-                earlierIndex ? std::optional<QByteArray>(parts.file(3)) : std::nullopt);
+    (void)readSession(scratch.path(), id, charsetOfSwitches(parts.switches),
+                      earlierIndex ? std::optional<QByteArray>(parts.file(3)) : std::nullopt);
     return 0;
 }

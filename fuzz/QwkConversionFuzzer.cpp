@@ -2,13 +2,21 @@
 // reading of that session. Input: switches, control.dat, messages.dat and
 // newfiles.dat (see FuzzInput.h). Switches: the set (two lowest bits' value
 // mod 3), lower-case file names (16), a newfiles.dat even when empty (32).
+//
+// The message file written must be, byte for byte, the one this target
+// builds on its own from messages.dat: the header blocks read at their
+// offsets, the "To:", "From:" and "Subject:" lines at a text's head, the
+// Ctrl-A codes and control bytes of the text, the block counts. Only the
+// conference list is taken from the program's reading of control.dat.
 
 #include "FuzzInput.h"
 #include "SessionReading.h"
 #include "packet/MessageIndex.h"
 #include "packet/QwkConversion.h"
+#include "packet/QwkPacket.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
+#include "packet/SystemFile.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -34,6 +42,239 @@ QStringList sessionFilesOf(const QString& baseDir, const QString& id) {
     return found;
 }
 
+// The message file a conversion of messages.dat must write, built here
+// from the layout of the blocks alone.
+class ExpectedMessages {
+public:
+    explicit ExpectedMessages(const QwkControl& control) : m_control(control) {}
+
+    // The whole message file and the number of messages in it.
+    QByteArray build(const QByteArray& packet, int* count) const {
+        QByteArray out;
+        *count = 0;
+        constexpr qsizetype Block = 128;
+        for (qsizetype at = Block; at + Block <= packet.size();) {
+            const QByteArray header = packet.mid(at, Block);
+            const int blocks = leadingNumber(trimmed(header.mid(116, 6)));
+            if (blocks <= 0 || at + qsizetype(blocks) * Block > packet.size())
+                break;
+            const QByteArray text = packet.mid(at + Block, qsizetype(blocks - 1) * Block);
+            out += message(header, text);
+            ++*count;
+            at += qsizetype(blocks) * Block;
+        }
+        return out + '\x1a';
+    }
+
+private:
+    static bool isBlankOrControl(char c) { return quint8(c) <= ' '; }
+
+    static QByteArray trimmed(QByteArray field) {
+        while (!field.isEmpty() && isBlankOrControl(field.front()))
+            field.remove(0, 1);
+        while (!field.isEmpty() && isBlankOrControl(field.back()))
+            field.chop(1);
+        return field;
+    }
+    static QByteArray blanked(QByteArray field) {
+        for (char& c : field)
+            if (quint8(c) < 32)
+                c = ' ';
+        return field;
+    }
+    // A header field as the message file shows it.
+    static QByteArray shown(const QByteArray& field) { return blanked(trimmed(field)); }
+
+    static int leadingNumber(const QByteArray& text) {
+        int value = 0;
+        int digits = 0;
+        while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + (text[digits++] - '0');
+        return digits == 0 ? -1 : value;
+    }
+
+    static char upper(char c) {
+        const auto b = quint8(c);
+        return (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? char(b - 0x20) : c;
+    }
+    static bool sameLetters(const QByteArray& a, const QByteArray& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (upper(a[i]) != upper(b[i]))
+                return false;
+        return true;
+    }
+
+    // "d-mmm-yy" with the Finnish month, or the field as it stands.
+    static QByteArray date(const QByteArray& field) {
+        QByteArray d = blanked(field);
+        while (d.startsWith(' '))
+            d.remove(0, 1);
+        while (d.endsWith(' '))
+            d.chop(1);
+        static const char* const months[] = {"tam", "hel", "maa", "huh", "tou", "kes",
+                                             "hei", "elo", "syy", "lok", "mar", "jou"};
+        const int month = leadingNumber(d.mid(0, 2).trimmed());
+        const int day = leadingNumber(d.mid(3, 2).trimmed());
+        const QByteArray year = d.mid(6, 2);
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (month < 1 || month > 12 || day < 1 || day > 31 || year.size() != 2 || !digit(year[0]) ||
+            !digit(year[1]))
+            return d;
+        return QByteArray::number(day) + '-' + months[month - 1] + '-' + year;
+    }
+
+    QByteArray areaPart(quint16 conference) const {
+        int number = conference;
+        const auto listedAt = [this](int n) {
+            for (int i = 0; i < m_control.conferences.size(); ++i)
+                if (m_control.conferences[i].number == n)
+                    return i;
+            return -1;
+        };
+        // A number written in its low byte with a blank above it.
+        if ((number >> 8) == ' ' && listedAt(number) < 0 && listedAt(number & 0xFF) >= 0)
+            number &= 0xFF;
+        const int at = listedAt(number);
+        const QByteArray name =
+            at < 0 ? QByteArray("Tuntematon")
+                   : blanked(m_control.conferences[at].name.left(MaxAreaNameLength));
+        return ' ' + QByteArray::number(number) + ':' + name + "  ";
+    }
+
+    // The head of a text: lines that lengthen the recipient, the sender
+    // and the subject, each extending the header's own field; returns where
+    // the text proper starts.
+    static qsizetype longerFields(const QByteArray& text, QByteArray& to, QByteArray& from,
+                                  QByteArray& subject) {
+        const auto lineEnd = [&text](qsizetype i) {
+            return text[i] == '\xe3' || text[i] == '\r' || text[i] == '\n';
+        };
+        const auto next = [&](qsizetype end) {
+            if (end >= text.size())
+                return end;
+            return text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                       : end + 1;
+        };
+        struct Field {
+            QByteArray keyword;
+            QByteArray header;
+            QByteArray* value;
+        } fields[] = {{"TO", to, &to}, {"FROM", from, &from}, {"SUBJECT", subject, &subject}};
+        for (Field& f : fields)
+            while (f.header.endsWith(' '))
+                f.header.chop(1);
+        qsizetype at = 0;
+        bool any = false;
+        while (at < text.size()) {
+            qsizetype end = at;
+            while (end < text.size() && !lineEnd(end))
+                ++end;
+            const QByteArray line = text.mid(at, end - at);
+            const qsizetype colon = line.indexOf(':');
+            Field* field = nullptr;
+            for (Field& f : fields)
+                if (colon == f.keyword.size() && sameLetters(line.left(colon), f.keyword) &&
+                    !f.header.isEmpty())
+                    field = &f;
+            if (!field)
+                break;
+            QByteArray value = line.mid(colon + 1);
+            while (value.startsWith(' '))
+                value.remove(0, 1);
+            while (value.endsWith(' '))
+                value.chop(1);
+            value = blanked(value);
+            if (!sameLetters(value.left(field->header.size()), field->header))
+                break;
+            *field->value = value;
+            any = true;
+            at = next(end);
+        }
+        if (!any)
+            return 0;
+        if (at < text.size() && lineEnd(at))
+            at = next(at);
+        return at;
+    }
+
+    static QByteArray body(const QByteArray& text) {
+        QByteArray out;
+        bool open = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto c = quint8(text[i]);
+            if (c == 0)
+                continue;
+            if (c == 1) { // a colour code: its character goes with it
+                ++i;
+                while (i < text.size() && text[i] == '\0')
+                    ++i;
+                if (i < text.size() && quint8(text[i]) == 0xE3) {
+                    out += "\r\n";
+                    open = false;
+                }
+                continue;
+            }
+            if (c == 0xE3) {
+                out += "\r\n";
+                open = false;
+            } else {
+                out += c == 2 || c == 3 ? ' ' : char(c);
+                open = true;
+            }
+        }
+        if (!open)
+            out += QByteArray(128, ' ');
+        return out + '\x03';
+    }
+
+    QByteArray message(const QByteArray& h, const QByteArray& text) const {
+        QByteArray to = h.mid(21, 25);
+        QByteArray from = h.mid(46, 25);
+        QByteArray subject = h.mid(71, 25);
+        // The lines are looked for in the text's first 32 KiB.
+        const qsizetype start = longerFields(text.left(32 * 1024), to, from, subject);
+        const auto conference = quint16(quint8(h[123]) | (quint8(h[124]) << 8));
+        const QByteArray reference = shown(h.mid(108, 8));
+        QByteArray mark;
+        switch (h[0]) {
+        case ' ':
+            mark = "()";
+            break;
+        case '-':
+            mark = "(R)";
+            break;
+        case '*':
+            mark = "(P)";
+            break;
+        case '+':
+            mark = "(PR)";
+            break;
+        }
+        return "\x01#" + shown(h.mid(1, 7)) + "  " + areaPart(conference) + date(h.mid(8, 8)) +
+               "  " + shown(h.mid(16, 5)) + "  " +
+               (trimmed(h.mid(108, 8)).isEmpty() || trimmed(h.mid(108, 8)) == "0"
+                    ? QByteArray("(-/-)")
+                    : '(' + reference + "/-)") +
+               "  " + mark + "\r\n" + shown(from) + " => " + shown(to) +
+               "\r\nSubj: " + shown(subject) + '\x02' + body(text.mid(start));
+    }
+
+    const QwkControl& m_control;
+};
+
+// Where two message files first differ, for the report.
+QString firstDifference(const QByteArray& expected, const QByteArray& written) {
+    qsizetype at = 0;
+    while (at < expected.size() && at < written.size() && expected[at] == written[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return QStringLiteral("at byte %1\nexpected: %2\nwritten:  %3")
+        .arg(at)
+        .arg(printable(expected.mid(from, 160)), printable(written.mid(from, 160)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,32 +297,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty())
         return 0;
+    const FileValue<QwkControl> control = readQwkControl(base);
     require(isUsableSessionId(id), "the session id of a packet cannot name a file", id);
 
     const QwkConversionResult result = convertQwkPacket(base, id);
     require(entriesOf(qwk).isEmpty(), "the QWK work directory is not emptied",
-            entriesOf(qwk).join(' '));
+            [&] { return entriesOf(qwk).join(' '); });
     const QStringList written = sessionFilesOf(base, id);
     if (!result.ok()) {
         require(written.isEmpty(), "a failed conversion leaves session files",
-                written.join(' ') + QStringLiteral("\n") + result.error);
+                [&] { return written.join(' ') + QStringLiteral("\n") + result.error; });
         require(entriesOf(base) == QStringList{QwkDirectoryName},
                 "a failed conversion leaves files in the working directory",
-                entriesOf(base).join(' '));
+                [&] { return entriesOf(base).join(' '); });
         return 0;
     }
 
+    int expectedCount = 0;
+    const QByteArray expected =
+        ExpectedMessages(control.value).build(parts.file(1), &expectedCount);
+    require(expectedCount == result.messageCount, "the packet's block counts give another count",
+            [&] {
+                return QStringLiteral("%1 converted, %2 in the packet")
+                    .arg(result.messageCount)
+                    .arg(expectedCount);
+            });
+    const QByteArray messages = readBytes(messageFilePath(base, id));
+    require(messages == expected, "a message is not converted as its blocks say",
+            [&] { return firstDifference(expected, messages); });
+
     // Each converted message is one message of the session: no text or
     // header field may start a message of its own.
-    const QString countIndex = scratch.filePath(QStringLiteral("count.zuv"));
-    const FileResult built = buildIndex(messageFilePath(base, id), countIndex,
-                                        charsetOfSwitches(parts.switches), FuzzUserName);
-    require(built.ok(), "the converted message file cannot be indexed", built.error);
-    const qint64 indexed = QFileInfo(countIndex).size() / IndexRecordSize;
+    const int indexed = readSession(base, id, charsetOfSwitches(parts.switches));
     require(indexed == result.messageCount, "the session does not hold the converted messages",
-            QStringLiteral("%1 converted, %2 in the index").arg(result.messageCount).arg(indexed));
-    QFile::remove(countIndex);
-
-    readSession(base, id, charsetOfSwitches(parts.switches));
+            [&] {
+                return QStringLiteral("%1 converted, %2 in the index")
+                    .arg(result.messageCount)
+                    .arg(indexed);
+            });
     return 0;
 }

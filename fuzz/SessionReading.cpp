@@ -18,9 +18,50 @@ namespace palvex::fuzz {
 
 namespace {
 
+// A byte of a message text as the reader's pane shows it in the set:
+// the 7-bit set's six brackets are the Scandinavian letters, the PC set
+// shows its upper half by code page 437 and 26 as an arrow, ISO bytes are
+// Latin-1.
+QChar shownByte(const CharsetFlags& charset, quint8 byte) {
+    if (charset.set7) {
+        static const char from[] = "[\\]{|}";
+        static const char16_t to[] = u"ÄÖÅäöå";
+        for (int i = 0; i < 6; ++i)
+            if (byte == quint8(from[i]))
+                return QChar(to[i]);
+    }
+    if (charset.set8) {
+        static const char16_t upper[] =
+            u"⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+            u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+        static_assert(sizeof upper / sizeof upper[0] == 129 + 1);
+        if (byte >= 0x7F)
+            return QChar(upper[byte - 0x7F]);
+        if (byte == 26)
+            return QChar(u'→');
+    }
+    return QChar(byte);
+}
+
+// The body of the message whose "#" stands at 1-based position in the
+// file's bytes, up to next (the next message's position, or the file's
+// size): after the first 0x02 up to the first 0x03. Null when the message
+// has not both in that order.
+QByteArray storedBody(const QByteArray& file, qint64 position, qint64 next) {
+    const QByteArray text = file.mid(position - 1, next - position);
+    const qsizetype headerEnd = text.indexOf('\x02');
+    const qsizetype textEnd = text.indexOf('\x03');
+    if (headerEnd < 0 || textEnd < headerEnd)
+        return QByteArray();
+    return text.mid(headerEnd + 1, textEnd - headerEnd - 1);
+}
+
 // The reader on every message in index order and through its moves.
-// Returns false when the reader found the index damaged.
-bool readEveryMessage(ProgramState& state, OpenSession& session) {
+// Returns false when the reader found the index damaged. With the
+// message file's bytes, each message's body must show as its bytes do
+// through the set's table.
+bool readEveryMessage(ProgramState& state, OpenSession& session,
+                      const QByteArray* fileBytes = nullptr) {
     ReaderModel reader(state, session);
     // A damaged index goes as the reader window lets it go, after its notice.
     const auto removal = qScopeGuard([&reader] { reader.removeDamagedIndex(); });
@@ -33,6 +74,25 @@ bool readEveryMessage(ProgramState& state, OpenSession& session) {
     for (int n = 1; n <= reader.messageCount(); ++n) {
         if (!reader.loadMessage(n))
             return false;
+        if (!fileBytes)
+            continue;
+        const MessageIndex& index = session.index();
+        const qint64 position = index.position(n);
+        // The last message ends before the file's last byte, its end mark.
+        const qint64 next = n < index.MessageCount ? index.position(n + 1) : fileBytes->size();
+        const QByteArray body = storedBody(*fileBytes, position, next);
+        // A MIME text is shown decoded.
+        if (body.isNull() || fileBytes->mid(position - 1, next - position).contains("Mime-Version"))
+            continue;
+        QString expected;
+        for (const char c : body)
+            expected += shownByte(session.charset(), quint8(c));
+        require(reader.message().BodyText == expected,
+                "the reader does not show a message's bytes through the set", [&] {
+                    return QStringLiteral("message %1\nstored: %2\nshown:  %3")
+                        .arg(n)
+                        .arg(printable(expected), printable(reader.message().BodyText));
+                });
     }
     reader.first();
     while (reader.isOpen() && reader.CurrentMessage < reader.messageCount()) {
@@ -73,8 +133,8 @@ CharsetFlags charsetOfSwitches(quint8 switches) {
     return flags;
 }
 
-void readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
-                 const std::optional<QByteArray>& earlierIndex) {
+int readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
+                const std::optional<QByteArray>& earlierIndex) {
     (void)listSessions(baseDir);
     ProgramState state;
     state.BaseDir = baseDir;
@@ -84,29 +144,35 @@ void readSession(const QString& baseDir, const QString& sessionId, const Charset
     const SessionIndexLoad session =
         openSessionIndex(baseDir, sessionId, readBbsName(systemFile), charset, state.User.name);
     if (session.failed)
-        return;
+        return -1;
     const AreaListLoad areas = loadAreaList(systemFile, charset);
     if (!areas.error.isEmpty())
-        return;
+        return -1;
     const QString bbsName = areas.bbsName;
     const SessionBbs bbs{bbsName, systemFile, charset, false};
 
     const bool fresh = session.rebuilt;
     OpenSession open(baseDir, sessionId, session.index, areas.areas, bbs);
-    const bool intact = readEveryMessage(state, open);
-    require(
-        intact || !fresh, "a freshly built index does not fit its message file",
-        QStringLiteral("session %1 of %2 messages").arg(sessionId).arg(session.index.MessageCount));
+    const QByteArray fileBytes =
+        fresh ? readBytes(messageFilePath(baseDir, sessionId)) : QByteArray();
+    const bool intact = readEveryMessage(state, open, fresh ? &fileBytes : nullptr);
+    require(intact || !fresh, "a freshly built index does not fit its message file", [&] {
+        return QStringLiteral("session %1 of %2 messages")
+            .arg(sessionId)
+            .arg(session.index.MessageCount);
+    });
 
+    const int count = session.index.MessageCount;
     if (!earlierIndex)
-        return;
+        return count;
     writeBytes(indexFilePath(baseDir, sessionId), *earlierIndex);
     const SessionIndexLoad again =
         openSessionIndex(baseDir, sessionId, bbsName, charset, FuzzUserName);
     if (again.failed)
-        return;
+        return count;
     OpenSession reopened(baseDir, sessionId, again.index, areas.areas, bbs);
     readEveryMessage(state, reopened);
+    return count;
 }
 
 } // namespace palvex::fuzz

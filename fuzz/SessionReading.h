@@ -21,8 +21,10 @@ CharsetFlags charsetOfSwitches(quint8 switches);
 // earlierIndex, when given, replaces the index file after a first
 // opening, as an index of an earlier opening that may not fit the
 // message file. A freshly built index always fits: each of its messages
-// must load.
-void readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
-                 const std::optional<QByteArray>& earlierIndex = std::nullopt);
+// must load, and show its body's bytes through the set's table. Returns
+// the number of messages of the first opening's index, -1 when the
+// session could not be opened.
+int readSession(const QString& baseDir, const QString& sessionId, const CharsetFlags& charset,
+                const std::optional<QByteArray>& earlierIndex = std::nullopt);
 
 } // namespace palvex::fuzz

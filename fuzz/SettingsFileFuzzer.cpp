@@ -88,21 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(ini.write(sectionName, keyName, QString::fromLatin1(value)),
                 "the settings file cannot be written");
         const QString read = ini.read(sectionName, keyName, "<none>");
-        require(
-            read == valueAsRead(value), "a written value does not read back",
-            QStringLiteral("[%1] %2: wrote \"%3\", read \"%4\"")
-                .arg(printable(section), keyName, printable(value), printable(read.toLatin1())));
+        require(read == valueAsRead(value), "a written value does not read back", [&] {
+            return QStringLiteral("[%1] %2: wrote \"%3\", read \"%4\"")
+                .arg(printable(section), keyName, printable(value), printable(read.toLatin1()));
+        });
 
         for (qsizetype i = 0; i < others.size(); ++i) {
-            const auto& [s, k] = others[i];
+            const auto& s = others[i].first;
+            const auto& k = others[i].second;
             if (sameName(s, section) && sameName(k, key))
                 continue;
             const QString after =
                 ini.read(QString::fromLatin1(s), QString::fromLatin1(k), "<none>");
-            require(after == othersBefore[i], "a write changes another value",
-                    QStringLiteral("[%1] %2 was \"%3\", is \"%4\" after writing [%5] %6")
-                        .arg(printable(s), printable(k), printable(othersBefore[i].toLatin1()),
-                             printable(after.toLatin1()), printable(section), keyName));
+            require(after == othersBefore[i], "a write changes another value", [&] {
+                return QStringLiteral("[%1] %2 was \"%3\", is \"%4\" after writing [%5] %6")
+                    .arg(printable(s), printable(k), printable(othersBefore[i].toLatin1()),
+                         printable(after.toLatin1()), printable(section), keyName);
+            });
         }
 
         // Writing what is there already leaves the file as it is: the same
@@ -111,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(ini.write(sectionName, keyName, QString::fromLatin1(value)),
                 "the settings file cannot be written");
         require(readBytes(path) == written, "writing the same value again changes the file",
-                QStringLiteral("[%1] %2").arg(printable(section), keyName));
+                [&] { return QStringLiteral("[%1] %2").arg(printable(section), keyName); });
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // The unpacker palvex-unzip on an archive of any bytes, in-process: its
 // main is built into this target under the name palvexUnzipMain (see
-// CMakeLists.txt). Each input is extracted twice, as the program starts the
-// unpacker: a QWK packet into the QWK subdirectory of the working directory,
-// an OMEN packet into the working directory itself. Around the target stand
+// CMakeLists.txt). Each input is extracted once, as the program starts the
+// unpacker: an input of odd length as a QWK packet into the QWK
+// subdirectory of the working directory, one of even length as an OMEN
+// packet into the working directory itself. Around the target stand
 // files and links that point out of it; nothing outside the target may
 // change, and no link may be made or followed.
 //
@@ -140,14 +141,16 @@ void extractInto(const QByteArray& archive, const QString& target) {
 
     const Tree kept = without(before, destName);
     const Tree found = without(after, destName);
-    require(found == kept, "the unpacker wrote outside its target", differences(kept, found));
+    require(found == kept, "the unpacker wrote outside its target",
+            [&] { return differences(kept, found); });
     require(QFileInfo(dest).isDir() && !QFileInfo(dest).isSymLink(),
             "the unpacker replaced its target directory");
     // The links that stood in the target may be replaced by files, but no
     // new link may appear.
     const QStringList linksBefore = linksIn(before);
     for (const QString& link : linksIn(after))
-        require(linksBefore.contains(link), "the unpacker made a link", printable(link));
+        require(linksBefore.contains(link), "the unpacker made a link",
+                [&] { return printable(link); });
 }
 
 QByteArray archiveOf(const uint8_t* data, size_t size) {
@@ -166,8 +169,8 @@ QByteArray archiveOf(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray archive = archiveOf(data, size);
-    extractInto(archive, palvex::QwkDirectoryName);
-    extractInto(archive, QString());
+    // One extraction an input: the mutations reach both ways, and each
+    // input costs half as much.
+    extractInto(archiveOf(data, size), size % 2 ? palvex::QwkDirectoryName : QString());
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of fuzz/ for a given time.
-#   scripts/fuzz.sh SECONDS [TARGET...]    targets: qwk omen settings unzip replies qwkreply (default: all)
-#                                          toreader doorid headers voting
+#   scripts/fuzz.sh SECONDS [TARGET...]    targets: qwk omen settings unzip replies qwkreply
+#                                          toreader doorid headers voting ansi qwke options
+#                                          handover (default: all)
 # Installs what is missing (scripts/install-deps.sh --fuzz), builds
 # build-fuzz/ with clang, ASan and UBSan, writes the seed corpora (test
 # builders, and ../shared/real-packets when present), runs the targets side
@@ -17,7 +18,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   echo "käyttö: scripts/fuzz.sh SEKUNNIT [qwk omen settings unzip replies qwkreply" \
-    "toreader doorid headers voting]" >&2
+    "toreader doorid headers voting ansi qwke options handover]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ] || usage
@@ -27,6 +28,7 @@ all=(qwk omen settings unzip replies qwkreply)
 all+=(toreader doorid)
 all+=(headers)
 all+=(voting)
+all+=(ansi qwke options handover)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -77,12 +79,17 @@ else
   jobs=1
 fi
 
+# AddressSanitizer keeps the stack of every allocation for its reports; a
+# short one costs a quarter less time per input. A finding's replay below
+# keeps the whole stack.
+run_asan="${ASAN_OPTIONS:-malloc_context_size=8}"
+
 # Fork mode with crashes ignored: each target runs its whole time and keeps
 # every finding, instead of stopping at the first.
 fuzz() {
   local t=$1
   mkdir -p "$runs/corpus/$t" "$runs/seeds/$t" "$runs/findings/$t" "$scratch/$t"
-  (cd "$scratch/$t" && TMPDIR="$scratch/$t" "$build/bin/fuzz_$t" \
+  (cd "$scratch/$t" && TMPDIR="$scratch/$t" ASAN_OPTIONS="$run_asan" "$build/bin/fuzz_$t" \
     -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -timeout=20 -rss_limit_mb=2048 -max_total_time="$seconds" -dict="$top/fuzz/palvex.dict" \
     -artifact_prefix="$runs/findings/$t/" "$runs/corpus/$t" "$runs/seeds/$t" \

@@ -10,6 +10,8 @@ packages=(
   libzip-dev libgtest-dev libbenchmark-dev
   clang-format xvfb xauth
   qt6-translations-l10n desktop-file-utils appstream
+  libcurl4-openssl-dev qtkeychain-qt6-dev python3-pyftpdlib python3-openssl openssl
+  gnome-keyring dbus
 )
 # libFuzzer's runtime is only recommended by clang: it is named here.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -21,6 +21,16 @@ constexpr qint64 MaxRequest = 64 * 1024;
 
 } // namespace
 
+QByteArray handOverRequest(const QString& packet) {
+    return OpenRequest + QUrl::toPercentEncoding(packet) + '\n';
+}
+
+std::optional<QString> handOverPacket(const QByteArray& line) {
+    if (!line.startsWith(OpenRequest))
+        return std::nullopt;
+    return QUrl::fromPercentEncoding(line.mid(OpenRequest.size()));
+}
+
 InstanceChannel::InstanceChannel(const QString& workDir, const QString& runtimeDir, QObject* parent)
     : QObject(parent),
       m_socketPath(QDir(runtimeDir).filePath(channelName(workDir) + QStringLiteral(".socket"))),
@@ -66,8 +76,9 @@ void InstanceChannel::acceptConnection() {
                     socket->abort();
                 return;
             }
-            const QByteArray line = socket->readLine(MaxRequest).chopped(1);
-            if (!line.startsWith(OpenRequest)) {
+            const std::optional<QString> packet =
+                handOverPacket(socket->readLine(MaxRequest).chopped(1));
+            if (!packet) {
                 socket->abort();
                 return;
             }
@@ -76,8 +87,7 @@ void InstanceChannel::acceptConnection() {
             socket->disconnectFromServer();
             // The packet is opened once the answer is on its way: opening may
             // show dialogs, and the later start is waiting for the answer.
-            const QString packet = QUrl::fromPercentEncoding(line.mid(OpenRequest.size()));
-            QTimer::singleShot(0, this, [this, packet] { emit packetReceived(packet); });
+            QTimer::singleShot(0, this, [this, packet = *packet] { emit packetReceived(packet); });
         });
     }
 }
@@ -94,7 +104,7 @@ bool InstanceChannel::handOver(const QString& packet, int timeoutMs) {
             return false;
         QThread::msleep(50);
     }
-    socket.write(OpenRequest + QUrl::toPercentEncoding(packet) + '\n');
+    socket.write(handOverRequest(packet));
     if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1))))
         return false;
     while (!socket.canReadLine()) {

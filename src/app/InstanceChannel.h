@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
 namespace palvex {
+
+// The one line a later start sends, "OPEN " and the packet's path
+// percent-encoded, ended by "\n"; the running program answers "OK".
+QByteArray handOverRequest(const QString& packet);
+// The packet of a request line read without its "\n"; nothing when the line
+// is no request.
+std::optional<QString> handOverPacket(const QByteArray& line);
 
 // One running program per working directory. The first program started on
 // a working directory holds a lock and listens on a local socket, both in

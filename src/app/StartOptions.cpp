@@ -2,7 +2,6 @@
 
 #include "platform/Version.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace palvex {
@@ -14,8 +13,10 @@ const QString WorkDirOption = QStringLiteral("--workdir");
 QString expandHome(const QString& dir, const QString& homeDir) {
     if (dir == QLatin1String("~"))
         return homeDir;
+    // The "~" is replaced and nothing else, as a shell does: the rest may
+    // itself look like a whole path ("~//srv", "~/:posti").
     if (dir.startsWith(QLatin1String("~/")))
-        return QDir(homeDir).filePath(dir.mid(2));
+        return homeDir + dir.mid(1);
     return dir;
 }
 

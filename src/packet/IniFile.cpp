@@ -141,6 +141,15 @@ QString IniSnapshot::value(const QString& section, const QString& key,
     return defaultValue;
 }
 
+QStringList IniSnapshot::sectionNames() const {
+    QStringList names;
+    for (const Section& s : m_sections) {
+        if (!names.contains(s.name, Qt::CaseInsensitive))
+            names << s.name;
+    }
+    return names;
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 namespace {
@@ -167,7 +176,8 @@ IniSnapshot IniFile::load() const {
     QFile file(m_path);
     if (!file.exists())
         return snapshot;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read whole in one call: a buffer of its own would only be copied.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         snapshot.m_readFailed = true;
         return snapshot;
     }
@@ -189,6 +199,11 @@ IniSnapshot IniFile::load() const {
         parsedFiles().clear();
     parsedFiles().insert(m_path, {content, snapshot});
     return snapshot;
+}
+
+void IniFile::forgetParsedFiles() {
+    const QMutexLocker lock(&parsedMutex);
+    parsedFiles().clear();
 }
 
 IniSnapshot IniFile::parse(const QByteArray& content) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace palvex {
 
@@ -21,6 +22,8 @@ public:
     QString value(const QString& section, const SettingsNames::Key& key) const {
         return value(section, key.name, key.fallback);
     }
+    // The names of the file's sections in their order, each once.
+    QStringList sectionNames() const;
     // The file exists but could not be read: every value is its default.
     bool readFailed() const { return m_readFailed; }
 
@@ -87,6 +90,12 @@ public:
     // Content with a name Latin-1 cannot hold comes back unchanged.
     static QByteArray withValue(const QByteArray& content, const QString& section,
                                 const QString& key, const QString& value);
+
+    // Forgets every file parsed so far. The parse of each file read is kept
+    // in memory for the next read of it; the fuzz targets clear it after
+    // each input, so that an input leaves nothing behind and any memory
+    // still held afterwards is a leak.
+    static void forgetParsedFiles();
 
 private:
     static IniSnapshot parse(const QByteArray& content);

@@ -170,7 +170,8 @@ int messageBlockCount(const QwkHeaderBlock& header) {
     return qwkFieldNumber(trimmedField(header.blockCount));
 }
 
-QwkBlockReader::QwkBlockReader(QFile& file) : m_file(file), m_buffer(ReadChunk, '\0') {}
+QwkBlockReader::QwkBlockReader(QFile& file)
+    : m_file(file), m_buffer(ReadChunk, Qt::Uninitialized) {}
 
 const char* QwkBlockReader::take(qint64 n) {
     if (m_end - m_begin < n && !fill(n))

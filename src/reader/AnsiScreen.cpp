@@ -247,7 +247,8 @@ QList<AnsiLine> renderAnsi(const QString& text) {
             screen.newLine();
         } else if (c == QLatin1Char('\t')) {
             screen.tab();
-        } else if (c.unicode() >= 0x20) {
+        } else if (c.unicode() >= 0x20 && c.category() != QChar::Other_Control) {
+            // DEL and the C1 controls of a Latin-1 text have nothing to draw.
             screen.write(c);
         }
     }

@@ -31,6 +31,9 @@ TEST(StartOptions, CommandLinesGiveTheirActionDirectoryPacketOrMessage) {
          "",
          ""},
         {{"--workdir", "~"}, Action::Run, "/home/matti", "", ""},
+        // What follows "~/" stays under the home directory, whatever it is.
+        {{"--workdir", "~//srv/posti"}, Action::Run, "/home/matti//srv/posti", "", ""},
+        {{"--workdir", "~/:posti"}, Action::Run, "/home/matti/:posti", "", ""},
         {{"--workdir", "~matti/x"}, Action::Run, "~matti/x", "", ""},
         // Qt's own options and their values are passed over.
         {{"-platform", "offscreen", "--style=Fusion", "-reverse", "A.QWK"},

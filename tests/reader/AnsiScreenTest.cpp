@@ -59,6 +59,13 @@ TEST(AnsiScreen, DrawsTheTextAsATerminalWould) {
         {"a line end makes a line", QStringLiteral("a\r\n\r\n"), QStringLiteral("<7/0>a||")},
         {"LF and CR alone end lines too", QStringLiteral("a\nb\rc"),
          QStringLiteral("<7/0>a|<7/0>b|<7/0>c")},
+        // Control characters of a Latin-1 text draw nothing and take no column.
+        {"DEL and the C1 controls are not drawn",
+         QString::fromLatin1("a\x7f"
+                             "b\x8a\x9b"
+                             "c\x85\x80"
+                             "d"),
+         QStringLiteral("<7/0>abcd")},
         {"box drawing of a PC set", QString::fromUtf8("\x1b[36m╔═╗"),
          QString::fromUtf8("<6/0>╔═╗")},
     };

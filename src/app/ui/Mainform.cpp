@@ -21,6 +21,7 @@
 #include "platform/WholeFile.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowPlacement.h"
+#include "transfer/ui/MailExchangeWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +142,12 @@ void Mainform::buildMenus() {
           "&Tiedostot",
           {{"opennewsession", "&Lue viestit", "Ctrl+L", [this] { m_sessions->readMessages(); }},
            {"opennew", "&Avaa uusi paketti", "Ctrl+A", [this] { m_sessions->openNewPacket(); }},
+           {"fetchmail", "&Hae ja lähetä posti", "Ctrl+H",
+            [this] {
+                runMailExchange(m_state, m_desktop, this, [this](const QString& packet) {
+                    m_sessions->openPacketFile(packet);
+                });
+            }},
            {"väli1", "-"},
            {"finsession", "Lopeta &istunto", "Ctrl+I", [finishSession] { finishSession->run(); }},
            {"delsession", "&Tuhoa istunto", "Ctrl+T", [this] { m_sessions->deleteSession(); }},

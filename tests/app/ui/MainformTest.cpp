@@ -196,6 +196,14 @@ TEST_F(MainformFixture, EachMenuCommandIsReachedByItsLettersAndShortcutAndDoesIt
          "&Tiedostot/&Avaa uusi paketti",
          OpenFile,
          "Avaa uusi istunto"},
+        {Qt::Key_T,
+         {Qt::Key_H},
+         Qt::Key_H,
+         "&Tiedostot/&Hae ja lähetä posti",
+         Message,
+         QString::fromUtf8("Postia voi hakea ja lähettää vain QWK-BBS:lle, ja QWK-pakettia ei ole "
+                           "vielä avattu yhdeltäkään BBS:ltä. Hae ensimmäinen paketti "
+                           "pääteohjelmalla ja avaa se kohdasta Avaa uusi paketti.")},
         {Qt::Key_T, {Qt::Key_I}, Qt::Key_I, "&Tiedostot/Lopeta &istunto", Modal, "Sessions"},
         {Qt::Key_T,
          {Qt::Key_T},
