@@ -3,7 +3,15 @@
 #include "packet/IndexRecord.h"
 #include "reader/MessageList.h"
 
+#include "packet/QwkConversion.h"
+#include "packet/QwkHeaderBlock.h"
+#include "packet/QwkPacket.h"
+#include "packet/SessionFileNames.h"
+#include "reader/AreaCounts.h"
 #include "reader/ReaderSession.h"
+#include "support/RealShapedQwk.h"
+
+#include <QDir>
 
 #include <QSet>
 
@@ -249,6 +257,67 @@ TEST(MessageThreadsTest, ReadsTheSessionsMessageFile) {
     EXPECT_EQ(t.value.area(2), 4001);
     EXPECT_EQ(t.value.number(4), 14);
     EXPECT_EQ(t.value.dateText(1), "1-Feb-24 12:00");
+
+    // The ids the session keeps by each message's position: 13 answers 11
+    // in the other area by its In-Reply-To.
+    MessageIdTable ids;
+    ids.insert(s.index.position(1), {"<yksi@bbs>", {}, false});
+    ids.insert(s.index.position(3), {"<kolme@bbs>", "<yksi@bbs>", false});
+    const FileValue<MessageThreads> linked = sessionThreads(s.shared(), ids);
+    EXPECT_EQ(linked.value.parent(3), 1);
+    EXPECT_EQ(linked.value.threadOrder(), (std::vector<int>{1, 3, 4, 2}));
+}
+
+// The packet shaped like a large BBS's: each reply with a reference number
+// stands under the message of that number in its own conference, when the
+// packet has it; the others start threads.
+TEST(MessageThreadsTest, TheRealShapedPacketsRepliesStandUnderTheirMessages) {
+    const test::RealShapedQwk q = test::realShapedQwk();
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    ASSERT_TRUE(QDir(base).mkdir("QWK"));
+    q.packet.write(QDir(base).filePath("QWK"));
+    const QString id = makeQwkSessionId(base);
+    ASSERT_TRUE(convertQwkPacket(base, id).ok());
+    const QString indexPath = indexFilePath(base, id);
+    ASSERT_TRUE(buildIndex(messageFilePath(base, id), indexPath, {false, true, false},
+                           test::RealShapedQwk::UserName, {},
+                           QDir(base).filePath(areaNumbersFileName(id)))
+                    .ok());
+    const OpenSession session(base, id, loadIndex(indexPath).value);
+
+    // The records of the packet that are messages, in their order.
+    QList<test::QwkMessage> messages;
+    for (const test::QwkMessage& m : q.packet.messages) {
+        const QwkHeaderBlock header = decodeQwkHeaderBlock(q.packet.headerBlock(m));
+        if (!(m.status == 'V' && header.blockCount.trimmed() == "1"))
+            messages << m;
+    }
+    ASSERT_EQ(messages.size(), session.messageCount());
+
+    const FileValue<MessageThreads> t = sessionThreads(session, {});
+    ASSERT_TRUE(t.ok());
+    // The area number table kept with the index tells the conferences
+    // above 255 apart, as the header lines do.
+    const QList<int> areas = sessionAreaNumbers(session);
+    ASSERT_EQ(areas.size(), session.messageCount());
+    int linked = 0;
+    for (int r = 1; r <= session.messageCount(); ++r) {
+        const test::QwkMessage& m = messages[r - 1];
+        ASSERT_EQ(t.value.number(r), m.number) << r;
+        ASSERT_EQ(t.value.area(r), m.conference) << r;
+        ASSERT_EQ(areas[r - 1], m.conference) << r;
+        const qint64 reference = m.reference.trimmed().toLongLong();
+        int expected = 0;
+        for (int s = 1; s <= session.messageCount() && reference > 0 && !expected; ++s) {
+            if (s != r && messages[s - 1].conference == m.conference &&
+                messages[s - 1].number == reference)
+                expected = s;
+        }
+        EXPECT_EQ(t.value.parent(r), expected) << "message " << m.number;
+        linked += expected != 0;
+    }
+    EXPECT_GT(linked, 50);
 }
 
 } // namespace
