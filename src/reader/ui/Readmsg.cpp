@@ -65,6 +65,7 @@ const char* const AnsweredCaption = "↑ Vastaus viestiin ( B )";
 const QString AnsweredText = QStringLiteral("↑ vastaus viestiin #%1");
 const QString AnsweredCommandText = QStringLiteral("↑ Vastaus viestiin #%1 ( B )");
 const QString OwnReplyText = QStringLiteral("Vastaus viestiisi");
+
 constexpr int HelpContext = 100;
 const QColor ReadingColor(0, 255, 0);
 const QColor ClipboardColor(255, 0, 0);
@@ -1132,8 +1133,6 @@ void Readmsg::saveMessage() {
     m_body->setFocus();
 }
 
-// The list is built at the first opening and kept while the reader is
-// open; the picker comes at the reader's top-left corner.
 void Readmsg::showThreadList() {
     if (!m_opened || !m_model.isOpen())
         return;
@@ -1181,6 +1180,8 @@ void Readmsg::markRead(QList<int> (ReaderModel::*unread)(int), int r) {
     runCommand([this, &records] { m_model.markReadInBulk(records); });
 }
 
+// The list is built at the first opening and kept while the reader is
+// open; the picker comes at the reader's top-left corner.
 void Readmsg::pickSubject() {
     if (!m_opened || !m_model.isOpen())
         return;
