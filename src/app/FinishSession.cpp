@@ -1,6 +1,7 @@
 #include "FinishSession.h"
 
 #include "packet/AreaTable.h"
+#include "packet/CastVotes.h"
 #include "packet/Charsets.h"
 #include "packet/QwkReplyPacket.h"
 #include "packet/ReplyFiles.h"
@@ -158,10 +159,15 @@ PackerCommand omenPackerCommand(const QString& packerPath, const QString& upload
 }
 
 PackerCommand qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
-                               const QString& baseDir, const QString& bbsId) {
-    return {packerPath,
-            {QStringLiteral("-m"), nativeIn(uploadDir, qwkReplyPacketName(bbsId)),
-             nativeIn(QDir(baseDir).filePath(QwkDirectoryName), qwkPackedReplyMessageName(bbsId))}};
+                               const QString& baseDir, const QString& bbsId,
+                               const QStringList& extraNames) {
+    const QString qwkDir = QDir(baseDir).filePath(QwkDirectoryName);
+    PackerCommand command{packerPath,
+                          {QStringLiteral("-m"), nativeIn(uploadDir, qwkReplyPacketName(bbsId)),
+                           nativeIn(qwkDir, qwkPackedReplyMessageName(bbsId))}};
+    for (const QString& name : extraNames)
+        command.arguments << nativeIn(qwkDir, name);
+    return command;
 }
 
 QStringList omenPacketContents(const QString& baseDir, const QString& sessionId,
@@ -371,6 +377,13 @@ QString ordersLeftOutQuestion(int orders) {
         .arg(orders);
 }
 
+QString votesLeftOutQuestion(int votes) {
+    return QStringLiteral("Istunnossa on %1 ääntä. OMEN-vastauspaketti ei tunne ääniä, joten ne "
+                          "jätetään pois ja ne menetetään. Äänet voi lähettää QWK-muodossa.\n\n"
+                          "Pakataanko muut viestit ilman ääniä?")
+        .arg(votes);
+}
+
 FinishSession::FinishSession(const ProgramState& state, bool archiveOffered)
     : m_base(state.BaseDir), m_user(state.User), m_autoArchive(state.AutoArchive),
       m_archiveOffered(archiveOffered), m_sessions(listSessions(state.BaseDir)) {}
@@ -445,7 +458,8 @@ FinishStep FinishSession::choose(int index) {
     if (!areas.ok())
         return tell(FinishStep::Notice::Stop, areas.error);
     m_bbsName = areas.bbsName;
-    if (!hasReplies(m_base, m_id))
+    // A vote cast counts as a reply.
+    if (!hasReplies(m_base, m_id) && ballotCount(m_base, m_id) == 0)
         return tell(FinishStep::Notice::Information, NoRepliesWritten);
     return archiveStep();
 }
@@ -495,6 +509,10 @@ FinishStep FinishSession::answer(FinishAnswer answer) {
             return ended();
         }
         return packerStep();
+    case Stage::AskVotes:
+        if (answer != FinishAnswer::Yes)
+            return ended();
+        return omenPackStep();
     default:
         return ended();
     }
@@ -567,6 +585,19 @@ FinishStep FinishSession::omenStep() {
         const bool qwkKnown = parseNumber(settings.value(m_bbsName, SettingsNames::QwkUsed)) == -1;
         return tell(FinishStep::Notice::Warning, omenLimitRefusal(qwkKnown));
     }
+    // The OMEN form has no ballots: they are left out, as the QWK form
+    // leaves out sysop orders.
+    const int votes = ballotCount(m_base, m_id);
+    if (votes > 0) {
+        if (!hasReplies(m_base, m_id))
+            return tell(FinishStep::Notice::Warning, OnlyVotesForOmen);
+        return ask(FinishStep::Question::VotesLeftOut, votesLeftOutQuestion(votes),
+                   Stage::AskVotes);
+    }
+    return omenPackStep();
+}
+
+FinishStep FinishSession::omenPackStep() {
     QList<FinishStep> refusal;
     if (!uploadDirReady(refusal))
         return tell(refusal);
@@ -612,8 +643,9 @@ FinishStep FinishSession::qwkWriteStep() {
         settingsFile(m_base).read(m_bbsName, SettingsNames::QwkeDoor) == SettingsNames::BoolTrue;
     const QwkReplyWrite written = writeQwkReplies(m_base, m_id, m_user.name, m_charset, longFields);
     // The message file is made again from the replies at the next try.
+    m_madeFiles = written.extraPaths;
     if (!written.path.isEmpty())
-        m_madeFiles = {written.path};
+        m_madeFiles << written.path;
     if (!written.ok()) {
         removeMadeFiles();
         return tell(FinishStep::Notice::Stop, written.error);
@@ -621,10 +653,15 @@ FinishStep FinishSession::qwkWriteStep() {
     m_bbsId = written.bbsId;
     const QString upload = m_user.uploadDir;
     m_packing.packet = QDir(upload).filePath(qwkReplyPacketName(m_bbsId));
-    m_packing.contents = {qwkReplyMessageName(m_bbsId)};
-    m_packer = qwkPackerCommand(m_user.packerPath, upload, m_base, m_bbsId);
+    // HEADERS.DAT and VOTING.DAT go with the messages, and the packet must
+    // hold them too.
+    QStringList extraNames;
+    for (const QString& path : written.extraPaths)
+        extraNames << QFileInfo(path).fileName();
+    m_packing.contents = QStringList{qwkReplyMessageName(m_bbsId)} + extraNames;
+    m_packer = qwkPackerCommand(m_user.packerPath, upload, m_base, m_bbsId, extraNames);
     if (written.ordersLeftOut > 0) {
-        if (written.messages == 0) {
+        if (written.messages == 0 && written.ballots == 0) {
             removeMadeFiles();
             return tell(FinishStep::Notice::Warning, NoQwkMessagesLeft);
         }

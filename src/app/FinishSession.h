@@ -77,8 +77,11 @@ struct PackerCommand {
 };
 PackerCommand omenPackerCommand(const QString& packerPath, const QString& uploadDir,
                                 const QString& sessionId, const OmenReplyParts& parts);
+// extraNames: the files of the "QWK" subdirectory sent beside <BBSID>.MSG
+// (HEADERS.DAT, VOTING.DAT).
 PackerCommand qwkPackerCommand(const QString& packerPath, const QString& uploadDir,
-                               const QString& baseDir, const QString& bbsId);
+                               const QString& baseDir, const QString& bbsId,
+                               const QStringList& extraNames = {});
 
 // The names of the files in baseDir that the OMEN packing moves, found
 // before the packer runs: the reply packet must hold each of them.
@@ -144,6 +147,12 @@ QString packetReadyText(const QString& packet, const QString& kept);
 // The sysop orders a QWK reply packet leaves out, and the question whether
 // to go on without them.
 QString ordersLeftOutQuestion(int orders);
+// The votes an OMEN reply packet leaves out, and the question whether to go
+// on without them; the OMEN form has no ballots.
+QString votesLeftOutQuestion(int votes);
+inline const QString OnlyVotesForOmen = QStringLiteral(
+    "Istunnossa on vain ääniä, joita OMEN-vastauspaketti ei voi kuljettaa. Pakkausta ei "
+    "tehty; äänet voi lähettää QWK-muodossa.");
 inline const QString NoQwkMessagesLeft = QStringLiteral(
     "Istunnossa on vain ylläpitäjän käskyjä, joita QWK-vastauspaketti ei voi kuljettaa. "
     "Pakkausta ei tehty; käskyt voi lähettää OMEN-muodossa.");
@@ -163,6 +172,7 @@ struct FinishStep {
         Form,           // Yes/No/Cancel, titled FormatQuestionTitle
         ReplaceEarlier, // Yes/No with No the default: the earlier packet may be unsent
         OrdersLeftOut,  // Yes/No
+        VotesLeftOut,   // Yes/No
     };
     Kind kind = Kind::Done;
     QString text;
@@ -209,6 +219,7 @@ private:
         AskForm,
         AskReplace,
         AskOrders,
+        AskVotes,
         RunningPacker,
     };
     FinishStep archiveStep();
@@ -217,6 +228,7 @@ private:
     FinishStep packStep();
     FinishStep qwkStep();
     FinishStep omenStep();
+    FinishStep omenPackStep();
     FinishStep afterReplaceQuestion();
     FinishStep qwkWriteStep();
     FinishStep packerStep();

@@ -214,6 +214,8 @@ void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qi
     if (!qwkPollResultsShown(poll, closed))
         count.answers.clear();
     m_votes.append({m_result.messageCount, poll.id, true, closed, count});
+    m_votes.last().maxVotes = poll.maxVotes;
+    m_votes.last().answerTexts = poll.answers;
 }
 
 void Converter::putVotes(MessageFileWriter& out, qint64 at) {

@@ -4,6 +4,7 @@
 #include "InfoFile.h"
 #include "IniFile.h"
 #include "QwkHeaderBlock.h"
+#include "QwkReplyFacts.h"
 #include "QwkReplyFiles.h"
 #include "QwkeLines.h"
 #include "ReplyFiles.h"
@@ -15,6 +16,8 @@
 #include "platform/WholeFile.h"
 
 #include <QDir>
+
+#include <cstdlib>
 
 namespace palvex {
 
@@ -34,16 +37,20 @@ QByteArray paddedText(const QByteArray& head, const QByteArray& stored) {
 }
 
 QwkHeaderBlock headerBlock(const ReplyRecord& record, int r, const QByteArray& sender,
-                           const QDateTime& now, qsizetype textSize, const CharsetFlags& charset) {
+                           const QDateTime& now, qsizetype textSize, const CharsetFlags& charset,
+                           bool mixedCase = false) {
+    const auto cased = [&](const QByteArray& name) {
+        return mixedCase ? name : qwkUpperCase(charset, name);
+    };
     QwkHeaderBlock header;
     header.status = record.kind == ReplyRecord::PrivateMessage ? '*' : ' ';
     const quint16 area = quint16(record.area);
     header.number = QByteArray::number(area).rightJustified(QwkFieldWidth::Number, ' ');
     header.date = now.toString(QStringLiteral("MM-dd-yy")).toLatin1();
     header.time = now.toString(QStringLiteral("hh:mm")).toLatin1();
-    header.recipient = qwkUpperCase(charset, record.addressee);
+    header.recipient = cased(record.addressee);
     // A message written under an alias goes out signed with the alias.
-    header.sender = record.alias.isEmpty() ? sender : qwkUpperCase(charset, record.alias);
+    header.sender = record.alias.isEmpty() ? sender : cased(record.alias);
     header.subject = record.subject;
     if (record.number != 0 && record.number <= MaxReferenceNumber)
         header.reference = QByteArray::number(record.number);
@@ -53,7 +60,74 @@ QwkHeaderBlock headerBlock(const ReplyRecord& record, int r, const QByteArray& s
     return header;
 }
 
+// A value of a HEADERS.DAT or VOTING.DAT line: a byte below 32 would end
+// the line or be taken apart by the importer, so it becomes a blank; the
+// importer reads at most MaxHeaderValue bytes of a value.
+constexpr qsizetype MaxHeaderValue = 1023;
+QByteArray headerValue(QByteArray value) {
+    for (char& c : value) {
+        if (uchar(c) < 32)
+            c = ' ';
+    }
+    return value.left(MaxHeaderValue);
+}
+
+QByteArray headerLine(const QByteArray& key, const QByteArray& value) {
+    return key + ": " + headerValue(value) + '\n';
+}
+
+QByteArray offsetSection(qsizetype offset) {
+    return '[' + QByteArray::number(qint64(offset), 16) + "]\n";
+}
+
+QwkHeaderBlock ballotBlock(const Ballot& ballot, int n, const QByteArray& sender,
+                           const QDateTime& now) {
+    QwkHeaderBlock header;
+    header.status = 'V';
+    const quint16 area = quint16(ballot.conference);
+    header.number = QByteArray::number(area).rightJustified(QwkFieldWidth::Number, ' ');
+    header.date = now.toString(QStringLiteral("MM-dd-yy")).toLatin1();
+    header.time = now.toString(QStringLiteral("hh:mm")).toLatin1();
+    header.sender = sender;
+    header.subject = ballot.subject;
+    header.blockCount = "1";
+    header.conference = area;
+    header.logicalNumber = quint16(n);
+    return header;
+}
+
+QByteArray voteSection(const Ballot& ballot, const QByteArray& sender, const QDateTime& now) {
+    QByteArray section = "[vote:" + headerValue(ballot.id) + "]\n";
+    section += headerLine("In-Reply-To", ballot.target);
+    switch (ballot.kind) {
+    case Ballot::Kind::Up:
+        section += "UpVote = true\n";
+        break;
+    case Ballot::Kind::Down:
+        section += "DownVote = true\n";
+        break;
+    case Ballot::Kind::Answers:
+        section += "Votes = 0x" + QByteArray::number(ballot.answers, 16) + '\n';
+        break;
+    }
+    section += headerLine("WhenWritten", qwkWhenWritten(now));
+    // The importer drops a ballot without its voter.
+    section += headerLine("Sender", sender);
+    // A missing conference reads 0, which the importer refuses.
+    section += "Conference: " + QByteArray::number(ballot.conference) + "\n\n";
+    return section;
+}
+
 } // namespace
+
+QByteArray qwkWhenWritten(const QDateTime& when) {
+    const int offset = when.offsetFromUtc() / 60;
+    const int hours = std::abs(offset) / 60;
+    const int minutes = std::abs(offset) % 60;
+    return when.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() + (offset < 0 ? '-' : '+') +
+           QByteArray::number(hours).rightJustified(2, '0') +
+           QByteArray::number(minutes).rightJustified(2, '0');
+}
 
 QByteArray qwkUpperCase(const CharsetFlags& charset, QByteArray text) {
     for (char& c : text) {
@@ -102,17 +176,29 @@ QByteArray qwkUpperCase(const CharsetFlags& charset, QByteArray text) {
 }
 
 QByteArray qwkSenderName(const QString& userName, const CharsetFlags& charset) {
+    return qwkUpperCase(charset, qwkSenderNameAsWritten(userName.toUpper(), charset));
+}
+
+QByteArray qwkSenderNameAsWritten(const QString& userName, const CharsetFlags& charset) {
     QByteArray name;
-    for (const QChar c : userName.toUpper()) {
+    for (const QChar c : userName) {
         const BbsText converted = displayToBbsText(charset, QString(c));
         name += converted.ok() && converted.text.size() == 1 ? converted.text : QByteArray("?");
     }
-    return qwkUpperCase(charset, name);
+    return name;
 }
 
 QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
     QwkReplyMessages result;
     result.bytes = source.bbsId.leftJustified(QwkBlockSize, ' ', true);
+    const QByteArray user = source.mixedCase && !source.senderNameAsWritten.isEmpty()
+                                ? source.senderNameAsWritten
+                                : source.senderName;
+    const auto cased = [&](const QByteArray& name) {
+        return source.mixedCase ? name : qwkUpperCase(source.charset, name);
+    };
+    const auto clock = [&] { return source.clock ? source.clock() : QDateTime::currentDateTime(); };
+    int logical = 0;
     for (qsizetype r = 0; r < source.records.size(); ++r) {
         const ReplySlot& slot = source.records[r];
         if (!slot)
@@ -126,19 +212,44 @@ QwkReplyMessages encodeQwkReplies(const QwkReplySource& source) {
         const QByteArray handle = slot->alias.isEmpty() && source.signingHandle
                                       ? source.signingHandle(slot->area)
                                       : QByteArray();
-        const QByteArray signer = handle.isEmpty() ? source.senderName : handle;
+        const QByteArray signer = handle.isEmpty() ? user : handle;
         const QByteArray sender = slot->alias.isEmpty() ? signer : slot->alias;
         // A door that reads them takes the fields too long for the header
-        // from lines at the head of the text.
-        const QByteArray head = source.longFields
-                                    ? qwkeReplyLines(slot->addressee, sender, slot->subject)
-                                    : QByteArray();
+        // from lines at the head of the text. They override HEADERS.DAT on
+        // import, so they say the same as its section.
+        const QByteArray to = source.headersFile ? cased(slot->addressee) : slot->addressee;
+        const QByteArray head =
+            source.longFields ? qwkeReplyLines(to, sender, slot->subject) : QByteArray();
         const QByteArray text = paddedText(head, source.text ? source.text(int(r)) : QByteArray());
-        const QDateTime now = source.clock ? source.clock() : QDateTime::currentDateTime();
+        const QDateTime now = clock();
+        if (source.headersFile) {
+            result.headers += offsetSection(result.bytes.size());
+            result.headers += headerLine("To", to);
+            result.headers += headerLine("Subject", slot->subject);
+            const QByteArray replied = source.repliedId ? source.repliedId(*slot) : QByteArray();
+            if (!replied.isEmpty())
+                result.headers += headerLine("In-Reply-To", replied);
+            if (source.newId)
+                result.headers += headerLine("Message-ID", source.newId());
+            result.headers += headerLine("WhenWritten", qwkWhenWritten(now));
+            result.headers += "Conference: " + QByteArray::number(quint16(slot->area)) + "\n\n";
+        }
         result.bytes += encodeQwkHeaderBlock(
-            headerBlock(*slot, int(r), signer, now, text.size(), source.charset));
+            headerBlock(*slot, int(r), signer, now, text.size(), source.charset, source.mixedCase));
         result.bytes += text;
         ++result.messages;
+        logical = int(r) + 1;
+    }
+    for (const Ballot& ballot : source.ballots) {
+        if (!source.votingFile) {
+            ++result.ballotsLeftOut;
+            continue;
+        }
+        const QDateTime now = clock();
+        result.voting += offsetSection(result.bytes.size());
+        result.voting += voteSection(ballot, user, now);
+        result.bytes += encodeQwkHeaderBlock(ballotBlock(ballot, ++logical, user, now));
+        ++result.ballots;
     }
     return result;
 }
@@ -271,26 +382,68 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
         texts[r] = text.value.value_or(QByteArray());
     }
 
+    const QwkReplyFacts facts = readQwkReplyFacts(baseDir, sessionId);
+    const FileValue<QList<Ballot>> ballots = BallotFile(baseDir, sessionId).ballots();
+    if (!ballots.ok()) {
+        result.error = ballots.error;
+        return result;
+    }
+
     QwkReplySource source;
     source.bbsId = result.bbsId.toLatin1();
     source.records = records.value;
     source.text = [&texts](int r) { return texts.value(r); };
     source.senderName = qwkSenderName(userName, charset);
+    source.senderNameAsWritten = qwkSenderNameAsWritten(userName, charset);
     source.charset = charset;
     source.longFields = longFields;
     const SessionRights rights = readSessionRights(baseDir, sessionId);
     source.signingHandle = [rights](int area) { return rights.signingHandle(area); };
+    source.headersFile = facts.headersFile;
+    source.votingFile = facts.votingFile;
+    source.mixedCase = facts.mixedCase;
+    source.ballots = ballots.value;
+    if (facts.headersFile) {
+        const QHash<MessageKey, QByteArray> ids = sessionMessageIds(baseDir, sessionId);
+        source.repliedId = [ids](const ReplyRecord& record) {
+            return record.number == 0 ? QByteArray()
+                                      : ids.value(MessageKey{record.area, qint64(record.number)});
+        };
+        const QString id = result.bbsId;
+        source.newId = [id] { return newMessageId(id); };
+    }
     if (clock)
         source.clock = clock;
     const QwkReplyMessages messages = encodeQwkReplies(source);
     result.messages = messages.messages;
     result.ordersLeftOut = messages.ordersLeftOut;
+    result.ballots = messages.ballots;
+    result.ballotsLeftOut = messages.ballotsLeftOut;
 
     const QString qwkDir = resolvePath(baseDir, QwkDirectoryName);
     if (!directoryExists(qwkDir) && !makeDirectory(qwkDir)) {
         result.error = QStringLiteral("Hakemistoa ") + QDir::toNativeSeparators(qwkDir) +
                        QStringLiteral(" ei voitu luoda.");
         return result;
+    }
+    // Files of an interrupted packing would go into the packet: what is not
+    // written now is removed.
+    const QList<QPair<QString, QByteArray>> extras = {
+        {QwkHeadersFileName, messages.messages > 0 ? messages.headers : QByteArray()},
+        {QwkReplyVotingFileName, messages.voting}};
+    for (const auto& [name, bytes] : extras) {
+        const QString path = resolvePath(qwkDir, name);
+        if (bytes.isEmpty()) {
+            if (fileExists(path))
+                deleteFile(path);
+            continue;
+        }
+        const FileResult written = writeWholeFile(path, bytes);
+        if (!written.ok()) {
+            result.error = written.error;
+            return result;
+        }
+        result.extraPaths << path;
     }
     result.path = resolvePath(qwkDir, qwkReplyMessageName(result.bbsId));
     const FileResult written = writeWholeFile(result.path, messages.bytes);

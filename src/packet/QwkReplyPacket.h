@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CastVotes.h"
 #include "ProgramState.h"
 #include "ReplyRecord.h"
 #include "platform/FileResult.h"
@@ -18,6 +19,17 @@ namespace palvex {
 // block and its text blocks (QwkHeaderBlock.h). Sysop orders are OMEN
 // orders: written as messages they would post the order publicly, so they
 // are left out and counted.
+//
+// For a BBS whose packet carried HEADERS.DAT the reply packet carries one
+// too: a section per message, named by the lower-case hexadecimal offset
+// of its header block in <BBSID>.MSG ("[80]" for the first), with the
+// whole recipient and subject, the Message-ID of the message replied to
+// (In-Reply-To), a Message-ID of this program's own and the time of
+// writing. The importer refuses a message that has no section, so when the
+// file is sent every message has one. For a BBS whose packet carried
+// VOTING.DAT the ballots follow the messages, each a single header block
+// of status "V" whose data is in the reply's VOTING.DAT: an empty section
+// named by the block's offset, immediately followed by "[vote:<id>]".
 
 // The BBSID of a session names the reply files: at most this many characters.
 constexpr int MaxBbsIdLength = 8;
@@ -41,13 +53,37 @@ struct QwkReplySource {
     // says (SessionRights::signingHandle); empty, or none: the sender. A
     // message under an alias keeps its alias.
     std::function<QByteArray(int area)> signingHandle;
+    // The packet carried HEADERS.DAT: the reply's HEADERS.DAT is written.
+    bool headersFile = false;
+    // The packet carried VOTING.DAT: the ballots are written, else they are
+    // left out and counted.
+    bool votingFile = false;
+    // The BBS's door keeps the letter case of names (DOOR.ID "MIXEDCASE =
+    // YES"): recipient, sender and alias are not upper-cased.
+    bool mixedCase = false;
+    // The user's name as written, converted into the BBS's set: the sender
+    // when mixedCase (qwkSenderNameAsWritten).
+    QByteArray senderNameAsWritten;
+    // The Message-ID of the message a reply answers; empty when unknown.
+    std::function<QByteArray(const ReplyRecord&)> repliedId;
+    // A new unique Message-ID, one for each message (newMessageId).
+    std::function<QByteArray()> newId;
+    QList<Ballot> ballots;
 };
 
 struct QwkReplyMessages {
     QByteArray bytes;      // the whole file
     int messages = 0;      // messages written
     int ordersLeftOut = 0; // sysop orders not written
+    QByteArray headers;    // HEADERS.DAT; empty when it is not sent
+    QByteArray voting;     // VOTING.DAT; empty when no ballot is sent
+    int ballots = 0;       // ballots written
+    int ballotsLeftOut = 0;
 };
+
+// The time of writing as HEADERS.DAT and VOTING.DAT give it: local time
+// yyyymmddhhmmss and the offset from UTC, "+hhmm" or "-hhmm".
+QByteArray qwkWhenWritten(const QDateTime& when);
 
 QwkReplyMessages encodeQwkReplies(const QwkReplySource& source);
 
@@ -58,6 +94,8 @@ QByteArray qwkUpperCase(const CharsetFlags& charset, QByteArray text);
 // The user's name in upper case, converted into the BBS's set; a character
 // the set cannot hold becomes "?".
 QByteArray qwkSenderName(const QString& userName, const CharsetFlags& charset);
+// The same in its own letter case.
+QByteArray qwkSenderNameAsWritten(const QString& userName, const CharsetFlags& charset);
 
 // Why a BBSID cannot name the reply files, or empty when it can: empty,
 // longer than MaxBbsIdLength, a path separator or "..", or a character no
@@ -90,6 +128,11 @@ struct [[nodiscard]] QwkReplyWrite : FileResult {
     QString path; // of <BBSID>.MSG
     int messages = 0;
     int ordersLeftOut = 0;
+    int ballots = 0;
+    int ballotsLeftOut = 0;
+    // The files written beside <BBSID>.MSG (HEADERS.DAT, VOTING.DAT), full
+    // paths: the packer moves them into the packet with it.
+    QStringList extraPaths;
 };
 
 // Writes <BBSID>.MSG of a session into baseDir/QWK from HEADER<id>.BBS and

@@ -319,6 +319,10 @@ QByteArray qwkVotesFileText(const QList<QwkVotesEntry>& entries) {
             for (int n = 0; n < e.count.answers.size(); ++n)
                 text += "Answer" + QByteArray::number(n + 1) + '=' +
                         QByteArray::number(e.count.answers[n]) + '\n';
+            text += "MaxVotes=" + QByteArray::number(e.maxVotes) + '\n';
+            for (int n = 0; n < e.answerTexts.size(); ++n)
+                text += "PollAnswer" + QByteArray::number(n) + '=' +
+                        blankControls(e.answerTexts[n]) + '\n';
         } else {
             text += "Up=" + QByteArray::number(e.count.up) + '\n';
             text += "Down=" + QByteArray::number(e.count.down) + '\n';

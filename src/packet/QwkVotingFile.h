@@ -132,6 +132,10 @@ struct QwkVotesEntry {
     bool poll = false;
     bool closed = false;
     QwkVoteCount count;
+    // A poll: the answers one ballot may choose and the answers' texts,
+    // for casting a vote ("MaxVotes", "PollAnswer0" ... in the file).
+    int maxVotes = 1;
+    QList<QByteArray> answerTexts = {};
 };
 // The session file of the polls and votes a packet brought
 // (VOTES<id>.PVX): a section for each entry named by its place, with its

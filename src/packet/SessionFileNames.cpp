@@ -81,6 +81,9 @@ QString selectionFileName(const QString& id) {
 QString signatureFileName(const QString& id) {
     return named("TAG", id, ".ZUV");
 }
+QString ballotsFileName(const QString& id) {
+    return named("BALLOT", id, ".PVX");
+}
 QString omenReplyPacketName(const QString& id) {
     return named("RETURN", id, ".ZIP");
 }
@@ -131,6 +134,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
+    set.names << ballotsFileName(id);
     set.names << areaNumbersFileName(id);
     return set;
 }
@@ -143,6 +147,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names << areaRightsFileName(id) << doorIdFileName(id);
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
+    set.names << ballotsFileName(id);
     set.names << areaNumbersFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
@@ -174,6 +179,7 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
             {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
             {votesFileName(id), QStringLiteral("votes") + id + extension, true},
+            {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true},
             {areaNumbersFileName(id), QStringLiteral("areano") + id + extension, true}};
 }
 

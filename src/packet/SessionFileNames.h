@@ -41,6 +41,9 @@ QString skipPacketFileName(const QString& id);  // SKIP<id>.PST: the skip list a
 QString trashPacketFileName(const QString& id); // TRASH<id>.PST: the trash list as sent
 QString selectionFileName(const QString& id);   // SELECT<id>.CNF: areas wanted
 QString signatureFileName(const QString& id);   // TAG<id>.ZUV: the signature
+// BALLOT<id>.PVX: the votes the user casts in a QWK session, sent with the
+// replies (CastVotes.h)
+QString ballotsFileName(const QString& id);
 QString omenReplyPacketName(const QString& id); // RETURN<id>.ZIP, in the upload directory
 // RETURN<id>: the reply packet as the packer is told to make it; the packer
 // adds ".ZIP".
@@ -64,6 +67,8 @@ inline const QString QwkNewFilesFileName = QStringLiteral("NEWFILES.DAT");
 inline const QString QwkHeadersFileName = QStringLiteral("HEADERS.DAT");
 // Written by the QWK doors that read and write the longer fields of QWKE.
 inline const QString QwkeDoorFileName = QStringLiteral("TOREADER.EXT");
+// The votes cast, in the reply packet beside <BBSID>.MSG and HEADERS.DAT.
+inline const QString QwkReplyVotingFileName = QStringLiteral("VOTING.DAT");
 // The QWK door's name, version and control messages.
 inline const QString QwkDoorIdFileName = QStringLiteral("DOOR.ID");
 
@@ -130,8 +135,8 @@ struct ArchivedFile {
 // the messages, the areas and the information file, then the optional ones:
 // the area rights and the door's description of a QWK session that has
 // them, the message ids of a packet with HEADERS.DAT, the polls and votes
-// of a packet with VOTING.DAT, and the area numbers of an index built since
-// they were kept.
+// of a packet with VOTING.DAT, the votes the user has cast, and the area
+// numbers of an index built since they were kept.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

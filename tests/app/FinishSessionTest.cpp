@@ -1,8 +1,11 @@
 #include "app/FinishSession.h"
+#include "packet/CastVotes.h"
 #include "packet/IniFile.h"
+#include "packet/MessageIds.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 #include "support/ProjectPrograms.h"
+#include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
 
@@ -509,4 +512,105 @@ TEST(ReplacedPackets, AFailedPackingPutsTheEarlierPacketBackAndKeepsAPacketThatM
         EXPECT_EQ(filesIn(up.filePath("korvatut")).size(), c.repliesTaken ? 1 : 0);
         EXPECT_EQ(QFile::exists(reply), !c.repliesTaken);
     }
+}
+
+namespace {
+
+// The files of a reply packet, unpacked by the project's own unpacker.
+QHash<QString, QByteArray> unpacked(const QString& packet) {
+    QTemporaryDir into;
+    const ProgramRun run = runProgram(unpackerProgram(), {"-o", packet, into.path()}, into.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QHash<QString, QByteArray> files;
+    for (const QString& name : filesIn(into.path()))
+        files.insert(name, readFile(QDir(into.path()).filePath(name)));
+    return files;
+}
+
+Ballot upVote() {
+    Ballot b;
+    b.id = "<vote1.kotibox@palvex>";
+    b.conference = 1;
+    b.kind = Ballot::Kind::Up;
+    b.target = "<hei.1@kotibox.example>";
+    b.subject = "Hei";
+    return b;
+}
+
+} // namespace
+
+TEST(FinishSessionFlow, AQwkPacketWithHeadersAndVotesGetsThemBackAndTheCheckWantsThem) {
+    FinishFiles f("QWKUsed=-1\r\n");
+    // The packet had HEADERS.DAT (the message ids kept) and VOTING.DAT (its
+    // polls and votes kept); message 1 is at position 2 of NEWMSG05.TXT.
+    writeFile(f.at("HDRID05.PVX"), encodeMessageIdsLine(2, {"<hei.1@kotibox.example>", {}, false}));
+    writeFile(f.at("VOTES05.PVX"), "");
+    ASSERT_TRUE(BallotFile(f.work.path(), "05").cast(upVote()).ok());
+    FinishSession finish(f.state(), false);
+    const QStringList seen = finishWith(finish, {});
+    EXPECT_EQ(seen, (QStringList{"packer", "notice 0: " + packetReadyText(f.up("KOTIBOX.REP"), {}),
+                                 "done"}));
+    const QHash<QString, QByteArray> files = unpacked(f.up("KOTIBOX.REP"));
+    ASSERT_EQ(files.size(), 3) << files.keys().join(' ').toStdString();
+    const auto [first, records] = readMessageFile(files.value("KOTIBOX.MSG"));
+    ASSERT_EQ(records.size(), 3);
+    const QList<ReadSection> headers = readSections(files.value("HEADERS.DAT"));
+    ASSERT_EQ(headers.size(), 2);
+    EXPECT_EQ(headers[0].value("In-Reply-To"), "<hei.1@kotibox.example>");
+    EXPECT_FALSE(headers[1].has("In-Reply-To")) << "a new message answers none";
+    EXPECT_NE(headers[0].value("Message-ID"), headers[1].value("Message-ID"));
+    EXPECT_EQ(records[2].status, 'V');
+    const QList<ReadSection> voting = readSections(files.value("VOTING.DAT"));
+    ASSERT_EQ(voting.size(), 2);
+    EXPECT_EQ(voting[0].name, QByteArray::number(qint64(records[2].offset), 16));
+    EXPECT_EQ(voting[1].value("UpVote"), "true");
+    EXPECT_EQ(voting[1].value("Sender"), "MATTI");
+    // Nothing of the packing is left in the work area, and the vote went.
+    EXPECT_TRUE(filesIn(f.work.path() + "/QWK").isEmpty());
+    EXPECT_FALSE(QFile::exists(f.at("BALLOT05.PVX")));
+}
+
+TEST(FinishSessionFlow, APacketMissingHeadersDatFailsTheCheck) {
+    FinishFiles f("QWKUsed=-1\r\n");
+    writeFile(f.at("HDRID05.PVX"), "");
+    FinishSession finish(f.state(), false);
+    // A packer that leaves HEADERS.DAT out: the packet is refused and the
+    // session stays.
+    const auto without = [](const FinishStep& step) {
+        FinishStep cut = step;
+        cut.packer.arguments.removeLast();
+        return runPacker(cut);
+    };
+    const QStringList seen = finishWith(finish, {}, without);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[1].contains("HEADERS.DAT")) << seen[1].toStdString();
+    EXPECT_TRUE(QFile::exists(f.at("HEADER05.BBS")));
+    EXPECT_TRUE(QFile::exists(f.at("NEWMSG05.TXT")));
+}
+
+TEST(FinishSessionFlow, OmenPackingLeavesVotesOutOnlyWithTheUsersYes) {
+    FinishFiles f("OmenUsed=-1\r\n");
+    ASSERT_TRUE(BallotFile(f.work.path(), "05").cast(upVote()).ok());
+    FinishSession no(f.state(), false);
+    EXPECT_EQ(finishWith(no, {FinishAnswer::No}), (QStringList{"question 4", "done"}));
+    EXPECT_TRUE(filesIn(f.upload.path()).isEmpty());
+    EXPECT_TRUE(QFile::exists(f.at("BALLOT05.PVX")));
+
+    FinishSession yes(f.state(), false);
+    const QStringList seen = finishWith(yes, {FinishAnswer::Yes});
+    EXPECT_EQ(seen.first(), "question 4");
+    EXPECT_TRUE(seen.contains("packer"));
+    EXPECT_TRUE(QFile::exists(f.up("RETURN05.ZIP")));
+    EXPECT_FALSE(QFile::exists(f.at("BALLOT05.PVX")));
+    EXPECT_EQ(votesLeftOutQuestion(1).left(22), "Istunnossa on 1 ääntä.");
+}
+
+TEST(FinishSessionFlow, VotesAloneCountAsRepliesButNeverGoOmen) {
+    FinishFiles f("OmenUsed=-1\r\n");
+    ASSERT_TRUE(QFile::remove(f.at("HEADER05.BBS")));
+    FinishSession none(f.state(), false);
+    EXPECT_EQ(finishWith(none, {}), (QStringList{"notice 0: " + NoRepliesWritten, "done"}));
+    ASSERT_TRUE(BallotFile(f.work.path(), "05").cast(upVote()).ok());
+    FinishSession omen(f.state(), false);
+    EXPECT_EQ(finishWith(omen, {}), (QStringList{"notice 1: " + OnlyVotesForOmen, "done"}));
 }

@@ -117,8 +117,12 @@ TEST_F(QwkPollConversion, PollsAreMessagesAndBallotsCountWithWhatTheyVoteOn) {
                                                "Down=1\n"
                                                "[2]\nMessage-ID=<102.yleinen@testbbs>\nPoll=true\n"
                                                "Closed=false\nAnswer1=1\nAnswer2=2\nAnswer3=0\n"
+                                               // What casting a vote offers.
+                                               "MaxVotes=2\nPollAnswer0=USRobotics Courier\n"
+                                               "PollAnswer1=ZyXEL U-1496\nPollAnswer2=Hayes Ultra\n"
                                                "[4]\nMessage-ID=<111.kahvila@testbbs>\nPoll=true\n"
-                                               "Closed=true\nAnswer1=1\nAnswer2=0\n");
+                                               "Closed=true\nAnswer1=1\nAnswer2=0\n"
+                                               "MaxVotes=1\nPollAnswer0=Kahvi\nPollAnswer1=Tee\n");
 
     // The reader finds exactly these four messages.
     CharsetFlags pc;

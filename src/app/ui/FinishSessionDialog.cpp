@@ -50,6 +50,7 @@ MsgAnswer ask(Desktop& desktop, const FinishStep& step) {
         return desktop.messageBox(step.text, MsgIcon::Question, MsgButtons::YesNo, QString(),
                                   MsgAnswer::No);
     case FinishStep::Question::OrdersLeftOut:
+    case FinishStep::Question::VotesLeftOut:
         break;
     }
     return desktop.messageBox(step.text, MsgIcon::Question, MsgButtons::YesNo);

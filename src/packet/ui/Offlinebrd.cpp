@@ -1,5 +1,6 @@
 #include "Offlinebrd.h"
 
+#include "packet/AreaControl.h"
 #include "packet/Charsets.h"
 #include "packet/OpenSession.h"
 #include "packet/SessionFileNames.h"
@@ -47,6 +48,7 @@ Offlinebrd::Offlinebrd(const OpenSession& session, Desktop& desktop, QWidget* pa
     auto add = button(this, QStringLiteral("&Lisää valittuihin alueisiin"), "Command1");
     auto remove = button(this, QStringLiteral("&Poista valittujen alueiden listasta"), "Command2");
     auto write = button(this, QStringLiteral("&Tee valintatiedosto"), "Command3");
+    m_write = write;
     auto exit = button(this, QStringLiteral("&Ulos"), "Command4");
 
     auto layout = new QGridLayout(this);
@@ -86,6 +88,11 @@ Offlinebrd::Offlinebrd(const OpenSession& session, Desktop& desktop, QWidget* pa
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void Offlinebrd::setAreaControl(const QwkReplyFacts& facts) {
+    m_control = facts;
+    m_write->setText(QStringLiteral("&Tee ohjausviestit"));
+}
+
 void Offlinebrd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerForm(this, m_desktop);
@@ -115,13 +122,25 @@ void Offlinebrd::removeArea() {
     if (!item)
         return;
     const QString removed = item->text();
-    m_selection.remove(m_chosen->currentRow());
+    const int row = m_chosen->currentRow();
+    if (m_control &&
+        m_control->forced.contains(areaConference(m_selection, m_selection.chosen().value(row)))) {
+        m_desktop.messageBox(QStringLiteral("BBS pitää tämän alueen aina valittuna: sitä ei voi "
+                                            "poistaa luettelosta."),
+                             MsgIcon::Stop, MsgButtons::Ok, removed);
+        return;
+    }
+    m_selection.remove(row);
     showChosen();
     m_desktop.messageBox(QStringLiteral("Alue poistettu luettelosta"), MsgIcon::Information,
                          MsgButtons::Ok, removed);
 }
 
 void Offlinebrd::writeFile() {
+    if (m_control) {
+        writeControlMessages();
+        return;
+    }
     const QString name = selectionFileName(m_session.sessionId().toUpper());
     if (fileExistsIn(m_session.baseDir(), name) &&
         m_desktop.messageBox(
@@ -139,6 +158,31 @@ void Offlinebrd::writeFile() {
         return;
     }
     m_desktop.messageBox(QStringLiteral("Viestialueiden valinta -tiedosto luotu."));
+}
+
+void Offlinebrd::writeControlMessages() {
+    const QList<AreaChange> changes = areaChanges(m_selection, m_control->subscribed);
+    if (changes.isEmpty()) {
+        m_desktop.messageBox(
+            QStringLiteral("Valinta on sama kuin BBS:llä nyt. Ohjausviestejä ei kirjoitettu."));
+        return;
+    }
+    FileValue<int> written;
+    {
+        BusyPointer busy(m_desktop);
+        written = writeAreaControlMessages(m_session.baseDir(), m_session.sessionId(),
+                                           m_control->controlName, changes);
+    }
+    if (!written.ok()) {
+        m_desktop.messageBox(written.error, MsgIcon::Exclamation);
+        return;
+    }
+    m_desktop.messageBox(
+        QStringLiteral("Alueiden valinnasta kirjoitettiin %1 ohjausviestiä (ADD tai DROP "
+                       "vastaanottajalle %2). Ne lähtevät vastauspaketissa ja näkyvät "
+                       "lähtevien viestien listassa.")
+            .arg(written.value)
+            .arg(bbsTextToDisplay(m_session.charset(), m_control->controlName)));
 }
 
 } // namespace palvex

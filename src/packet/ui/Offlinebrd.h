@@ -1,8 +1,11 @@
 #pragma once
 
 #include "packet/AreaSelection.h"
+#include "packet/QwkReplyFacts.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -23,6 +26,11 @@ public:
 
     const AreaSelection& selection() const { return m_selection; }
 
+    // For a QWK door that takes control messages: the choice is sent as
+    // one ADD or DROP message per changed area instead of the selection
+    // file, and an area the BBS forces cannot be removed.
+    void setAreaControl(const QwkReplyFacts& facts);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -31,6 +39,7 @@ private:
     void addArea();
     void removeArea();
     void writeFile();
+    void writeControlMessages();
 
     const OpenSession& m_session;
     Desktop& m_desktop;
@@ -39,6 +48,8 @@ private:
     QListWidget* m_chosen = nullptr; // "Valitut alueet"
     QLabel* m_allLabel = nullptr;    // the entry chosen in "Kaikki alueet"
     QLabel* m_chosenLabel = nullptr; // the entry chosen in "Valitut alueet"
+    QPushButton* m_write = nullptr;
+    std::optional<QwkReplyFacts> m_control;
 };
 
 } // namespace palvex

@@ -12,6 +12,7 @@
 #include "reader/ui/SkipForm.h"
 #include "reader/ui/ThreadList.h"
 #include "reader/ui/TrashForm.h"
+#include "reader/ui/VoteDialog.h"
 #include "reader/ui/WritingCommands.h"
 
 #include "packet/AreaSelection.h"
@@ -19,6 +20,8 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
+#include "packet/QwkReplyFacts.h"
+#include "packet/QwkReplyPacket.h"
 #include "packet/ui/Offlinebrd.h"
 #include "packet/ui/PacketExtras.h"
 #include "platform/Desktop.h"
@@ -293,6 +296,7 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {8, Qt::Key_U,
             "&Uusi viesti. Kirjoita uusi viesti mille alueelle hyvänsä. Pikanäppäin = U."},
            [this] { write(&WritingCommands::newMessage); }},
+          {"aanesta", "Ää&nestä ( E )", {Qt::Key_E}, {}, [this] { castVote(); }},
           {"väli8", "-"},
           {"muokkaa",
            "&Muokkaa kirjoitettuja viestejä ( M )",
@@ -1064,14 +1068,71 @@ void Readmsg::showTrashForm() {
 
 void Readmsg::startRemoteSelection() {
     runPaletteHidden([this] {
-        if (const auto refused =
-                checkRemoteSelection(m_model.session().baseDir(), m_model.session().sessionId(),
-                                     m_model.session().shownBbsName())) {
-            m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
-            return;
+        // A QWK door that takes control messages is sent the changes as
+        // messages; every other BBS needs "SELECT:ON".
+        const OpenSession& session = m_model.session();
+        const QwkReplyFacts facts = readQwkReplyFacts(session.baseDir(), session.sessionId());
+        if (!facts.areaControl()) {
+            if (const auto refused = checkRemoteSelection(session.baseDir(), session.sessionId(),
+                                                          session.shownBbsName())) {
+                m_desktop.messageBox(refused->text, MsgIcon::Stop, MsgButtons::Ok, refused->title);
+                return;
+            }
         }
         Offlinebrd window(m_model.session(), m_desktop, this);
+        if (facts.areaControl())
+            window.setAreaControl(facts);
         window.exec();
+    });
+}
+
+void Readmsg::castVote() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    const ShownMessage& m = m_model.message();
+    const OpenSession& session = m_model.session();
+    const QwkReplyFacts facts = readQwkReplyFacts(session.baseDir(), session.sessionId());
+    if (!facts.votingFile) {
+        m_desktop.messageBox(QStringLiteral("Tämä BBS ei lähettänyt paketissaan äänestyksiä, "
+                                            "joten se ei myöskään ota ääniä vastaan."));
+        m_body->setFocus();
+        return;
+    }
+    const std::optional<VoteTarget> target = voteTarget(session.baseDir(), session.sessionId(),
+                                                        m_model.CurrentMessage, m.MessagePosition);
+    if (!target) {
+        m_desktop.messageBox(QStringLiteral("Viestillä ei ole tunnistetta (Message-ID), joten "
+                                            "siihen ei voi äänestää."));
+        m_body->setFocus();
+        return;
+    }
+    QString subject = m.SubjectText;
+    if (subject.startsWith(QLatin1String(SubjectLabel.data(), SubjectLabel.size())))
+        subject = subject.mid(SubjectLabel.size());
+    subject = subject.trimmed();
+    runPaletteHidden([&] {
+        QStringList answers;
+        for (const QByteArray& answer : target->answers)
+            answers << bbsTextToDisplay(session.charset(), answer);
+        VoteDialog dialog(m_desktop, subject, target->poll ? answers : QStringList(),
+                          target->maxVotes, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        Ballot ballot;
+        ballot.id = newMessageId(sessionBbsId(session.baseDir(), session.sessionId()).bbsId);
+        ballot.conference = m.MessageArea;
+        ballot.kind = dialog.kind();
+        ballot.answers = dialog.answers();
+        ballot.target = target->messageId;
+        const BbsText inSet = displayToBbsText(session.charset(), subject);
+        ballot.subject = inSet.text;
+        const FileResult cast = BallotFile(session.baseDir(), session.sessionId()).cast(ballot);
+        if (!cast.ok()) {
+            m_desktop.messageBox(cast.error, MsgIcon::Exclamation);
+            return;
+        }
+        m_desktop.messageBox(QStringLiteral("Ääni tallennettu. Se lähtee QWK-vastauspaketissa; "
+                                            "lähtevien viestien listassa sen voi poistaa."));
     });
 }
 

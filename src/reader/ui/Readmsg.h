@@ -130,6 +130,7 @@ private:
     void showSkipForm();
     void showTrashForm();
     void startRemoteSelection();
+    void castVote();
     void sysopFunctions();
     void fontsAndColours();
     void chooseQuoteStyle();

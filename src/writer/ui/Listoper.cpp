@@ -2,6 +2,7 @@
 
 #include "AreaPickerDialog.h"
 #include "InputBox.h"
+#include "packet/CastVotes.h"
 #include "packet/Charsets.h"
 #include "packet/OpenSession.h"
 #include "packet/ReplyFiles.h"
@@ -147,6 +148,14 @@ void Listoper::refreshList() {
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     m_list->addItems(replyListLines(records.value, m_areas, m_session.charset()));
+    // The votes cast follow the messages: they have no record of their own.
+    m_recordCount = int(records.value.size());
+    const auto ballots = BallotFile(m_session.baseDir(), m_session.sessionId()).ballots();
+    if (!ballots.ok())
+        m_desktop.messageBox(ballots.error, MsgIcon::Exclamation);
+    for (qsizetype i = 0; i < ballots.value.size(); ++i)
+        m_list->addItem(
+            ballotListLine(m_recordCount, int(i), ballots.value[i], m_areas, m_session.charset()));
     m_list->setCurrentIndex(-1);
     m_list->setEditText(ChooseHint);
     m_preview->clear();
@@ -176,6 +185,14 @@ void Listoper::keyPressEvent(QKeyEvent* event) {
 void Listoper::showPreview(int record) {
     if (record < 0)
         return;
+    if (record >= m_recordCount) {
+        const auto ballots = BallotFile(m_session.baseDir(), m_session.sessionId()).ballots();
+        const int i = record - m_recordCount;
+        m_preview->setPlainText(i < ballots.value.size()
+                                    ? ballotDescription(ballots.value[i], m_session.charset())
+                                    : ballots.error);
+        return;
+    }
     const auto text = m_session.replyFiles().text(record);
     if (!text.ok())
         m_preview->setPlainText(text.error);
@@ -202,6 +219,10 @@ void Listoper::carryOut() {
 }
 
 void Listoper::operate(int record) {
+    if (record >= m_recordCount) {
+        operateOnBallot(record - m_recordCount);
+        return;
+    }
     const auto records = m_session.replyFiles().records();
     if (!records.ok()) {
         m_desktop.messageBox(records.error, MsgIcon::Exclamation);
@@ -325,6 +346,19 @@ void Listoper::deleteMessage(int record) {
     if (!deletion.notice.isEmpty())
         m_desktop.messageBox(deletion.notice);
     finish(deletion.result.error);
+}
+
+void Listoper::operateOnBallot(int i) {
+    if (m_operations->checkedId() != Delete) {
+        m_desktop.messageBox(QStringLiteral("Äänen voi vain poistaa: valitse \"Poista\"."),
+                             MsgIcon::Information);
+        return;
+    }
+    if (m_desktop.messageBox(QStringLiteral("Haluatko varmasti poistaa tämän äänen."),
+                             MsgIcon::Question, MsgButtons::OkCancel,
+                             QStringLiteral("Äänen poistaminen")) != MsgAnswer::Ok)
+        return;
+    finish(BallotFile(m_session.baseDir(), m_session.sessionId()).remove(i).error);
 }
 
 void Listoper::changeAlias(int record) {

@@ -57,6 +57,8 @@ private:
     void changeSubject(int record);
     void changeArea(int record);
     void deleteMessage(int record);
+    // A vote can only be removed.
+    void operateOnBallot(int i);
     void changeAlias(int record);
     void switchPrivatePublic(int record);
     // The answer of the input box; empty after cancel or an empty answer.
@@ -78,6 +80,7 @@ private:
     QPlainTextEdit* m_preview = nullptr;
     QButtonGroup* m_operations = nullptr;
     QRadioButton* m_textOperation = nullptr;
+    int m_recordCount = 0; // lines from this one on are the votes cast
 };
 
 } // namespace palvex

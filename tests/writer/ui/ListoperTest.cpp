@@ -1,4 +1,5 @@
 #include "writer/ui/Listoper.h"
+#include "packet/CastVotes.h"
 #include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
 #include "packet/ReplyFiles.h"
@@ -443,4 +444,46 @@ TEST_F(ListoperWindow, AMessageSavedInTheEditorIsListedAtOnce) {
     EXPECT_EQ(QDir(programDir.path()).entryList({"HEADER*", "MSG*"}, QDir::Files), QStringList());
     choose(0);
     EXPECT_EQ(preview(), "Tervehdys kaikille.\n");
+}
+
+TEST_F(ListoperWindow, ShowsTheVotesAfterTheMessagesAndOnlyRemovesThem) {
+    save(message(ReplyRecord::PublicMessage, 3, 12, "Pekka", "Eka"), "Yksi\r\n");
+    const BallotFile ballots(dir.path(), "01");
+    Ballot poll;
+    poll.id = "<v1@palvex>";
+    poll.conference = 4;
+    poll.answers = 0x5;
+    poll.target = "<poll@bbs>";
+    poll.subject = "Paras kahvila?";
+    Ballot up = poll;
+    up.id = "<v2@palvex>";
+    up.kind = Ballot::Kind::Up;
+    up.conference = 3;
+    up.target = "<msg@bbs>";
+    up.subject = "Kokous";
+    ASSERT_TRUE(ballots.cast(poll).ok());
+    ASSERT_TRUE(ballots.cast(up).ok());
+    open();
+    ASSERT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->itemText(1), " 2) Ääni-> vastaus 1, 3 -> POSTI ( 4)  -> Paras kahvila?");
+    EXPECT_EQ(list()->itemText(2), " 3) Ääni-> ylös -> YLEINEN ( 3)  -> Kokous");
+    choose(2);
+    EXPECT_TRUE(preview().startsWith("Ääni (ylös) viestiin \"Kokous\" <msg@bbs>"));
+
+    // Any other operation only says what can be done.
+    const QByteArray header = this->header();
+    desktop.expectMessage("Äänen voi vain poistaa: valitse \"Poista\".");
+    operate("optionSubject");
+    EXPECT_EQ(ballots.ballots().value.size(), 2);
+
+    desktop.expectMessage("Haluatko varmasti poistaa tämän äänen.", MsgAnswer::Cancel);
+    operate("optionDelete");
+    EXPECT_EQ(ballots.ballots().value.size(), 2);
+    desktop.expectMessage("Haluatko varmasti poistaa tämän äänen.", MsgAnswer::Ok);
+    operate("optionDelete");
+    ASSERT_EQ(ballots.ballots().value.size(), 1);
+    EXPECT_EQ(ballots.ballots().value[0], poll);
+    EXPECT_EQ(this->header(), header) << "the messages stay as they were";
+    ASSERT_EQ(list()->count(), 2);
+    EXPECT_EQ(list()->itemText(0).left(9), " 1) Vast-");
 }
