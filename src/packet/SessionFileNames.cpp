@@ -45,6 +45,10 @@ QString areaNumbersFileName(const QString& id) {
     return named("AREANO", id, ".PVX");
 }
 
+QString sentMessageIdsFileName(const QString& id) {
+    return named("SENTID", id, ".PVX");
+}
+
 QString usersFileName(const QString& id) {
     return named("USERS", id, ".PVX");
 }

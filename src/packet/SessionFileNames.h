@@ -30,6 +30,8 @@ QString messageIdsFileName(const QString& id);
 QString votesFileName(const QString& id); // VOTES<id>.PVX: the polls and new votes of a QWK packet
 // AREANO<id>.PVX: the full area number of each message (AreaNumbers.h)
 QString areaNumbersFileName(const QString& id);
+// SENTID<id>.PVX: the Message-IDs of the user's messages to the BBS (SentMessageIds.h)
+QString sentMessageIdsFileName(const QString& id);
 // What the user writes in the session.
 QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
 // MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at

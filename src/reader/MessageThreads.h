@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,15 @@ class SentMessageIds {
 public:
     virtual ~SentMessageIds() = default;
     virtual bool isOwn(QByteArrayView messageId) const = 0;
+};
+
+// The ids as a set, as SENTID<id>.PVX gives them.
+class SentMessageIdSet : public SentMessageIds {
+public:
+    QSet<QByteArray> ids;
+    bool isOwn(QByteArrayView messageId) const override {
+        return ids.contains(messageId.toByteArray());
+    }
 };
 
 // One message's fields as its header gives them, in the BBS's set.

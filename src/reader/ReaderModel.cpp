@@ -5,6 +5,7 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
+#include "packet/SentMessageIds.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SettingsNames.h"
 #include "platform/Files.h"
@@ -90,6 +91,7 @@ bool ReaderModel::openSession() {
             int(std::clamp<qint64>(parseInteger(settings.lastRead), 1, messageCount()));
 
     m_messageIds = readMessageIds(m_session.baseDir(), m_session.sessionId());
+    m_storedSentIds.ids = readSentMessageIds(m_session.baseDir(), m_session.sessionId());
     QuoteInitials = settings.quoteInitials;
     QwkFormat = settings.qwkReplies;
     return true;

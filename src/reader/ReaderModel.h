@@ -124,7 +124,8 @@ public:
     // message file; null when the file cannot be read (the notice waits).
     const MessageThreads* threads();
     // The Message-IDs of the user's own messages to this BBS; the answers to
-    // them are the user's too. Set before the threads are first asked for.
+    // them are the user's too. Set before the threads are first asked for;
+    // by default those the BBS's SENTID file keeps, read when the session opens.
     void setSentMessageIds(const SentMessageIds* ids) { m_sentIds = ids; }
     // The thread commands: the next and previous message of the current
     // message's thread, the message it answers, and the first unread message
@@ -210,7 +211,8 @@ private:
     QList<ReaderNotice> m_notices;
     std::optional<MessageThreads> m_threads;
     bool m_threadsFailed = false;
-    const SentMessageIds* m_sentIds = nullptr;
+    SentMessageIdSet m_storedSentIds;
+    const SentMessageIds* m_sentIds = &m_storedSentIds;
     // Moves to message r, or stays with the notice when r is 0.
     void moveTo(int r, const QString& none);
 };

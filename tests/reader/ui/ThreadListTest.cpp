@@ -1,9 +1,11 @@
 #include "reader/ui/ThreadList.h"
 
+#include "packet/MessageIds.h"
 #include "packet/SettingsNames.h"
 #include "reader/ReaderSession.h"
 #include "reader/ui/Readmsg.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 #include "support/ui/ModalDriver.h"
 #include "support/ui/ReaderWindowTest.h"
 #include "support/ui/UserInput.h"
@@ -227,6 +229,24 @@ TEST_F(ThreadListTest, MarksAnAreaReadInOneGoAskingFirstWhenThereAreMany) {
     EXPECT_EQ(list()->selectedRecord(), 104);
     clickOn(list()->findChild<QPushButton*>("ketjuluetuksi"));
     EXPECT_EQ(session.statusOnDisk(103), StatusRead);
+}
+
+TEST_F(ThreadListTest, AnAnswerToTheUsersOwnMessageIsMarkedAndCountsAsTheirs) {
+    // Message 12 answers the user's message sent earlier; the BBS's list
+    // of sent ids has it.
+    session.write(conversation());
+    writeFile(path("HDRID01.PVX"),
+              encodeMessageIdsLine(session.index.position(2), {"<12@bbs>", "<oma@palvex>", false}));
+    writeFile(path("SENTID01.PVX"), "<aiempi@palvex>\r\n<oma@palvex>\r\n");
+    showReader();
+    openList();
+    EXPECT_EQ(cell(1, ThreadListModel::Status), QStringLiteral("Uusi, Vastaus viestiisi"));
+    chooseBelow(Qt::Key_N, 2); // "Sinulle"
+    EXPECT_EQ(records(), (std::vector<int>{2, 3, 5}));
+    typeKey(Qt::Key_H, Qt::AltModifier);
+    typeKey(Qt::Key_Return); // the first row found
+    EXPECT_EQ(current(), 2);
+    EXPECT_TRUE(panel("Panel3D6").endsWith(QStringLiteral("Vastaus viestiisi")));
 }
 
 TEST_F(ThreadListTest, TheAreaPickerShowsNumbersAndCounts) {
