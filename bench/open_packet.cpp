@@ -1,6 +1,7 @@
-// Start to first message: "&Avaa uusi paketti" on a downloaded QWK packet of
-// 1000, 10000 and 50000 messages, through the main window's command with
-// the real unpacker, the conversion window and the reader, until the reader
+// Start to first message: the main window started and "&Avaa uusi paketti"
+// on a downloaded QWK packet of 1000, 10000 and 50000 messages, through the
+// main window's command with the real unpacker (palvex-unzip, so run in the
+// process as the program does), the conversion window and the reader, until the reader
 // shows and has painted its first message. The floor is a plain unpacking
 // of the same packet by Info-ZIP's unzip (and by the project's own
 // unpacker), measured in the same run. Then the peak memory (VmHWM) of a
@@ -20,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -32,14 +35,26 @@ using namespace palvex;
 namespace {
 
 // About 2 KB of text a message: 50000 messages make some 100 MB of
-// messages.dat, as a large real packet.
+// messages.dat, as a large real packet. The words vary from line to line, as
+// real text does, so that the archive packs no better than a real packet's.
 QString messageText(int i) {
+    static const char* const words[] = {
+        "ja",       "on",       "ei",       "viesti",  "paketti",  "modeemi",     "linja",
+        "yhteys",   "ohjelma",  "levyke",   "näyttö",  "sysop",    "boksi",       "alue",
+        "vastaus",  "kysymys",  "tiedosto", "lataus",  "purku",    "nopeus",      "baudia",
+        "eilen",    "huomenna", "kiitos",   "ongelma", "ratkaisu", "asetukset",   "muisti",
+        "vanha",    "uusi",     "hyvä",     "huono",   "kaikki",   "järjestelmä", "käyttäjä",
+        "salasana", "pelit",    "ääni",     "kortti",  "emolevy"};
+    QRandomGenerator random{quint32(i)};
     QString text;
     const int lines = 10 + i % 40;
-    for (int line = 0; line < lines; ++line)
-        text += QStringLiteral("Rivi %1 viestissä %2: tämä on testitekstiä pakettia varten.\n")
-                    .arg(line)
-                    .arg(i);
+    for (int line = 0; line < lines; ++line) {
+        QString row;
+        while (row.size() < 60)
+            row +=
+                QString::fromUtf8(words[random.bounded(int(std::size(words)))]) + QLatin1Char(' ');
+        text += row.trimmed() + QLatin1Char('\n');
+    }
     return text;
 }
 
@@ -85,13 +100,18 @@ double openThroughCommand(const QString& packet, const QString& work,
                           test::ScriptedDesktop& desktop) {
     QDir::setCurrent(work);
     writeSettings(work, QFileInfo(packet).absolutePath());
+    // From the main window's start, as the user waits who opens a packet
+    // from the command line (bench/open_to_first_message.py times the whole
+    // process, its start and linking too).
+    QElapsedTimer timer;
+    timer.start();
+    state.ProgramDir = test::programDir();
     main = std::make_unique<Mainform>(state, desktop);
     if (!main->startUp())
         return -1;
+    main->show();
     QApplication::processEvents();
     desktop.answerFile(packet);
-    QElapsedTimer timer;
-    timer.start();
     main->command("opennew")->trigger();
     Readmsg* reader = main->findChild<Readmsg*>();
     if (!reader || reader->model().CurrentMessage != 1)

@@ -6,7 +6,8 @@
 // The message file written must be, byte for byte, the one this target
 // builds on its own from messages.dat: the header blocks read at their
 // offsets, the "To:", "From:" and "Subject:" lines at a text's head, the
-// Ctrl-A codes and control bytes of the text, the block counts. Only the
+// Ctrl-A codes and control bytes of the text (227 or LF ending a line),
+// the block counts (a one-block vote record is no message). Only the
 // conference list is taken from the program's reading of control.dat.
 
 #include "FuzzInput.h"
@@ -58,9 +59,13 @@ public:
             const int blocks = leadingNumber(trimmed(header.mid(116, 6)));
             if (blocks <= 0 || at + qsizetype(blocks) * Block > packet.size())
                 break;
-            const QByteArray text = packet.mid(at + Block, qsizetype(blocks - 1) * Block);
-            out += message(header, text);
-            ++*count;
+            // A poll, a ballot or the closing of a poll: a record of one
+            // block marked 'V', whose data is in VOTING.DAT, is no message.
+            if (!(header[0] == 'V' && blocks == 1)) {
+                const QByteArray text = packet.mid(at + Block, qsizetype(blocks - 1) * Block);
+                out += message(header, text);
+                ++*count;
+            }
             at += qsizetype(blocks) * Block;
         }
         return out + '\x1a';
@@ -199,6 +204,10 @@ private:
         return at;
     }
 
+    // 227 ends a line, and so does an LF: some BBS programs turn only a
+    // CR LF into 227.
+    static bool endsLine(quint8 c) { return c == 0xE3 || c == '\n'; }
+
     static QByteArray body(const QByteArray& text) {
         QByteArray out;
         bool open = false;
@@ -210,13 +219,13 @@ private:
                 ++i;
                 while (i < text.size() && text[i] == '\0')
                     ++i;
-                if (i < text.size() && quint8(text[i]) == 0xE3) {
+                if (i < text.size() && endsLine(quint8(text[i]))) {
                     out += "\r\n";
                     open = false;
                 }
                 continue;
             }
-            if (c == 0xE3) {
+            if (endsLine(c)) {
                 out += "\r\n";
                 open = false;
             } else {

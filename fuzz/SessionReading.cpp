@@ -20,8 +20,8 @@ namespace {
 
 // A byte of a message text as the reader's pane shows it in the set:
 // the 7-bit set's six brackets are the Scandinavian letters, the PC set
-// shows its upper half by code page 437 and 26 as an arrow, ISO bytes are
-// Latin-1.
+// shows its upper half by code page 437, 26 as an arrow and 30 and 31 as
+// the triangles up and down, ISO bytes are Latin-1.
 QChar shownByte(const CharsetFlags& charset, quint8 byte) {
     if (charset.set7) {
         static const char from[] = "[\\]{|}";
@@ -39,6 +39,10 @@ QChar shownByte(const CharsetFlags& charset, quint8 byte) {
             return QChar(upper[byte - 0x7F]);
         if (byte == 26)
             return QChar(u'→');
+        if (byte == 0x1E)
+            return QChar(u'▲');
+        if (byte == 0x1F)
+            return QChar(u'▼');
     }
     return QChar(byte);
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -158,7 +159,12 @@ private:
 // indexed.
 class MessageScanner {
 public:
-    explicit MessageScanner(QFile& file) : m_file(file) { m_storage.resize(IndexScanBlockSize); }
+    // A block is as large as the file (and one byte, so that the first read
+    // finds its end), at most IndexScanBlockSize.
+    explicit MessageScanner(QFile& file)
+        : m_file(file), m_block(std::clamp<qint64>(file.size() + 1, 4096, IndexScanBlockSize)) {
+        m_storage.resize(m_block);
+    }
 
     // Finds the next 0x01 at or after the scan point; the buffer then holds
     // the rest of its line and the following line (or the end of the file).
@@ -220,8 +226,8 @@ private:
             std::memmove(m_storage.data(), m_storage.constData() + m_scan, size_t(kept));
         m_bufferStart += m_scan;
         m_scan = 0;
-        if (m_storage.size() < kept + IndexScanBlockSize)
-            m_storage.resize(kept + IndexScanBlockSize);
+        if (m_storage.size() < kept + m_block)
+            m_storage.resize(kept + m_block);
         const qint64 wanted = m_storage.size() - kept;
         const qint64 got = m_file.read(m_storage.data() + kept, wanted);
         if (got < 0) {
@@ -235,6 +241,7 @@ private:
     }
 
     QFile& m_file;
+    const qsizetype m_block;
     QByteArray m_storage; // m_size bytes of it are in use
     qsizetype m_size = 0;
     qint64 m_bufferStart = 0; // file offset of m_storage[0]

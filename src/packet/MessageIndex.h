@@ -54,9 +54,9 @@ using ProgressCallback = std::function<void(int percent)>;
 // when the message file cannot be read or is larger than
 // MaxMessageFileSize, or the index cannot be written, an error is returned
 // and an existing index stays as it was. The message file is read in blocks
-// of IndexScanBlockSize bytes, so the build takes the same memory whatever
-// the size of the file. With areaNumbersPath the full area number of each
-// message is written there too (AreaNumbers.h), in the same commit.
+// of at most IndexScanBlockSize bytes, so the build takes the same memory
+// whatever the size of the file. With areaNumbersPath the full area number
+// of each message is written there too (AreaNumbers.h), in the same commit.
 constexpr qint64 IndexScanBlockSize = 1024 * 1024;
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,

@@ -91,17 +91,19 @@ QByteArray qwkSessionInfoText(const QByteArray& bbsId, const QByteArray& sysop) 
            "\r\nC_SET:\r\nMSGNUM:\r\nCHAINS:\r\nSELECT:OFF\r\n";
 }
 
-// The buffer is written out as soon as it holds a chunk; below that there
+// The buffer is written out as soon as it holds a chunk; above that there
 // is room for a header line and one piece of text, whose bytes may all
 // become CR LF.
 class MessageFileWriter::Buffer {
 public:
-    static constexpr qsizetype Chunk = 1 << 20;
-    static constexpr qsizetype Capacity = Chunk + 2 * TextPiece + 4 * 1024;
-    Buffer() : m_data(new char[Capacity]) {}
+    static constexpr qsizetype LargestChunk = 1 << 20;
+    static constexpr qsizetype Room = 2 * TextPiece + 4 * 1024;
+    explicit Buffer(qint64 sourceSize)
+        : m_chunk(qsizetype(std::clamp<qint64>(sourceSize, QwkBlockSize, LargestChunk))),
+          m_data(new char[size_t(m_chunk + Room)]) {}
 
     void put(const char* p, qsizetype n) {
-        Q_ASSERT(m_used + n <= Capacity);
+        Q_ASSERT(m_used + n <= m_chunk + Room);
         if (n == 0) // an empty field has no data pointer
             return;
         std::memcpy(m_data.get() + m_used, p, size_t(n));
@@ -110,11 +112,11 @@ public:
     void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
     void put(char c) { m_data[m_used++] = c; }
     void putBlanks(qsizetype n) {
-        Q_ASSERT(m_used + n <= Capacity);
+        Q_ASSERT(m_used + n <= m_chunk + Room);
         std::memset(m_data.get() + m_used, ' ', size_t(n));
         m_used += n;
     }
-    bool full() const { return m_used >= Chunk; }
+    bool full() const { return m_used >= m_chunk; }
     // Writes what is buffered; false when it could not be written.
     bool writeTo(QFile& file) {
         const bool ok = file.write(m_data.get(), m_used) == m_used;
@@ -125,6 +127,7 @@ public:
     qint64 position() const { return m_written + m_used; }
 
 private:
+    const qsizetype m_chunk;
     std::unique_ptr<char[]> m_data;
     qsizetype m_used = 0;
     qint64 m_written = 0;
@@ -241,8 +244,9 @@ private:
     bool m_lineOpen = false; // something was written since the last line end
 };
 
-MessageFileWriter::MessageFileWriter(QFile& file)
-    : m_file(file), m_buffer(std::make_unique<Buffer>()), m_text(std::make_unique<TextLines>()) {}
+MessageFileWriter::MessageFileWriter(QFile& file, qint64 sourceSize)
+    : m_file(file), m_buffer(std::make_unique<Buffer>(sourceSize)),
+      m_text(std::make_unique<TextLines>()) {}
 
 MessageFileWriter::~MessageFileWriter() = default;
 

@@ -43,7 +43,9 @@ public:
     // The largest piece of text putText takes at once.
     static constexpr qsizetype TextPiece = 32 * 1024;
 
-    explicit MessageFileWriter(QFile& file);
+    // sourceSize, the size of the QWK text it is written from, sizes the
+    // buffer: a chunk is at most that, so a small packet takes little memory.
+    MessageFileWriter(QFile& file, qint64 sourceSize);
     ~MessageFileWriter();
 
     // The bytes of the file so far, written or buffered: where the next

@@ -302,7 +302,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         return true;
     };
 
-    MessageFileWriter writer(out);
+    MessageFileWriter writer(out, size);
     QwkHeaderBlock header; // its fields keep their memory from block to block
     int shownPercent = -1;
     qsizetype nextPlanned = 0;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace palvex {
@@ -171,7 +172,8 @@ int messageBlockCount(const QwkHeaderBlock& header) {
 }
 
 QwkBlockReader::QwkBlockReader(QFile& file)
-    : m_file(file), m_buffer(ReadChunk, Qt::Uninitialized) {}
+    : m_file(file),
+      m_buffer(std::clamp<qint64>(file.size(), QwkBlockSize, ReadChunk), Qt::Uninitialized) {}
 
 const char* QwkBlockReader::take(qint64 n) {
     if (m_end - m_begin < n && !fill(n))
@@ -196,7 +198,7 @@ bool QwkBlockReader::fill(qint64 n) {
     m_begin = 0;
     m_end = left;
     while (m_end < n) {
-        const qint64 got = m_file.read(m_buffer.data() + m_end, ReadChunk - m_end);
+        const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (got < 0)
             m_failed = true;
         if (got <= 0)

@@ -89,6 +89,8 @@ class QwkBlockReader {
 public:
     static constexpr qint64 ReadChunk = 1 << 20;
 
+    // The buffer is as large as the file, at most ReadChunk: a small
+    // packet takes no more memory than it needs.
     explicit QwkBlockReader(QFile& file);
 
     // The next n bytes (at most ReadChunk), or nullptr when fewer are left.

@@ -52,6 +52,15 @@ QString unpackerProgramName() {
 #endif
 }
 
+bool isOwnUnpacker(const QString& configured, const QString& baseDir, const QString& programDir) {
+    if (configured.trimmed().isEmpty() || programDir.isEmpty())
+        return false;
+    const QString own =
+        QFileInfo(QDir(programDir).filePath(unpackerProgramName())).canonicalFilePath();
+    const QString given = QFileInfo(QDir(baseDir).absoluteFilePath(configured)).canonicalFilePath();
+    return !own.isEmpty() && given == own;
+}
+
 bool writeFirstRunSettings(IniFile& ini, const QString& baseDir, const QString& programDir) {
     const QString dir = QDir::toNativeSeparators(baseDir);
     auto program = [&](const QString& name) {

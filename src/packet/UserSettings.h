@@ -37,4 +37,9 @@ QString properCase(const QString& name);
 QString packerProgramName();
 QString unpackerProgramName();
 
+// Whether the unpacker the user configured (a path, relative ones found in
+// baseDir) is our own palvex-unzip of programDir, the same file: Palvex then
+// unpacks in its own process with the same code, without starting it.
+bool isOwnUnpacker(const QString& configured, const QString& baseDir, const QString& programDir);
+
 } // namespace palvex

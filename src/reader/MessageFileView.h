@@ -6,33 +6,34 @@
 
 namespace palvex {
 
-// The whole message file in memory for a pass over many messages: mapped
-// where the system allows it, otherwise read whole. The reader's own open
-// file keeps its place untouched.
+// The message file for a pass over many messages, in message order forwards
+// or backwards: read in blocks of about a megabyte as the pass goes on, so
+// that the memory it takes stays the same however large the file is (a
+// message longer than a block takes a block of its own length). The
+// reader's own open file keeps its place untouched.
 class MessageFileView {
 public:
+    static constexpr qint64 BlockBytes = 1 << 20;
+
     explicit MessageFileView(const QString& path);
-    ~MessageFileView();
     MessageFileView(const MessageFileView&) = delete;
     MessageFileView& operator=(const MessageFileView&) = delete;
 
-    bool ok() const { return m_data != nullptr || m_size == 0; }
+    bool ok() const { return m_opened; }
     bool opened() const { return m_opened; }
-    const char* data() const { return m_data; }
     qint64 size() const { return m_size; }
 
     // The bytes from the 1-based position start up to (not including) the
-    // 1-based position end, without copying; empty when they are not
-    // inside the file.
+    // 1-based position end; empty when they are not inside the file or
+    // cannot be read. The bytes stay valid until the next call.
     QByteArray span(qint64 start, qint64 end) const;
 
 private:
-    QFile m_file;
+    mutable QFile m_file;
     bool m_opened = false;
-    uchar* m_mapped = nullptr;
-    QByteArray m_read;
-    const char* m_data = nullptr;
     qint64 m_size = 0;
+    mutable QByteArray m_block;
+    mutable qint64 m_blockAt = -1; // the 0-based file offset of m_block's first byte
 };
 
 } // namespace palvex

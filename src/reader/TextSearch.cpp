@@ -37,6 +37,20 @@ bool hasMimeLetter(const QByteArray& text) {
     return false;
 }
 
+// Whether an ANSI escape ("ESC [") is in text: an escape byte is rare, so
+// the bytes are passed over by memchr.
+bool hasAnsiCode(const QByteArray& text) {
+    const char* at = text.constData();
+    const char* end = at + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\x1b', size_t(end - at)))) &&
+           end - at >= 2) {
+        if (at[1] == '[')
+            return true;
+        ++at;
+    }
+    return false;
+}
+
 // The read marks of the messages passed over, written together.
 class PendingMarks {
 public:
@@ -181,7 +195,7 @@ std::optional<bool> searchFromCurrent(ReaderModel& model, PendingMarks& marks,
         if (stored.isEmpty())
             return false;
         // An ANSI message is searched without its codes, as it is drawn.
-        if (hasMimeLetter(stored) || stored.contains("\x1b["))
+        if (hasMimeLetter(stored) || hasAnsiCode(stored))
             return false;
         return !matcher.matches(stored.constData(), stored.size());
     };

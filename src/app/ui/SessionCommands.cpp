@@ -25,6 +25,8 @@
 #include "reader/ui/Readmsg.h"
 #include "writer/ui/Skandit.h"
 
+#include "ArchiveUnpack.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -239,11 +241,22 @@ bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDi
     ProgramStart run;
     {
         BusyPointer busy(m_desktop);
-        // A relative unpacker path is found in the working directory.
-        run = m_desktop.runAndWait(m_state.User.unpackerPath,
-                                   {QStringLiteral("-o"), QDir::toNativeSeparators(packet),
-                                    QDir::toNativeSeparators(targetDir)},
-                                   m_state.BaseDir, WindowState::Minimized);
+        if (isOwnUnpacker(m_state.User.unpackerPath, m_state.BaseDir, m_state.ProgramDir)) {
+            // Our own unpacker's code, without the start of a second process:
+            // the same files and, on a failure, the same words as the program.
+            const tools::UnpackResult unpacked =
+                tools::unpackArchive(m_state.BaseDir, packet, targetDir);
+            run.started = true;
+            run.exitCode = unpacked.ok() ? 0 : 1;
+            if (!unpacked.ok())
+                run.output = QStringLiteral("palvex-unzip: ") + unpacked.error;
+        } else {
+            // A relative unpacker path is found in the working directory.
+            run = m_desktop.runAndWait(m_state.User.unpackerPath,
+                                       {QStringLiteral("-o"), QDir::toNativeSeparators(packet),
+                                        QDir::toNativeSeparators(targetDir)},
+                                       m_state.BaseDir, WindowState::Minimized);
+        }
     }
     if (!run.started) {
         m_desktop.messageBox(QStringLiteral("Purkuohjelmaa ei voitu käynnistää: \"") +

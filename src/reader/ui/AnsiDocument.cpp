@@ -16,7 +16,9 @@ QColor pcScreenColour(int number) {
     return QColor(colours[number & 15]);
 }
 
-QFont screenFontFitting(QFont fixed, double largest, int width) {
+namespace {
+
+QFont fitFont(QFont fixed, double largest, int width) {
     const QString line(AnsiScreenWidth, QLatin1Char('M'));
     for (double size = largest; size > MinimumScreenPointSize; size -= 0.25) {
         fixed.setPointSizeF(size);
@@ -25,6 +27,25 @@ QFont screenFontFitting(QFont fixed, double largest, int width) {
     }
     fixed.setPointSizeF(MinimumScreenPointSize);
     return fixed;
+}
+
+} // namespace
+
+QFont screenFontFitting(QFont fixed, double largest, int width) {
+    // Each size tried loads a font: the answer is kept for the pane's font
+    // and width, which stay the same from one message to the next.
+    struct Fitted {
+        QString font;
+        double largest = 0;
+        int width = -1;
+        QFont fitted;
+    };
+    static Fitted last;
+    const QString key = fixed.key();
+    if (last.width == width && last.largest == largest && last.font == key)
+        return last.fitted;
+    last = {key, largest, width, fitFont(fixed, largest, width)};
+    return last.fitted;
 }
 
 void fillAnsiDocument(QTextDocument& document, const QList<AnsiLine>& lines, const QFont& font) {

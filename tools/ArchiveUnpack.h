@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/FileResult.h"
+
+#include <QString>
+
+namespace palvex::tools {
+
+using UnpackResult = FileResult;
+
+// Extracts every entry of the ZIP archive archiveName into destName (the
+// working directory when empty), both relative to workingDir, overwriting
+// files of the same name in any letter case; the archive's name is found in
+// any letter case, or with ".ZIP" added. This is palvex-unzip's work: the
+// program calls it, and Palvex calls it in its own process when the user's
+// unpacker is that program, with the same files and the same messages. An
+// archive is refused as a whole before anything is written when an entry
+// would land outside the target or has a name part of more than 255 bytes,
+// when it holds more than 10000 entries, or when its files would leave less
+// than 64 MB free on the target's disk; an entry that unpacks to more than
+// it declares is damaged. Each file is written under a temporary name beside
+// its target and renamed over it only when it is whole, so a failure leaves
+// an older file as it was. The error is the message without the program's
+// name.
+UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName,
+                           const QString& destName);
+
+} // namespace palvex::tools
