@@ -1,5 +1,7 @@
 #include "MessageIndex.h"
 
+#include "AreaNumbers.h"
+
 #include "Charsets.h"
 #include "IndexStamp.h"
 #include "IniFile.h"
@@ -261,7 +263,7 @@ private:
 
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress) {
+                      const ProgressCallback& progress, const QString& areaNumbersPath) {
     QFile messages(messageFilePath);
     if (!messages.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {cannotRead(messageFilePath)};
@@ -272,6 +274,7 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     milestones.reached(0);
 
     QByteArray records;
+    QList<int> areas;
     MessageScanner scanner(messages);
     NameMatcher matcher(charset, userName);
     qsizetype headerAt = 0, headerEnd = 0, addressEnd = 0;
@@ -287,6 +290,7 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
             matcher.foundIn(data + headerEnd + 1, addressEnd - headerEnd - 1))
             status = StatusPersonal;
         appendRecord(records, position, status, area);
+        areas.append(area);
         milestones.reached(scanner.consumed());
     }
     if (scanner.failed())
@@ -296,6 +300,10 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
     // written under a temporary name and put in place by a rename, so that
     // it is whole or not there, but is not forced onto the disk.
     FileTransaction file;
+    // The full area numbers go in place with it, so that the two always
+    // belong to the same build.
+    if (!areaNumbersPath.isEmpty() && !file.write(areaNumbersPath, encodeAreaNumbers(areas)).ok())
+        return {cannotWrite(areaNumbersPath)};
     if (!file.write(indexFilePath, records).ok() || !file.commit().ok())
         return {cannotWrite(indexFilePath)};
     milestones.reached(fileSize);
@@ -380,7 +388,8 @@ SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& session
                          indexIsCurrent(messagePath, stored);
     if (!current) {
         // Built into a new file that replaces the old one only when complete.
-        const FileResult built = buildIndex(messagePath, indexPath, charset, userName, progress);
+        const FileResult built = buildIndex(messagePath, indexPath, charset, userName, progress,
+                                            resolvePath(baseDir, areaNumbersFileName(sessionId)));
         if (!built.ok()) {
             result.messages << built.error;
             result.failed = true;

@@ -55,11 +55,12 @@ using ProgressCallback = std::function<void(int percent)>;
 // MaxMessageFileSize, or the index cannot be written, an error is returned
 // and an existing index stays as it was. The message file is read in blocks
 // of at most IndexScanBlockSize bytes, so the build takes the same memory
-// whatever the size of the file.
+// whatever the size of the file. With areaNumbersPath the full area number
+// of each message is written there too (AreaNumbers.h), in the same commit.
 constexpr qint64 IndexScanBlockSize = 1024 * 1024;
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,
-                      const ProgressCallback& progress = {});
+                      const ProgressCallback& progress = {}, const QString& areaNumbersPath = {});
 
 // Reads the whole index file; bytes after the last whole record are
 // ignored. Fails with "Error reading indexfile." when the file cannot be

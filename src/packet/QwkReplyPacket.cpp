@@ -1,5 +1,7 @@
 #include "QwkReplyPacket.h"
 
+#include "SentMessageIds.h"
+
 #include "Charsets.h"
 #include "InfoFile.h"
 #include "IniFile.h"
@@ -426,6 +428,7 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     }
 
     QwkReplySource source;
+    QList<QByteArray> sentIds; // the Message-IDs given to the messages
     source.bbsId = result.bbsId.toLatin1();
     source.records = records.value;
     source.text = [&texts](int r) { return texts.value(r); };
@@ -447,7 +450,10 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
                                       : ids.value(MessageKey{record.area, qint64(record.number)});
         };
         const QString id = result.bbsId;
-        source.newId = [id] { return newMessageId(id); };
+        source.newId = [id, &sentIds] {
+            sentIds << newMessageId(id);
+            return sentIds.last();
+        };
     }
     if (clock)
         source.clock = clock;
@@ -485,8 +491,15 @@ QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,
     }
     result.path = resolvePath(qwkDir, qwkReplyMessageName(result.bbsId));
     const FileResult written = writeWholeFile(result.path, messages.bytes);
-    if (!written.ok())
+    if (!written.ok()) {
         result.error = written.error;
+        return result;
+    }
+    // The BBS keeps the ids of the messages sent, so that the answers to
+    // them in later packets are known as the user's. A list that cannot be
+    // written loses only those marks: the packet stands.
+    if (messages.messages > 0)
+        (void)appendSentMessageIds(baseDir, sessionId, sentIds);
     return result;
 }
 

@@ -40,6 +40,15 @@ QString indexFileName(const QString& id) {
 QString messageIdsFileName(const QString& id) {
     return named("HDRID", id, ".PVX");
 }
+
+QString areaNumbersFileName(const QString& id) {
+    return named("AREANO", id, ".PVX");
+}
+
+QString sentMessageIdsFileName(const QString& id) {
+    return named("SENTID", id, ".PVX");
+}
+
 QString usersFileName(const QString& id) {
     return named("USERS", id, ".PVX");
 }
@@ -130,6 +139,7 @@ SessionFileSet sessionDeletionFiles(const QString& id) {
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
     set.names << ballotsFileName(id);
+    set.names << areaNumbersFileName(id);
     return set;
 }
 
@@ -142,6 +152,7 @@ SessionFileSet finishedSessionFiles(const QString& id) {
     set.names << messageIdsFileName(id);
     set.names << votesFileName(id);
     set.names << ballotsFileName(id);
+    set.names << areaNumbersFileName(id);
     set.downloadPatterns = {omenPacketPattern(id)};
     return set;
 }
@@ -172,7 +183,8 @@ QList<ArchivedFile> archivedFiles(const QString& id, int slot) {
             {doorIdFileName(id), QStringLiteral("doorid") + id + extension, true},
             {messageIdsFileName(id), QStringLiteral("hdrid") + id + extension, true},
             {votesFileName(id), QStringLiteral("votes") + id + extension, true},
-            {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true}};
+            {ballotsFileName(id), QStringLiteral("ballot") + id + extension, true},
+            {areaNumbersFileName(id), QStringLiteral("areano") + id + extension, true}};
 }
 
 QString archiveNoteName(const QString& id, int slot) {

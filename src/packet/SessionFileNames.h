@@ -28,6 +28,10 @@ QString statFileName(const QString& id);  // STAT<id>.ZUV: never written, remove
 // message of a QWK packet with headers.dat (MessageIds.h)
 QString messageIdsFileName(const QString& id);
 QString votesFileName(const QString& id); // VOTES<id>.PVX: the polls and new votes of a QWK packet
+// AREANO<id>.PVX: the full area number of each message (AreaNumbers.h)
+QString areaNumbersFileName(const QString& id);
+// SENTID<id>.PVX: the Message-IDs of the user's messages to the BBS (SentMessageIds.h)
+QString sentMessageIdsFileName(const QString& id);
 // What the user writes in the session.
 QString replyHeaderFileName(const QString& id); // HEADER<id>.BBS: 150-byte records
 // MSG<id><nn>.TXT, the text of reply record r: nn is r in decimal with at
@@ -133,7 +137,8 @@ struct ArchivedFile {
 // the messages, the areas and the information file, then the optional ones:
 // the area rights and the door's description of a QWK session that has
 // them, the message ids of a packet with HEADERS.DAT, the polls and votes
-// of a packet with VOTING.DAT, and the votes the user has cast.
+// of a packet with VOTING.DAT, the votes the user has cast, and the area
+// numbers of an index built since they were kept.
 QList<ArchivedFile> archivedFiles(const QString& id, int slot);
 QString archiveNoteName(const QString& id, int slot); // huom<id>.nnn: the user's note
 // A slot is taken when a message file of any session stands in it.

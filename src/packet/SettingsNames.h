@@ -93,6 +93,12 @@ inline const Key IndexStamp{QStringLiteral("IndDat"), QString()};
 // The message the reader was on; empty: the first message.
 inline const Key LastRead{QStringLiteral("LastRead"), QString()};
 inline const Key QuoteInitials{QStringLiteral("Quote"), QString()}; // empty: false
+// The message list's choices: the order ("0" threads, "1" date, "2" sender,
+// "3" subject), the rows shown ("0" all, "1" unread, "2" to the user) and
+// whether it lists the current area only ("-1") or the whole session.
+inline const Key ListSort{QStringLiteral("ListSort"), QStringLiteral("0")};
+inline const Key ListFilter{QStringLiteral("ListFilter"), QStringLiteral("0")};
+inline const Key ListAreaOnly{QStringLiteral("ListAreaOnly"), BoolFalse};
 // The reader's message text; the archive window colours its boxes so too.
 inline const Key FontName{QStringLiteral("FontName"), QStringLiteral("System")};
 inline const Key FontSize{QStringLiteral("FontSize"), QStringLiteral("9.75")};

@@ -5,6 +5,7 @@
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
 #include "packet/ProgramState.h"
+#include "packet/SentMessageIds.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SettingsNames.h"
 #include "platform/Files.h"
@@ -26,6 +27,11 @@ const QString DamagedIndexText = QStringLiteral(
 const QString DamagedIndexTitle = QStringLiteral("Ohjelman ajo keskeytetään");
 const QString AreaMissingText = QStringLiteral("Aluetta ei ole lukupaketissa.");
 const QString PlaceNotStoredText = QStringLiteral(" Lukukohtaa ei tallennettu.");
+const QString NoNextInThreadText = QStringLiteral("Ketjussa ei ole seuraavaa viestiä.");
+const QString NoPreviousInThreadText = QStringLiteral("Ketjussa ei ole edellistä viestiä.");
+const QString NoAnsweredText =
+    QStringLiteral("Viesti ei vastaa mihinkään tämän lukupaketin viestiin.");
+const QString NoUnreadThreadText = QStringLiteral("Lukemattomia ketjuja ei ole enää.");
 
 } // namespace
 
@@ -85,6 +91,7 @@ bool ReaderModel::openSession() {
             int(std::clamp<qint64>(parseInteger(settings.lastRead), 1, messageCount()));
 
     m_messageIds = readMessageIds(m_session.baseDir(), m_session.sessionId());
+    m_storedSentIds.ids = readSentMessageIds(m_session.baseDir(), m_session.sessionId());
     QuoteInitials = settings.quoteInitials;
     QwkFormat = settings.qwkReplies;
     return true;
@@ -386,6 +393,115 @@ void ReaderModel::nextToUser() {
             break;
     }
     loadMessage(CurrentMessage);
+}
+
+const MessageThreads* ReaderModel::threads() {
+    if (!m_threads && !m_threadsFailed) {
+        FileValue<MessageThreads> built = sessionThreads(m_session, m_messageIds, m_sentIds);
+        if (built.ok()) {
+            m_threads = std::move(built.value);
+        } else {
+            m_threadsFailed = true;
+            notify(ReaderNotice::Kind::Warning, built.error);
+        }
+    }
+    return m_threads ? &*m_threads : nullptr;
+}
+
+bool ReaderModel::unread(int r) const {
+    return (index().status(r) & (StatusRead | StatusReplied | StatusMoved | StatusDeleted)) == 0;
+}
+
+void ReaderModel::moveTo(int r, const QString& none) {
+    if (r)
+        loadMessage(r);
+    else
+        notify(ReaderNotice::Kind::Information, none, m_session.shownBbsName());
+}
+
+void ReaderModel::nextInThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->nextInThread(CurrentMessage), NoNextInThreadText);
+}
+
+void ReaderModel::previousInThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->previousInThread(CurrentMessage), NoPreviousInThreadText);
+}
+
+void ReaderModel::toAnswered() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->parent(CurrentMessage), NoAnsweredText);
+}
+
+void ReaderModel::nextUnreadThread() {
+    if (!isOpen())
+        return;
+    if (const MessageThreads* t = threads())
+        moveTo(t->nextUnreadThread(CurrentMessage, [this](int r) { return unread(r); }),
+               NoUnreadThreadText);
+}
+
+std::optional<qint64> ReaderModel::answeredNumber() {
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t || !t->parent(CurrentMessage))
+        return std::nullopt;
+    return t->number(t->parent(CurrentMessage));
+}
+
+bool ReaderModel::answersOwnMessage() {
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    return t && t->answersOwn(CurrentMessage);
+}
+
+QList<int> ReaderModel::unreadOfArea(int r) {
+    QList<int> records;
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t || r < 1 || r > t->count())
+        return records;
+    const int area = t->area(r);
+    for (int q = 1; q <= t->count(); ++q) {
+        if (t->area(q) == area && unread(q))
+            records.append(q);
+    }
+    return records;
+}
+
+QList<int> ReaderModel::unreadOfThread(int r) {
+    QList<int> records;
+    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!t || r < 1 || r > t->count())
+        return records;
+    for (const int q : t->threadOf(r)) {
+        if (unread(q))
+            records.append(q);
+    }
+    return records;
+}
+
+std::optional<QString> ReaderModel::bulkMarkQuestion(const QList<int>& records) {
+    if (records.size() <= BulkMarkQuestionLimit)
+        return std::nullopt;
+    return BulkMarkQuestion.arg(records.size());
+}
+
+void ReaderModel::markReadInBulk(const QList<int>& records) {
+    if (!isOpen() || records.isEmpty())
+        return;
+    for (const int r : records) {
+        if (unread(r))
+            m_session.markStatus(r, StatusRead);
+    }
+    const FileResult written = m_session.writeMarks();
+    if (!written.ok())
+        notify(ReaderNotice::Kind::Warning, written.error);
+    m_message.StatusText = statusWord(index().status(CurrentMessage));
 }
 
 void ReaderModel::startAutoBrowse(const std::optional<QString>& answer, const QDateTime& now) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageText.h"
+#include "MessageThreads.h"
 #include "packet/AreaTable.h"
 #include "packet/MessageIds.h"
 #include "packet/MessageIndex.h"
@@ -36,6 +37,8 @@ inline const QString LongMessageQuestion = QStringLiteral(
     "Viesti on pitkä. Voit lukea sen kokonaan lukuikkunassa, tai teksti ladataan halutessasi "
     "kokonaisuudessaan Write-editoriin. Vastaa Yes, jos haluat lukea viestin Write-editorin "
     "avulla.");
+// The question before many messages are marked read at once.
+inline const QString BulkMarkQuestion = QStringLiteral("Merkitäänkö %1 viestiä luetuiksi?");
 // The automatic browsing's question of the seconds per message.
 inline const QString AutoBrowsePrompt = QStringLiteral(
     "Kirjoita lukuaika sekunneissa, esimerkiksi 5. Tällöin viesti pysyy ruudulla viisi sekuntia "
@@ -120,6 +123,40 @@ public:
     void findArea(const QString& chosenAreaName, int chosenAreaNumber);
     void nextToUser();
 
+    // The conversations of the session, built at the first call from the
+    // message file; null when the file cannot be read (the notice waits).
+    const MessageThreads* threads();
+    // The Message-IDs of the user's own messages to this BBS; the answers to
+    // them are the user's too. Set before the threads are first asked for;
+    // by default those the BBS's SENTID file keeps, read when the session opens.
+    void setSentMessageIds(const SentMessageIds* ids) { m_sentIds = ids; }
+    // The thread commands: the next and previous message of the current
+    // message's thread, the message it answers, and the first unread message
+    // of the next thread that has one. Where there is none the reader stays
+    // and says so.
+    void nextInThread();
+    void previousInThread();
+    void toAnswered();
+    void nextUnreadThread();
+    // The BBS's number of the message the current one answers; no value
+    // when it answers none in the session.
+    std::optional<qint64> answeredNumber();
+    // The current message answers one of the user's own.
+    bool answersOwnMessage();
+    // A status the reader counts as unread.
+    bool unread(int r) const;
+
+    // Marking read in bulk: the unread records of record r's area (its full
+    // number) or of its thread, and the question to ask first when more than
+    // BulkMarkQuestionLimit would change (Yes/No, No the default).
+    static constexpr int BulkMarkQuestionLimit = 100;
+    QList<int> unreadOfArea(int r);
+    QList<int> unreadOfThread(int r);
+    static std::optional<QString> bulkMarkQuestion(const QList<int>& records);
+    // Marks the records read with one write of the index; the shown
+    // message's status word follows.
+    void markReadInBulk(const QList<int>& records);
+
     // Automatic browsing with the answer to AutoBrowsePrompt (no value:
     // cancelled): the seconds per message; 0 or cancel leaves it off.
     void startAutoBrowse(const std::optional<QString>& answer, const QDateTime& now);
@@ -175,6 +212,12 @@ private:
     int m_browseInterval = 0;
     QDateTime m_lastStep;
     QList<ReaderNotice> m_notices;
+    std::optional<MessageThreads> m_threads;
+    bool m_threadsFailed = false;
+    SentMessageIdSet m_storedSentIds;
+    const SentMessageIds* m_sentIds = &m_storedSentIds;
+    // Moves to message r, or stays with the notice when r is 0.
+    void moveTo(int r, const QString& none);
 };
 
 } // namespace palvex

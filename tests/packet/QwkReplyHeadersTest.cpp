@@ -5,6 +5,7 @@
 #include "packet/QwkReplyPacket.h"
 #include "packet/QwkVotingFile.h"
 #include "packet/ReplyFiles.h"
+#include "packet/SentMessageIds.h"
 #include "support/QwkReplyReader.h"
 #include "support/ReplyRecordBuilder.h"
 #include "support/TestFiles.h"
@@ -381,6 +382,11 @@ TEST(WriteQwkRepliesFacts, TheDoorsMixedCaseAndThePacketsHeadersReachTheFiles) {
     EXPECT_EQ(m.sender.trimmed(), "Matti Meik\xe4l\xe4inen");
     ASSERT_EQ(written.extraPaths.size(), 1);
     EXPECT_EQ(readSections(readFile(written.extraPaths[0])).value(0).value("Subject"), LongSubject);
+    // The BBS keeps the Message-ID the reply went with: answers to it are the user's.
+    const QByteArray sentId =
+        readSections(readFile(written.extraPaths[0])).value(0).value("Message-ID");
+    EXPECT_FALSE(sentId.isEmpty());
+    EXPECT_EQ(readSentMessageIds(dir.path(), "05"), QSet<QByteArray>{sentId});
 
     // A HEADERS.DAT left by an earlier packing never goes with a packet
     // that should have none.

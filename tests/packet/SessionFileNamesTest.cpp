@@ -76,16 +76,18 @@ TEST(SessionFileNames, DeletingASessionRemovesItsPacketAndReplyFilesOnly) {
                "BULLET12.BBS", "BNAMES12.BBS", "STAT12.ZUV", "select12.cnf", "MSG1200.TXT",
                // What a QWK packet brings: its area rights and its door.
                "toread12.ext", "DOORID12.BBS", "msg1245.txt", "MSG12123.TXT", "MSG1201.BAK",
-               "hdrid12.pvx", "HDRID13.PVX", "votes12.pvx", "ballot12.pvx",
+               "hdrid12.pvx", "HDRID13.PVX", "votes12.pvx", "ballot12.pvx", "areano12.pvx",
+               "AREANO13.PVX",
                // The BBS's own lists stay, and so does every other session.
                "USERS12.PVX", "SKIP12.PVX", "TRASH12.PVX", "TAG12.ZUV", "SYSTEM13.BBS",
                "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI"});
     createAll(download.path(), {"OMEN12.ZIP", "omen12.a01", "OMEN13.ZIP", "MYBBS.QWK"});
 
     EXPECT_TRUE(removeSessionFiles(sessionDeletionFiles("12"), base.path(), download.path()).ok());
-    EXPECT_EQ(filesIn(base.path()),
-              (QStringList{"HDRID13.PVX", "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI", "SKIP12.PVX",
-                           "SYSTEM13.BBS", "TAG12.ZUV", "TRASH12.PVX", "USERS12.PVX"}));
+    EXPECT_EQ(
+        filesIn(base.path()),
+        (QStringList{"AREANO13.PVX", "HDRID13.PVX", "MSG1300.TXT", "NEWMSG13.TXT", "PALVEX.INI",
+                     "SKIP12.PVX", "SYSTEM13.BBS", "TAG12.ZUV", "TRASH12.PVX", "USERS12.PVX"}));
     EXPECT_EQ(filesIn(download.path()), (QStringList{"MYBBS.QWK", "OMEN13.ZIP"}));
 }
 
@@ -98,7 +100,7 @@ TEST(SessionFileNames, FinishingKeepsWhatThePackerMoves) {
                "SKIP12.PVX", "TRASH12.PVX", "USERS12.PVX", "TOREAD12.EXT", "doorid12.bbs",
                "HDRID12.PVX", "VOTES12.PVX",
                // The votes cast went into the packet, or were left out and told.
-               "BALLOT12.PVX"});
+               "BALLOT12.PVX", "AREANO12.PVX"});
     createAll(download.path(), {"OMEN12.ZIP"});
     EXPECT_TRUE(removeSessionFiles(finishedSessionFiles("12"), base.path(), download.path()).ok());
     EXPECT_EQ(filesIn(base.path()), (QStringList{"HEADER12.BBS", "MSG1200.TXT", "SKIP12.PVX",
@@ -119,14 +121,14 @@ TEST(SessionFileNames, OmenReplyPacketTakesTheListsThatCount) {
 
 TEST(SessionFileNames, ArchiveSlotsNameEveryFileOfASession) {
     const QList<ArchivedFile> files = archivedFiles("12", 3);
-    ASSERT_EQ(files.size(), 9);
+    ASSERT_EQ(files.size(), 10);
     const std::tuple<const char*, const char*, bool> expected[] = {
         {"INDEX12.ZUV", "index12.003", false},   {"NEWMSG12.TXT", "newmsg12.003", false},
         {"SYSTEM12.BBS", "system12.003", false}, {"INFO12.BBS", "info12.003", false},
         {"TOREAD12.EXT", "toread12.003", true},  {"DOORID12.BBS", "doorid12.003", true},
         {"HDRID12.PVX", "hdrid12.003", true},    {"VOTES12.PVX", "votes12.003", true},
-        {"BALLOT12.PVX", "ballot12.003", true}};
-    for (int i = 0; i < 9; ++i) {
+        {"BALLOT12.PVX", "ballot12.003", true},  {"AREANO12.PVX", "areano12.003", true}};
+    for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(files[i].sessionName, QLatin1String(std::get<0>(expected[i])));
         EXPECT_EQ(files[i].archiveName, QLatin1String(std::get<1>(expected[i])));
         EXPECT_EQ(files[i].optional, std::get<2>(expected[i])) << i;

@@ -6,6 +6,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
 #include "packet/ProgramState.h"
+#include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "support/PacketBuilder.h"
 
@@ -46,8 +47,8 @@ struct ReaderSession {
         state.User.name = userName;
         charset = charsetFlagsFromCode(QString::number(set));
         areas = loadAreaList(systemFilePath(dir.path(), id), charset).areas;
-        const FileResult built =
-            buildIndex(messageFilePath(dir.path(), id), indexPath(), charset, userName);
+        const FileResult built = buildIndex(messageFilePath(dir.path(), id), indexPath(), charset,
+                                            userName, {}, dir.filePath(areaNumbersFileName(id)));
         ASSERT_TRUE(built.ok()) << built.error.toStdString();
         index = loadIndex(indexPath()).value;
         m_shared.reset();

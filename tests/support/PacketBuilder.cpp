@@ -56,10 +56,11 @@ QByteArray OmenPacket::messageFile() const {
                 break;
             }
         }
-        const QString header = QStringLiteral("#%1 %2:%3  1-Feb-24  12:00  (-/-)  ()\n")
+        const QString reference = m.reference ? QString::number(m.reference) : QStringLiteral("-");
+        const QString header = QStringLiteral("#%1 %2:%3  1-Feb-24  12:00  (%4/-)  ()\n")
                                    .arg(m.number)
                                    .arg(m.area)
-                                   .arg(areaName);
+                                   .arg(areaName, reference);
         const QString body = header + m.sender + QStringLiteral(" => ") + m.recipient +
                              QStringLiteral("\n") + m.subject;
         QByteArray text = crLfLines(m.text);

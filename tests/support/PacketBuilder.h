@@ -23,8 +23,9 @@ struct PacketMessage {
     QString sender;
     QString recipient;
     QString subject;
-    QString text;    // lines separated by "\n"; written with CR LF
-    int charset = 0; // 7, 8 or 9; 0: the packet's set
+    QString text;      // lines separated by "\n"; written with CR LF
+    int charset = 0;   // 7, 8 or 9; 0: the packet's set
+    int reference = 0; // the number of the message answered; 0: none
 };
 
 struct OmenPacket {

@@ -10,6 +10,7 @@
 #include "reader/TextSearch.h"
 #include "reader/ui/AnsiDocument.h"
 #include "reader/ui/SkipForm.h"
+#include "reader/ui/ThreadList.h"
 #include "reader/ui/TrashForm.h"
 #include "reader/ui/VoteDialog.h"
 #include "reader/ui/WritingCommands.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/SSPanel.h"
 #include "platform/ui/WindowPlacement.h"
+#include "reader/AreaCounts.h"
 #include "writer/ui/AreaPickerDialog.h"
 #include "writer/ui/CharsetDialog.h"
 #include "writer/ui/QuoteDialog.h"
@@ -59,6 +61,14 @@ namespace palvex {
 namespace {
 
 namespace Names = SettingsNames;
+
+// The command up to the message answered; the number of the message is
+// put in while a message that answers one is shown.
+const char* const AnsweredCaption = "↑ Vastaus viestiin ( B )";
+const QString AnsweredText = QStringLiteral("↑ vastaus viestiin #%1");
+const QString AnsweredCommandText = QStringLiteral("↑ Vastaus viestiin #%1 ( B )");
+const QString OwnReplyText = QStringLiteral("Vastaus viestiisi");
+
 constexpr int HelpContext = 100;
 const QColor ReadingColor(0, 255, 0);
 const QColor ClipboardColor(255, 0, 0);
@@ -184,6 +194,34 @@ QList<Readmsg::CommandMenu> Readmsg::commandTable() {
            {11, Qt::Key_R, "Siirry seu&Raavalle viestialueelle. Pikanäppäin = R.", Send::ToReader},
            navigate(&ReaderModel::nextArea)},
           {"väli1", "-"},
+          {"viestiketjut", "&Viestiketjut ( T )", {Qt::Key_T}, {}, [this] { showThreadList(); }},
+          {"ketjuseuraava",
+           "Seuraava viesti ketjussa ( J )",
+           {Qt::Key_J},
+           {},
+           navigate(&ReaderModel::nextInThread)},
+          {"ketjuedellinen",
+           "Edellinen viesti ketjussa ( H )",
+           {Qt::Key_H},
+           {},
+           navigate(&ReaderModel::previousInThread)},
+          {"vastattu", AnsweredCaption, {Qt::Key_B}, {}, navigate(&ReaderModel::toAnswered)},
+          {"uusiketju",
+           "Seuraava lukematon ketju ( F )",
+           {Qt::Key_F},
+           {},
+           navigate(&ReaderModel::nextUnreadThread)},
+          {"ketjuluetuksi",
+           "Merkitse ket&ju luetuksi",
+           {},
+           {},
+           [this] { markRead(&ReaderModel::unreadOfThread, m_model.CurrentMessage); }},
+          {"alueluetuksi",
+           "Merkitse al&ue luetuksi",
+           {},
+           {},
+           [this] { markRead(&ReaderModel::unreadOfArea, m_model.CurrentMessage); }},
+          {"väli14", "-"},
           {"alkuun",
            "Viestipaketi&n alkuun ( HOME )",
            {Qt::Key_Home, Qt::Key_1},
@@ -568,6 +606,8 @@ bool Readmsg::open() {
 void Readmsg::showLoadedMessage() {
     updatePositionPanel();
     refreshDisplay();
+    if (m_threadList)
+        m_threadList->follow(m_model.CurrentMessage);
     // Asked with the message on the screen, never over another one.
     offerLongMessage();
 }
@@ -632,7 +672,17 @@ void Readmsg::refreshDisplay() {
     setTextColor(m_address, post ? m_postColor : m_headerColor);
     updateStatusPanel();
     m_statusPanel->setText(QString::fromLatin1(m.StatusText));
-    m_header->setText(m.HeaderText);
+    // Where the message stands in its conversation.
+    QString header = m.HeaderText;
+    const std::optional<qint64> answered = m_model.answeredNumber();
+    if (answered)
+        header += QStringLiteral("   ") + AnsweredText.arg(*answered);
+    if (m_model.answersOwnMessage())
+        header += QStringLiteral("   ") + OwnReplyText;
+    m_header->setText(header);
+    if (QAction* up = findChild<QAction*>(QStringLiteral("vastattu")))
+        up->setText(answered ? AnsweredCommandText.arg(*answered)
+                             : QString::fromUtf8(AnsweredCaption));
     m_address->setText(m.AddressText);
     m_subject->setText(QString(m.SubjectText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_areaType->setText(m.Type.text);
@@ -841,10 +891,12 @@ void Readmsg::dateTick() {
 AreaPickerDialog& Readmsg::areaPicker() {
     if (!m_areaPicker) {
         m_areaPicker = new AreaPickerDialog(m_desktop, this);
-        const OpenSession& session = m_model.session();
-        const AreaListLoad areas = loadAreaList(session.systemFilePath(), session.charset());
-        m_areaPicker->setAreas(m_model.session().areas(), areas.pickerEntries);
+        m_areaNumbers = sessionAreaNumbers(m_model.session());
     }
+    // The counts of new messages change as the session is read.
+    const AreaList& areas = m_model.session().areas();
+    m_areaPicker->setAreas(areas,
+                           areaPickerEntries(areas, areaCounts(m_model.index(), m_areaNumbers)));
     return *m_areaPicker;
 }
 
@@ -1143,6 +1195,53 @@ void Readmsg::saveMessage() {
     m_body->setFocus();
 }
 
+void Readmsg::showThreadList() {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    if (!m_threadList) {
+        const MessageThreads* threads = nullptr;
+        {
+            BusyPointer busy(m_desktop);
+            threads = m_model.threads();
+        }
+        if (!showNotices() || !threads)
+            return;
+        // A window of its own, not held above the reader: Enter brings the
+        // reader to the front, T the list again. The reader deletes it.
+        m_threadList = new ThreadList(m_model, *threads);
+        connect(m_threadList, &ThreadList::messageChosen, this, [this](int r) {
+            runCommand([this, r] { m_model.loadMessage(r); });
+            // The reader takes the keys again: the thread keys go on from here.
+            activateWindow();
+            raise();
+        });
+        connect(m_threadList, &ThreadList::markThreadRequested, this,
+                [this](int r) { markRead(&ReaderModel::unreadOfThread, r); });
+        connect(m_threadList, &ThreadList::markAreaRequested, this,
+                [this](int r) { markRead(&ReaderModel::unreadOfArea, r); });
+        // Over the reader, a little down from its corner, as the pickers open.
+        m_threadList->move(frameGeometry().topLeft() + QPoint(tw(300), tw(900)));
+    }
+    m_threadList->follow(m_model.CurrentMessage);
+    m_threadList->show();
+    m_threadList->raise();
+    m_threadList->activateWindow();
+}
+
+void Readmsg::markRead(QList<int> (ReaderModel::*unread)(int), int r) {
+    if (!m_opened || !m_model.isOpen())
+        return;
+    const QList<int> records = (m_model.*unread)(r);
+    if (!showNotices())
+        return;
+    if (const std::optional<QString> question = ReaderModel::bulkMarkQuestion(records)) {
+        if (m_desktop.messageBox(*question, MsgIcon::Question, MsgButtons::YesNo, QString(),
+                                 MsgAnswer::No) != MsgAnswer::Yes)
+            return;
+    }
+    runCommand([this, &records] { m_model.markReadInBulk(records); });
+}
+
 // The list is built at the first opening and kept while the reader is
 // open; the picker comes at the reader's top-left corner.
 void Readmsg::pickSubject() {
@@ -1271,6 +1370,8 @@ void Readmsg::finish() {
     // The outgoing-message list closes with the reader, before the palette
     // stores its place.
     m_writing.reset();
+    delete m_threadList;
+    m_threadList = nullptr;
     m_model.close();
     showNotices();
     const bool paletteStored = !m_pakki || m_pakki->readerClosing();

@@ -27,6 +27,7 @@ class SSPanel;
 class AreaPickerDialog;
 class WritingCommands;
 class PickSubject;
+class ThreadList;
 struct ProgramState;
 
 // The message reader window: the fields of the current message in panels,
@@ -72,6 +73,8 @@ public:
     void aroundModal(const std::function<void()>& show);
 
     static QString quickHelpText();
+    // The message list, while it has been opened.
+    ThreadList* threadList() const { return m_threadList; }
 
 signals:
     // "&Hälytys" and "Kalenter&i": the windows of the desk accessories,
@@ -133,6 +136,11 @@ private:
     void chooseQuoteStyle();
     void saveMessage();
     void pickSubject();
+    // "&Viestiketjut": the message list beside the reader, made at the first call.
+    void showThreadList();
+    // Marks the unread messages that unread gives for record r read, asking
+    // first when there are many.
+    void markRead(QList<int> (ReaderModel::*unread)(int), int r);
     void textSearch();
     void printMessage();
     void aroundPalette(const std::function<void()>& command);
@@ -185,8 +193,10 @@ private:
     QTimer m_dateTimer;               // Timer2
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
+    QList<int> m_areaNumbers; // the full area number of each message, for the picker's counts
     std::unique_ptr<WritingCommands> m_writing;
     PickSubject* m_subjectPicker = nullptr;
+    ThreadList* m_threadList = nullptr;
 };
 
 // Opens the reader on the current session of state, whose files session

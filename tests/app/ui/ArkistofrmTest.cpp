@@ -353,7 +353,8 @@ TEST_F(ArkistofrmFixture, AnArchivedSessionMovedBackOpensWithItsReadMarks) {
     typeKey(Qt::Key_K);
     typeKey(Qt::Key_K);
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(archived("newmsg05.000")); }));
-    for (const char* name : {"INDEX05.ZUV", "NEWMSG05.TXT", "SYSTEM05.BBS", "INFO05.BBS"})
+    for (const char* name :
+         {"INDEX05.ZUV", "NEWMSG05.TXT", "SYSTEM05.BBS", "INFO05.BBS", "AREANO05.PVX"})
         ASSERT_TRUE(QFile::remove(path(name)));
     ASSERT_TRUE(settingsFile(work.path()).write("Kotiboksi", SettingsNames::IndexStamp, ""));
 

@@ -417,8 +417,8 @@ TEST_F(OpenPacketFixture, OmenPacketBringsOnlyItsOwnSessionFiles) {
         after.remove(name);
     }
     EXPECT_EQ(after.keys(),
-              QStringList({"BULLET12.BBS", "INDEX12.ZUV", "INFO12.BBS", "NEWMSG12.TXT",
-                           "NFILE12.BBS", "SYSTEM12.BBS", "USERS12.PVX"}));
+              QStringList({"AREANO12.PVX", "BULLET12.BBS", "INDEX12.ZUV", "INFO12.BBS",
+                           "NEWMSG12.TXT", "NFILE12.BBS", "SYSTEM12.BBS", "USERS12.PVX"}));
     EXPECT_NE(after.value("INDEX12.ZUV"), QByteArray("packet index"));
     // The settings changed only by the keys that opening writes in the BBS's section.
     EXPECT_EQ(sectionLines(settingsAfter, "USER"), sectionLines(settingsBefore, "USER"));
@@ -516,8 +516,8 @@ TEST_F(OpenPacketFixture, LeftOutNamesTakeOneLine) {
     EXPECT_FALSE(line.contains('\n') || line.contains('\r')) << line.toStdString();
     EXPECT_TRUE(line.contains("Fake??SYSOP: Kaikki hyvin.txt")) << line.toStdString();
     EXPECT_TRUE(line.endsWith(" ja 19 muuta.")) << line.toStdString();
-    EXPECT_EQ(files(), QStringList({"INDEX12.ZUV", "NEWMSG12.TXT", "PALVEX.INI", "SYSTEM12.BBS",
-                                    "USERS12.PVX"}));
+    EXPECT_EQ(files(), QStringList({"AREANO12.PVX", "INDEX12.ZUV", "NEWMSG12.TXT", "PALVEX.INI",
+                                    "SYSTEM12.BBS", "USERS12.PVX"}));
 }
 
 // A packet shaped like those of large BBSes today opens through the menu

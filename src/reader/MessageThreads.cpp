@@ -1,0 +1,342 @@
+#include "MessageThreads.h"
+
+#include "MessageFileView.h"
+#include "packet/OmenMessageFile.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+
+namespace palvex {
+
+namespace {
+
+constexpr quint16 MaxLength = 0xFFFF;
+
+qint64 digitsValue(QByteArrayView digits) {
+    qint64 value = 0;
+    bool any = false;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            break;
+        any = true;
+        if (value < 1'000'000'000'000LL)
+            value = value * 10 + (c - '0');
+    }
+    return any ? value : 0;
+}
+
+QByteArrayView skipBlanks(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    return text.sliced(i);
+}
+
+// The last field of text, after its last two blanks, and what stands in
+// front of them.
+std::pair<QByteArrayView, QByteArrayView> lastField(QByteArrayView text) {
+    text = text.trimmed();
+    const qsizetype gap = text.lastIndexOf(FieldGap);
+    if (gap < 0)
+        return {text, QByteArrayView()};
+    return {text.sliced(gap + 2).trimmed(), text.first(gap)};
+}
+
+// The conversion of a QWK packet writes the Finnish names; the English
+// ones are read too. "mar" is marraskuu, November, as the conversion
+// writes it.
+const char* const FinnishMonthNames[] = {"tam", "hel", "maa", "huh", "tou", "kes",
+                                         "hei", "elo", "syy", "lok", "mar", "jou"};
+const char* const EnglishMonthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int monthNumber(QByteArrayView name) {
+    for (const auto* names : {FinnishMonthNames, EnglishMonthNames}) {
+        for (int m = 0; m < 12; ++m) {
+            if (name.compare(QByteArrayView(names[m]), Qt::CaseInsensitive) == 0)
+                return m + 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+quint32 headerDateKey(QByteArrayView date, QByteArrayView time) {
+    // "13-tam-24" as the conversion writes it, or the QWK form "01-13-24".
+    const qsizetype dash = date.indexOf('-');
+    const qsizetype second = dash < 0 ? -1 : date.indexOf('-', dash + 1);
+    if (dash < 1 || second < 0 || date.size() - second - 1 != 2)
+        return 0;
+    const QByteArrayView middle = date.sliced(dash + 1, second - dash - 1);
+    int day = int(digitsValue(date.first(dash)));
+    int month = 0;
+    if (middle.size() == 3) {
+        month = monthNumber(middle);
+    } else {
+        month = day;
+        day = int(digitsValue(middle));
+    }
+    int year = int(digitsValue(date.sliced(second + 1)));
+    if (month < 1 || day < 1 || day > 31)
+        return 0;
+    year += year < 80 ? 100 : 0;
+    const qsizetype colon = time.indexOf(':');
+    const int hour = colon < 0 ? 0 : int(std::min<qint64>(digitsValue(time.first(colon)), 23));
+    const int minute =
+        colon < 0 ? 0 : int(std::min<qint64>(digitsValue(time.sliced(colon + 1)), 59));
+    // Days as a calendar of 31-day months counts them: only the order matters.
+    const quint32 days = quint32((year * 12 + month - 1) * 31 + day - 1);
+    return days * 1440 + quint32(hour * 60 + minute) + 1;
+}
+
+HeaderLineFields headerLineFields(QByteArrayView line) {
+    HeaderLineFields f;
+    if (line.startsWith('#'))
+        line = line.sliced(1);
+    f.number = digitsValue(line);
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0)
+        return f;
+    QByteArrayView rest = skipBlanks(line.sliced(blank));
+    const bool negative = rest.startsWith('-');
+    f.area = int(std::min<qint64>(digitsValue(negative ? rest.sliced(1) : rest), 0x7FFFFFFF));
+    if (negative)
+        f.area = -f.area;
+    // The area's name may hold blanks: the fields after it are found from
+    // the line's end, where the reference stands in its brackets.
+    const qsizetype close = line.lastIndexOf("/-)");
+    const qsizetype open = close < 0 ? -1 : line.lastIndexOf('(', close);
+    if (open < 0)
+        return f;
+    f.reference = digitsValue(line.sliced(open + 1, close - open - 1));
+    const auto [time, beforeTime] = lastField(line.first(open));
+    const auto [date, beforeDate] = lastField(beforeTime);
+    f.time = time;
+    f.date = date;
+    return f;
+}
+
+void MessageThreads::reserve(int messages) {
+    m_records.reserve(size_t(messages));
+    m_ids.reserve(size_t(messages));
+    m_texts.reserve(qsizetype(messages) * 56);
+}
+
+void MessageThreads::add(const ThreadSource& message) {
+    Record record;
+    record.number = message.number;
+    record.reference = message.reference;
+    record.area = message.area;
+    record.textAt = quint32(m_texts.size());
+    const QByteArrayView dateTime[] = {message.date, message.time};
+    const QByteArrayView fields[] = {message.sender, message.recipient, message.subject};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArrayView field =
+            fields[i].first(std::min<qsizetype>(fields[i].size(), MaxLength));
+        record.lengths[i] = quint16(field.size());
+        m_texts += field;
+    }
+    const qsizetype dateAt = m_texts.size();
+    m_texts += dateTime[0];
+    if (!dateTime[1].isEmpty())
+        m_texts += ' ' + dateTime[1].toByteArray();
+    record.lengths[3] = quint16(std::min<qsizetype>(m_texts.size() - dateAt, MaxLength));
+    record.dateKey = headerDateKey(message.date, message.time);
+    m_records.push_back(record);
+    m_ids.emplace_back(message.messageId.toByteArray(), message.inReplyTo.toByteArray());
+}
+
+QByteArrayView MessageThreads::text(int r, int field) const {
+    const Record& record = at(r);
+    qsizetype from = record.textAt;
+    for (int i = 0; i < field; ++i)
+        from += record.lengths[i];
+    return QByteArrayView(m_texts).sliced(from, record.lengths[field]);
+}
+
+void MessageThreads::link(const SentMessageIds* own) {
+    const int n = count();
+    // The first message of each number in each area, and of each Message-ID.
+    QHash<QPair<int, qint64>, int> byNumber;
+    QHash<QByteArray, int> byId;
+    byNumber.reserve(n);
+    // From the last to the first, so that the first of each stays.
+    for (int r = n; r >= 1; --r) {
+        const Record& record = at(r);
+        byNumber.insert({record.area, record.number}, r);
+        if (!m_ids[size_t(r - 1)].first.isEmpty())
+            byId.insert(m_ids[size_t(r - 1)].first, r);
+    }
+    for (int r = 1; r <= n; ++r) {
+        Record& record = m_records[size_t(r - 1)];
+        const QByteArray& inReplyTo = m_ids[size_t(r - 1)].second;
+        int parent = 0;
+        if (!inReplyTo.isEmpty()) {
+            parent = byId.value(inReplyTo);
+            record.answersOwn = own && own->isOwn(inReplyTo);
+        }
+        if (!parent && record.reference > 0)
+            parent = byNumber.value({record.area, record.reference});
+        record.parent = parent == r ? 0 : parent;
+    }
+    m_ids.clear();
+    m_ids.shrink_to_fit();
+
+    // A loop of links (two messages answering each other) is cut at its
+    // first record: it becomes the start of the thread.
+    std::vector<quint8> state(size_t(n) + 1, 0); // 0 not seen, 1 on the path, 2 done
+    std::vector<int> path;
+    for (int r = 1; r <= n; ++r) {
+        path.clear();
+        int p = r;
+        while (p && state[size_t(p)] == 0) {
+            state[size_t(p)] = 1;
+            path.push_back(p);
+            p = m_records[size_t(p - 1)].parent;
+        }
+        if (p && state[size_t(p)] == 1) {
+            const auto loopStart = std::find(path.begin(), path.end(), p);
+            const int first = *std::min_element(loopStart, path.end());
+            m_records[size_t(first - 1)].parent = 0;
+        }
+        for (const int q : path)
+            state[size_t(q)] = 2;
+    }
+
+    // Each message's replies in index order.
+    for (int r = n; r >= 1; --r) {
+        Record& record = m_records[size_t(r - 1)];
+        if (record.parent) {
+            Record& parent = m_records[size_t(record.parent - 1)];
+            record.nextSibling = parent.firstChild;
+            parent.firstChild = r;
+        }
+    }
+    m_order.clear();
+    m_order.reserve(size_t(n));
+    std::vector<int> stack;
+    for (int r = 1; r <= n; ++r) {
+        if (m_records[size_t(r - 1)].parent)
+            continue;
+        stack.push_back(r);
+        while (!stack.empty()) {
+            const int q = stack.back();
+            stack.pop_back();
+            Record& record = m_records[size_t(q - 1)];
+            record.root = r;
+            record.depth =
+                record.parent
+                    ? quint16(std::min(m_records[size_t(record.parent - 1)].depth + 1, 0xFFFF))
+                    : 0;
+            record.orderAt = int(m_order.size());
+            m_order.push_back(q);
+            // Pushed last to first, so that the first reply comes out first.
+            const size_t mark = stack.size();
+            for (int c = record.firstChild; c; c = m_records[size_t(c - 1)].nextSibling)
+                stack.push_back(c);
+            std::reverse(stack.begin() + qsizetype(mark), stack.end());
+        }
+    }
+}
+
+int MessageThreads::nextInThread(int r) const {
+    const size_t next = size_t(at(r).orderAt) + 1;
+    if (next >= m_order.size() || root(m_order[next]) != root(r))
+        return 0;
+    return m_order[next];
+}
+
+int MessageThreads::previousInThread(int r) const {
+    const int previous = at(r).orderAt - 1;
+    if (previous < 0 || root(m_order[size_t(previous)]) != root(r))
+        return 0;
+    return m_order[size_t(previous)];
+}
+
+QList<int> MessageThreads::threadOf(int r) const {
+    QList<int> records;
+    const int first = root(r);
+    for (size_t o = size_t(at(first).orderAt); o < m_order.size() && root(m_order[o]) == first; ++o)
+        records.append(m_order[o]);
+    return records;
+}
+
+int MessageThreads::nextUnreadThread(int r, const std::function<bool(int)>& unread) const {
+    const int current = root(r);
+    size_t o = size_t(at(current).orderAt);
+    while (o < m_order.size() && root(m_order[o]) == current)
+        ++o;
+    for (; o < m_order.size(); ++o) {
+        if (unread(m_order[o]))
+            return m_order[o];
+    }
+    return 0;
+}
+
+qsizetype MessageThreads::memoryBytes() const {
+    return qsizetype(sizeof(*this) + m_records.capacity() * sizeof(Record) +
+                     m_order.capacity() * sizeof(int)) +
+           m_texts.capacity();
+}
+
+FileValue<MessageThreads> sessionThreads(const OpenSession& session, const MessageIdTable& ids,
+                                         const SentMessageIds* own) {
+    const MessageFileView file(session.messageFilePath());
+    if (!file.opened() || !file.ok())
+        return FileValue<MessageThreads>::failed(
+            QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
+                .arg(QFileInfo(session.messageFilePath()).fileName()));
+    const MessageIndex& index = session.index();
+    MessageThreads threads;
+    threads.reserve(index.MessageCount);
+    for (int n = 1; n <= index.MessageCount; ++n) {
+        const qint64 start = index.position(n);
+        const qint64 end = n == index.MessageCount ? file.size() + 1 : index.position(n + 1);
+        const QByteArray message = file.span(start, end);
+        const char* text = message.constData();
+        const auto* headerEnd =
+            static_cast<const char*>(std::memchr(text, HeaderEnd, size_t(message.size())));
+        // A message without its 0x02 has an empty header, as the reader shows it.
+        const QByteArrayView header(text, headerEnd ? headerEnd - text : 0);
+        ThreadSource source;
+        const qsizetype lineEnd = header.indexOf(LineEnd);
+        const HeaderLineFields line =
+            headerLineFields(lineEnd < 0 ? header : header.first(lineEnd));
+        source.number = line.number;
+        source.area = line.area;
+        source.reference = line.reference;
+        source.date = line.date;
+        source.time = line.time;
+        if (lineEnd >= 0) {
+            const QByteArrayView rest = header.sliced(lineEnd + 2);
+            const qsizetype addressEnd = rest.indexOf(LineEnd);
+            const QByteArrayView address = addressEnd < 0 ? rest : rest.first(addressEnd);
+            const qsizetype senderEnd = address.indexOf(SenderEnd);
+            source.sender = senderEnd < 0 ? address : address.first(senderEnd);
+            if (senderEnd >= 0) {
+                const qsizetype arrow = address.indexOf(AddressArrow);
+                source.recipient = arrow < 0 ? QByteArrayView() : address.sliced(arrow + 4);
+            }
+            if (addressEnd >= 0) {
+                QByteArrayView subject = rest.sliced(addressEnd + 2);
+                if (subject.startsWith(SubjectLabel))
+                    subject = subject.sliced(SubjectLabel.size());
+                source.subject = subject;
+            }
+        }
+        const auto found = ids.constFind(start);
+        if (found != ids.constEnd()) {
+            source.messageId = found->messageId;
+            source.inReplyTo = found->inReplyTo;
+        }
+        threads.add(source);
+    }
+    threads.link(own);
+    return FileValue<MessageThreads>::of(std::move(threads));
+}
+
+} // namespace palvex
