@@ -29,7 +29,9 @@ public:
             all[b] = char(b);
         m_table = bbsTextToDisplay(charset, all);
     }
-    bool contains(QByteArrayView field, const QString& part) {
+    bool contains(QByteArrayView field, const QString& part, bool utf8) {
+        if (utf8)
+            return QString::fromUtf8(field).contains(part, Qt::CaseInsensitive);
         m_field.resize(field.size());
         QChar* out = m_field.data();
         for (qsizetype i = 0; i < field.size(); ++i)
@@ -62,9 +64,10 @@ std::vector<MessageListRow> messageListRows(const MessageThreads& threads,
             return false;
         if (options.filter == ListFilter::ToUser && !toUser(threads, index, r))
             return false;
-        return search.isEmpty() || shown.contains(threads.sender(r), search) ||
-               shown.contains(threads.recipient(r), search) ||
-               shown.contains(threads.subject(r), search);
+        const bool utf8 = threads.utf8(r);
+        return search.isEmpty() || shown.contains(threads.sender(r), search, utf8) ||
+               shown.contains(threads.recipient(r), search, utf8) ||
+               shown.contains(threads.subject(r), search, utf8);
     };
 
     std::vector<MessageListRow> rows;

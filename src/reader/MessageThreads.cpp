@@ -131,6 +131,7 @@ void MessageThreads::add(const ThreadSource& message) {
     record.number = message.number;
     record.reference = message.reference;
     record.area = message.area;
+    record.utf8 = message.utf8;
     record.textAt = quint32(m_texts.size());
     const QByteArrayView dateTime[] = {message.date, message.time};
     const QByteArrayView fields[] = {message.sender, message.recipient, message.subject};
@@ -332,6 +333,7 @@ FileValue<MessageThreads> sessionThreads(const OpenSession& session, const Messa
         if (found != ids.constEnd()) {
             source.messageId = found->messageId;
             source.inReplyTo = found->inReplyTo;
+            source.utf8 = found->utf8;
         }
         threads.add(source);
     }

@@ -44,6 +44,7 @@ struct ThreadSource {
     QByteArrayView subject;
     QByteArrayView date; // "1-Feb-24"
     QByteArrayView time; // "12:00"
+    bool utf8 = false;   // the fields are UTF-8 (a message marked so in the session's ids)
 };
 
 // The conversations of a session: for each index record the message it
@@ -72,6 +73,8 @@ public:
     // as a date.
     quint32 dateKey(int r) const { return at(r).dateKey; }
     bool answersOwn(int r) const { return at(r).answersOwn; }
+    // The sender, recipient and subject are UTF-8, not the BBS's set.
+    bool utf8(int r) const { return at(r).utf8; }
     QByteArrayView sender(int r) const { return text(r, 0); }
     QByteArrayView recipient(int r) const { return text(r, 1); }
     QByteArrayView subject(int r) const { return text(r, 2); }
@@ -108,6 +111,7 @@ private:
         int orderAt = 0;
         quint16 depth = 0;
         bool answersOwn = false;
+        bool utf8 = false;
     };
     const Record& at(int r) const { return m_records[size_t(r - 1)]; }
     QByteArrayView text(int r, int field) const;

@@ -1,4 +1,6 @@
 #include "ReaderSession.h"
+#include "reader/MessageList.h"
+#include "reader/MessageThreads.h"
 #include "reader/ReaderModel.h"
 #include "reader/SubjectList.h"
 #include "reader/TextSearch.h"
@@ -87,6 +89,28 @@ TEST_F(Utf8Reading, TheSubjectListShowsEachEntryInItsMessagesSet) {
     EXPECT_EQ(entries.value[0], QStringLiteral("Börje Östman => Kaisa  Subj: Ääkköset"));
     EXPECT_EQ(entries.value[1], QStringLiteral("Börje Östman => ") + Utf8Recipient +
                                     QStringLiteral("  Subj: ") + Utf8Subject);
+}
+
+// The thread list's search reads a UTF-8 message's fields as UTF-8, the
+// others through the BBS's set.
+TEST_F(Utf8Reading, TheThreadListSearchReadsEachMessageInItsSet) {
+    open();
+    const FileValue<MessageThreads> threads =
+        sessionThreads(session.shared(), readMessageIds(session.dir.path(), "TS"));
+    ASSERT_TRUE(threads.ok());
+    EXPECT_TRUE(threads.value.utf8(2));
+    EXPECT_FALSE(threads.value.utf8(1));
+    const auto found = [&](const QString& part) {
+        MessageListOptions options;
+        options.search = part;
+        QList<int> records;
+        for (const MessageListRow& row :
+             messageListRows(threads.value, session.shared().index(), session.charset, options))
+            records << row.record;
+        return records;
+    };
+    EXPECT_EQ(found(Utf8Subject.left(5)), QList<int>{2});
+    EXPECT_EQ(found(QStringLiteral("ääkköset")), QList<int>{1});
 }
 
 // The search ignores letter case for every letter, in the messages it

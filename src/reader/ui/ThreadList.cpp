@@ -65,7 +65,9 @@ int ThreadListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString ThreadListModel::shown(QByteArrayView bytes) const {
+QString ThreadListModel::shown(int r, QByteArrayView bytes) const {
+    if (m_threads.utf8(r))
+        return QString::fromUtf8(bytes).trimmed();
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -100,17 +102,17 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const {
     case Number:
         return QString::number(m_threads.number(r));
     case Sender:
-        return shown(m_threads.sender(r));
+        return shown(r, m_threads.sender(r));
     case Recipient:
-        return shown(m_threads.recipient(r));
+        return shown(r, m_threads.recipient(r));
     case Subject: {
         const int depth = std::min(row.depth, MaxShownDepth);
         const QString indent =
             depth ? QString(2 * (depth - 1), QLatin1Char(' ')) + QStringLiteral("└ ") : QString();
-        return indent + shown(m_threads.subject(r));
+        return indent + shown(r, m_threads.subject(r));
     }
     case Date:
-        return shown(m_threads.dateText(r));
+        return shown(r, m_threads.dateText(r));
     case ColumnCount:
         break;
     }

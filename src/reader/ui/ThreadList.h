@@ -39,7 +39,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString shown(QByteArrayView bytes) const;
+    QString shown(int r, QByteArrayView bytes) const; // record r's field as shown
 
     const MessageThreads& m_threads;
     const MessageIndex& m_index;
