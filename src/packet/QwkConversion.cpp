@@ -173,11 +173,7 @@ void Converter::readHeaders(const QString& dir) {
 // The bytes of a packet file, or nothing when it is missing, unreadable or
 // larger than any such file would be.
 QByteArray readPacketFile(const QString& dir, const QString& name) {
-    const QString path = findPath(dir, name);
-    QFile file(path);
-    if (path.isEmpty() || file.size() > (qint64(64) << 20) || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return readFoundFile(dir, name, qint64(64) << 20);
 }
 
 void Converter::readVotes(const QString& dir) {

@@ -17,13 +17,7 @@ namespace palvex {
 namespace {
 
 QByteArray readSessionFile(const QString& baseDir, const QString& name) {
-    const QString path = findPath(baseDir, name);
-    if (path.isEmpty())
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return readFoundFile(baseDir, name);
 }
 
 } // namespace

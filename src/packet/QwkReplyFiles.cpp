@@ -16,13 +16,7 @@ bool appendToQwkFile(const QString& baseDir, const QString& fileName, const QByt
 }
 
 QByteArray readReplyText(const QString& baseDir, const QString& sessionId, int n) {
-    const QString path = findPath(baseDir, replyTextFileName(sessionId, n));
-    if (path.isEmpty())
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return readFoundFile(baseDir, replyTextFileName(sessionId, n));
 }
 
 QByteArray crLfToQwk(QByteArray text) {

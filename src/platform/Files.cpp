@@ -43,6 +43,16 @@ QString findPath(const QString& dir, const QString& name) {
     return first ? d.filePath(*first) : QString();
 }
 
+QByteArray readFoundFile(const QString& dir, const QString& name, qint64 maxSize) {
+    const QString path = findPath(dir, name);
+    if (path.isEmpty())
+        return QByteArray();
+    QFile file(path);
+    if ((maxSize >= 0 && file.size() > maxSize) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
 QString resolvePath(const QString& dir, const QString& name) {
     const QString found = findPath(dir, name);
     return found.isEmpty() ? QDir(dir).filePath(name) : found;

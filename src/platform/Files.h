@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ namespace palvex {
 QString resolvePath(const QString& dir, const QString& name);
 // Like resolvePath, but empty when no such entry exists.
 QString findPath(const QString& dir, const QString& name);
+// The bytes of the file name of dir, found as findPath finds it; empty when
+// it is missing, unreadable or larger than maxSize bytes (when one is given).
+// For the small files whose absence means "nothing to read".
+QByteArray readFoundFile(const QString& dir, const QString& name, qint64 maxSize = -1);
 
 // A DOS-style "?" and "*" match of one file name, letter case ignored.
 // With a "." in the pattern, the name part and the extension part match

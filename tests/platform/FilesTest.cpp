@@ -69,6 +69,22 @@ TEST(FileNames, ResolvesTheLastComponentOfARelativePath) {
     EXPECT_EQ(findPath(dir.path(), "QWK/control.dat"), dir.filePath("QWK/CONTROL.DAT"));
 }
 
+// A small file is read in any letter case; a missing, unreadable or too
+// large one reads as nothing.
+TEST(FileNames, AFoundFileIsReadWholeOrNotAtAll) {
+    QTemporaryDir dir;
+    QFile file(QDir(dir.path()).filePath("VOTING.DAT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[80]\n[poll:1]\n");
+    file.close();
+    EXPECT_EQ(readFoundFile(dir.path(), "voting.dat"), "[80]\n[poll:1]\n");
+    EXPECT_EQ(readFoundFile(dir.path(), "voting.dat", 14), "[80]\n[poll:1]\n");
+    EXPECT_TRUE(readFoundFile(dir.path(), "voting.dat", 13).isEmpty());
+    EXPECT_TRUE(readFoundFile(dir.path(), "HEADERS.DAT").isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("NDX"));
+    EXPECT_TRUE(readFoundFile(dir.path(), "ndx").isEmpty()); // a directory is no file
+}
+
 TEST(FileSearch, ListsMatchesInNameOrderIgnoringCase) {
     QTemporaryDir dir;
     for (const char* name : {"system0B.bbs", "SYSTEM0a.BBS", "system01.bbs", "newmsg01.txt"})
