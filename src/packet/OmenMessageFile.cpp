@@ -1,5 +1,7 @@
 #include "OmenMessageFile.h"
 
+#include <cstring>
+
 #include "platform/Units.h"
 
 #include <QLatin1StringView>
@@ -49,6 +51,12 @@ QByteArray areaLabel(int number, const QByteArray& name) {
 QByteArray messageHeader(const QByteArray& text) {
     const qsizetype end = text.indexOf(HeaderEnd);
     return end < 0 ? QByteArray() : text.left(end);
+}
+
+QByteArrayView messageHeaderView(QByteArrayView text) {
+    const auto* end =
+        static_cast<const char*>(std::memchr(text.data(), HeaderEnd, size_t(text.size())));
+    return end ? text.first(end - text.data()) : QByteArrayView();
 }
 
 QByteArray messageBody(const QByteArray& text) {

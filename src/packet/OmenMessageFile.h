@@ -111,6 +111,8 @@ struct MessageHeader {
 // as the body under an empty header, so that nothing of a damaged message is
 // lost from view.
 QByteArray messageHeader(const QByteArray& text);
+// The same header part without a copy, for passes over many messages.
+QByteArrayView messageHeaderView(QByteArrayView text);
 
 // The characters after the first 0x02 up to the first 0x03. Without
 // 0x03 the last two characters (the final line end) are dropped; a

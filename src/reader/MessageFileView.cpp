@@ -1,5 +1,7 @@
 #include "MessageFileView.h"
 
+#include "packet/MessageIndex.h"
+
 #include <algorithm>
 
 namespace palvex {
@@ -40,6 +42,12 @@ QByteArray MessageFileView::span(qint64 start, qint64 end) const {
         m_blockAt = first;
     }
     return QByteArray::fromRawData(m_block.constData() + (from - m_blockAt), qsizetype(to - from));
+}
+
+QByteArray MessageFileView::message(const MessageIndex& index, int n) const {
+    const qint64 start = index.position(n);
+    const qint64 end = n == index.MessageCount ? m_size + 1 : index.position(n + 1);
+    return span(start, end);
 }
 
 } // namespace palvex

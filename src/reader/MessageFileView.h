@@ -6,6 +6,8 @@
 
 namespace palvex {
 
+struct MessageIndex;
+
 // The message file for a pass over many messages, in message order forwards
 // or backwards: read in blocks of about a megabyte as the pass goes on, so
 // that the memory it takes stays the same however large the file is (a
@@ -27,6 +29,9 @@ public:
     // 1-based position end; empty when they are not inside the file or
     // cannot be read. The bytes stay valid until the next call.
     QByteArray span(qint64 start, qint64 end) const;
+    // Message n of index: its bytes from its "#" up to the next message's,
+    // or to the end of the file for the last one.
+    QByteArray message(const MessageIndex& index, int n) const;
 
 private:
     mutable QFile m_file;

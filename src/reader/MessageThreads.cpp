@@ -296,13 +296,9 @@ FileValue<MessageThreads> sessionThreads(const OpenSession& session, const Messa
     threads.reserve(index.MessageCount);
     for (int n = 1; n <= index.MessageCount; ++n) {
         const qint64 start = index.position(n);
-        const qint64 end = n == index.MessageCount ? file.size() + 1 : index.position(n + 1);
-        const QByteArray message = file.span(start, end);
-        const char* text = message.constData();
-        const auto* headerEnd =
-            static_cast<const char*>(std::memchr(text, HeaderEnd, size_t(message.size())));
+        const QByteArray message = file.message(index, n);
         // A message without its 0x02 has an empty header, as the reader shows it.
-        const QByteArrayView header(text, headerEnd ? headerEnd - text : 0);
+        const QByteArrayView header = messageHeaderView(message);
         ThreadSource source;
         const qsizetype lineEnd = header.indexOf(LineEnd);
         const HeaderLineFields line =

@@ -42,12 +42,8 @@ FileValue<QStringList> subjectListEntries(const OpenSession& session, const Char
     entries.reserve(index.MessageCount);
     for (int n = 1; n <= index.MessageCount; ++n) {
         const qint64 start = index.position(n);
-        const qint64 end = n == index.MessageCount ? file.size() + 1 : index.position(n + 1);
-        const QByteArray message = file.span(start, end);
-        const char* text = message.constData();
-        const auto* headerEnd =
-            static_cast<const char*>(std::memchr(text, HeaderEnd, size_t(message.size())));
-        const QByteArrayView header(text, headerEnd ? headerEnd - text : 0);
+        const QByteArray message = file.message(index, n);
+        const QByteArrayView header = messageHeaderView(message);
         // The header part without its first line; the line end after the
         // address line becomes two blanks.
         const qsizetype firstLineEnd = header.indexOf("\r\n");
