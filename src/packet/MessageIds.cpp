@@ -3,7 +3,6 @@
 #include "SessionFileNames.h"
 #include "platform/Files.h"
 
-#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -32,13 +31,7 @@ MessageIdTable decodeMessageIds(QByteArrayView bytes) {
 }
 
 MessageIdTable readMessageIds(const QString& baseDir, const QString& id) {
-    const QString path = findPath(baseDir, messageIdsFileName(id));
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return decodeMessageIds(file.readAll());
+    return decodeMessageIds(readFoundFile(baseDir, messageIdsFileName(id)));
 }
 
 } // namespace palvex

@@ -8,19 +8,9 @@
 #include "SessionRights.h"
 #include "platform/Files.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace palvex {
-
-namespace {
-
-QByteArray readSessionFile(const QString& baseDir, const QString& name) {
-    return readFoundFile(baseDir, name);
-}
-
-} // namespace
 
 QHash<MessageKey, QByteArray> messageIdsByNumber(const QByteArray& messageFile,
                                                  const QHash<qint64, QByteArray>& idsByPosition) {
@@ -50,8 +40,7 @@ QwkReplyFacts readQwkReplyFacts(const QString& baseDir, const QString& sessionId
     // and the polls and votes of every packet with VOTING.DAT, even when
     // there are none.
     facts.headersFile = fileExistsIn(baseDir, messageIdsFileName(sessionId));
-    facts.votingFile =
-        fileExistsIn(baseDir, QStringLiteral("VOTES") + sessionId + QStringLiteral(".PVX"));
+    facts.votingFile = fileExistsIn(baseDir, votesFileName(sessionId));
     const SessionRights rights = readSessionRights(baseDir, sessionId);
     if (rights.hasDoorId) {
         facts.mixedCase = rights.door.mixedCase;
@@ -80,7 +69,7 @@ QHash<MessageKey, QByteArray> sessionMessageIds(const QString& baseDir, const QS
     QHash<qint64, QByteArray> byPosition;
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         byPosition.insert(it.key(), it.value().messageId);
-    return messageIdsByNumber(readSessionFile(baseDir, messageFileName(sessionId)), byPosition);
+    return messageIdsByNumber(readFoundFile(baseDir, messageFileName(sessionId)), byPosition);
 }
 
 std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sessionId, int place,
@@ -89,7 +78,7 @@ std::optional<VoteTarget> voteTarget(const QString& baseDir, const QString& sess
     // says so; its answers are there too.
     const QByteArray placeName = QByteArray::number(place);
     for (const PacketIniSection& section :
-         readPacketIniSections(readSessionFile(baseDir, votesFileName(sessionId)))) {
+         readPacketIniSections(readFoundFile(baseDir, votesFileName(sessionId)))) {
         if (section.name != placeName || section.value("Poll").toLower() != "true")
             continue;
         VoteTarget poll;

@@ -29,10 +29,7 @@ FileResult appendSentMessageIds(const QString& baseDir, const QString& id,
 
 QSet<QByteArray> readSentMessageIds(const QString& baseDir, const QString& id) {
     QSet<QByteArray> ids;
-    QFile file(findPath(baseDir, sentMessageIdsFileName(id)));
-    if (!file.open(QIODevice::ReadOnly))
-        return ids;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : readFoundFile(baseDir, sentMessageIdsFileName(id)).split('\n')) {
         const QByteArray messageId = line.trimmed();
         if (!messageId.isEmpty())
             ids.insert(messageId);

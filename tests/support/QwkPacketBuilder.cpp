@@ -182,11 +182,7 @@ QList<QPair<QString, QByteArray>> QwkPacket::indexFileContents() const {
 }
 
 qint64 QwkPacket::headerOffset(int index) const {
-    qint64 offset = BlockSize;
-    for (int i = 0; i < index; ++i)
-        offset += BlockSize +
-                  (textBytes(*this, messages[i]).size() + BlockSize - 1) / BlockSize * BlockSize;
-    return offset;
+    return headerOffsets().at(index);
 }
 
 QStringList QwkPacket::write(const QString& dir) const {
