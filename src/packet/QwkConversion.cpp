@@ -373,7 +373,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         const auto found = m_headers.entries.constFind(at);
         const bool utf8 = found != m_headers.entries.cend() && found->utf8;
         qsizetype skipped = 0;
-        if (piece > 0) {
+        if (piece > 0 && mayBeginWithQwkeLine(QByteArrayView(data, piece))) {
             longer = readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient,
                                    header.sender, header.subject, utf8);
             recipient = longer.to;

@@ -56,10 +56,9 @@ bool valueOf(const QByteArray& line, const QByteArray& keyword, QByteArray& valu
     return true;
 }
 
-// Whether text begins with one of the keywords and its ":", letter case
-// ignored: a text that does not has no such lines, and most texts are
-// passed over here without a copy of their first line.
-bool mayBeginWithKeyword(const QByteArray& text) {
+} // namespace
+
+bool mayBeginWithQwkeLine(QByteArrayView text) {
     for (const QByteArrayView keyword : {"to", "from", "subject"}) {
         if (text.size() <= keyword.size() || text[keyword.size()] != ':')
             continue;
@@ -72,12 +71,10 @@ bool mayBeginWithKeyword(const QByteArray& text) {
     return false;
 }
 
-} // namespace
-
 QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
                          const QByteArray& subject, bool utf8) {
     QwkeFields fields{to, from, subject, 0};
-    if (!mayBeginWithKeyword(text))
+    if (!mayBeginWithQwkeLine(text))
         return fields;
     struct Kind {
         const char* keyword;
