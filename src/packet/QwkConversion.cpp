@@ -133,6 +133,12 @@ private:
 
     QwkControl m_control;
     QList<SessionArea> m_areas; // one for each conference of m_control
+    // The conference field of the last header written and what it names.
+    struct {
+        int raw = -1; // none yet
+        int conference = 0;
+        int found = -1; // in m_areas
+    } m_lookedUp;
     // The session's copies of files the packet does not have: an older
     // session's copies are removed once the new session is in place.
     QStringList m_stale;
@@ -241,8 +247,13 @@ void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) 
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header,
                           QByteArrayView recipient, QByteArrayView sender, QByteArrayView subject) {
-    const int conference = m_control.conferenceOf(header);
-    const int found = m_control.indexOf(conference);
+    // The messages of a conference mostly follow one another: its area is
+    // looked up once for each run of them.
+    if (header.conference != m_lookedUp.raw)
+        m_lookedUp = {header.conference, m_control.conferenceOf(header),
+                      m_control.indexOf(m_control.conferenceOf(header))};
+    const int conference = m_lookedUp.conference;
+    const int found = m_lookedUp.found;
     const char status = header.status;
 
     // A private message makes its area a private one.
