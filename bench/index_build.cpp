@@ -75,6 +75,21 @@ void indexBuild(benchmark::State& state, const Generated* g) {
     state.counters["messages"] = g->count;
 }
 
+// The build as a session start does it: the index and the full area
+// numbers beside it, both replacing the files of the previous build.
+void sessionIndexBuild(benchmark::State& state, const Generated* g) {
+    const CharsetFlags iso{false, false, true};
+    const QString areas = g->index + QStringLiteral(".AREANO");
+    for (auto _ : state) {
+        const FileResult result =
+            buildIndex(g->messages, g->index, iso, QStringLiteral("Åke Testaaja"), {}, areas);
+        if (!result.ok())
+            state.SkipWithError(qPrintable(result.error));
+    }
+    state.SetBytesProcessed(state.iterations() * g->size);
+    state.counters["messages"] = g->count;
+}
+
 // Keeps the time per iteration of each run, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -103,6 +118,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("plainRead/2978", plainRead, &full)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("buildIndex/2978", indexBuild, &full)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sessionIndex/2978", sessionIndexBuild, &full)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plainRead/100MB", plainRead, &large)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("buildIndex/100MB", indexBuild, &large)
@@ -122,6 +139,11 @@ int main(int argc, char** argv) {
         std::printf(
             "%-6s plain read %8.1f MB/s, index build %8.1f MB/s, build/read %.2fx (goal <= 2x)\n",
             name, size / 1e3 / read, size / 1e3 / build, build / read);
+        const double session = reporter.seconds[std::string("sessionIndex/") + name];
+        if (session > 0)
+            std::printf("%-6s index and area numbers as a session start builds them %.3f ms, "
+                        "build/read %.2fx\n",
+                        name, session, session / read);
     }
     benchmark::Shutdown();
     return 0;

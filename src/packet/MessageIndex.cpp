@@ -110,6 +110,11 @@ public:
         for (char c : userName.toLatin1())
             m_name += latin1Upper(c);
         m_utf8Name = userName.toCaseFolded();
+        m_asciiName = std::all_of(m_utf8Name.cbegin(), m_utf8Name.cend(),
+                                  [](QChar c) { return c.unicode() < 0x80; });
+        if (m_asciiName)
+            m_utf8NameBytes = m_utf8Name.toStdString();
+        m_nameHasReplacement = m_utf8Name.contains(QChar::ReplacementCharacter);
     }
 
     bool foundIn(const char* line, qsizetype length) {
@@ -123,17 +128,54 @@ public:
         }
         if (std::string_view(m_line).find(m_name) != std::string_view::npos)
             return true;
-        // The address line of a UTF-8 message (such lines are few): the
-        // name as UTF-8, letter case ignored.
-        return high && QString::fromUtf8(line, length).toCaseFolded().contains(m_utf8Name);
+        // The address line of a UTF-8 message: the name as UTF-8, letter
+        // case ignored.
+        if (!high)
+            return false;
+        if (holdsMultiByteCharacter(line, length))
+            return QString::fromUtf8(line, length).toCaseFolded().contains(m_utf8Name);
+        // The 8-bit names of most lines hold no character of two or more
+        // bytes: read as UTF-8 such a line is its ASCII characters and a
+        // replacement character for each other byte, whose case folding is
+        // that of ASCII. Folding a whole line through Qt for every message
+        // would take most of the build.
+        if (!m_asciiName)
+            return m_nameHasReplacement &&
+                   QString::fromUtf8(line, length).toCaseFolded().contains(m_utf8Name);
+        for (qsizetype i = 0; i < length; ++i) {
+            const char c = line[i];
+            m_line[size_t(i)] = quint8(c) >= 0x80      ? char(0x80)
+                                : c >= 'A' && c <= 'Z' ? char(c + 32)
+                                                       : c;
+        }
+        return std::string_view(m_line).find(m_utf8NameBytes) != std::string_view::npos;
     }
 
 private:
+    // A lead byte (0xC2-0xF4) followed by a continuation byte (0x80-0xBF):
+    // without such a pair no character of the line is longer than a byte.
+    static bool holdsMultiByteCharacter(const char* line, qsizetype length) {
+        for (qsizetype i = 0; i + 1 < length; ++i) {
+            const quint8 lead = quint8(line[i]);
+            if (lead >= 0xC2 && lead <= 0xF4 && (quint8(line[i + 1]) & 0xC0) == 0x80)
+                return true;
+        }
+        return false;
+    }
+
     quint8 m_table[256];
     std::string m_name;
     std::string m_line;
     QString m_utf8Name;
+    bool m_asciiName = false;    // m_utf8Name holds ASCII characters alone
+    std::string m_utf8NameBytes; // m_utf8Name as bytes, when it is ASCII
+    bool m_nameHasReplacement = false;
 };
+
+// Removes the file at path, when there is one; false when it stays.
+bool removeOld(const QString& path) {
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
 
 void appendRecord(QByteArray& records, qint64 position, quint8 status, int area) {
     char record[IndexRecord::Size];
@@ -298,13 +340,26 @@ FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePa
 
     // The index can always be built again from the message file: it is
     // written under a temporary name and put in place by a rename, so that
-    // it is whole or not there, but is not forced onto the disk.
-    FileTransaction file;
-    // The full area numbers go in place with it, so that the two always
-    // belong to the same build.
-    if (!areaNumbersPath.isEmpty() && !file.write(areaNumbersPath, encodeAreaNumbers(areas)).ok())
+    // it is whole or not there, but is not forced onto the disk. The full
+    // area numbers are written the same way and must belong to the same
+    // build. Once both are written, the old index and area numbers are
+    // removed, then the new area numbers and last the new index are renamed
+    // into place: a kill at any point leaves no index (which the next start
+    // builds again) or an index whose area numbers stand beside it. No
+    // journal is needed for the pair, and no rename lands on an existing
+    // file (which the file system would first force onto the disk).
+    FileTransaction areasFile;
+    FileTransaction indexFile;
+    const bool withAreas = !areaNumbersPath.isEmpty();
+    if (withAreas && !areasFile.write(areaNumbersPath, encodeAreaNumbers(areas)).ok())
         return {cannotWrite(areaNumbersPath)};
-    if (!file.write(indexFilePath, records).ok() || !file.commit().ok())
+    if (!indexFile.write(indexFilePath, records).ok())
+        return {cannotWrite(indexFilePath)};
+    if (!removeOld(indexFilePath) || (withAreas && !removeOld(areaNumbersPath)))
+        return {cannotWrite(indexFilePath)};
+    if (withAreas && !areasFile.commit().ok())
+        return {cannotWrite(areaNumbersPath)};
+    if (!indexFile.commit().ok())
         return {cannotWrite(indexFilePath)};
     milestones.reached(fileSize);
     return {};

@@ -56,7 +56,10 @@ using ProgressCallback = std::function<void(int percent)>;
 // and an existing index stays as it was. The message file is read in blocks
 // of at most IndexScanBlockSize bytes, so the build takes the same memory
 // whatever the size of the file. With areaNumbersPath the full area number
-// of each message is written there too (AreaNumbers.h), in the same commit.
+// of each message is written there too (AreaNumbers.h): the new files take
+// the place of the old ones only when both are written, the index last, so
+// that an index in place always has its own area numbers beside it and a
+// kill in between leaves no index, which the next session start builds.
 constexpr qint64 IndexScanBlockSize = 1024 * 1024;
 FileResult buildIndex(const QString& messageFilePath, const QString& indexFilePath,
                       const CharsetFlags& charset, const QString& userName,

@@ -74,14 +74,15 @@ QString unusedSectionsNote(int count) {
 
 // A header field and a longer value of the same field from headers.dat:
 // the longer one is shown.
-void takeLonger(QByteArray& field, const QByteArray& value) {
-    if (value.size() > cleanHeaderField(field).size())
+void takeLonger(QByteArrayView& field, const QByteArray& value) {
+    // The size cleanHeaderField gives, without its copy.
+    if (value.size() > trimmedField(field).size())
         field = value;
 }
 
 // A field and the value of the same field from headers.dat, which is shown
 // whenever there is one.
-void preferValue(QByteArray& field, const QByteArray& value) {
+void preferValue(QByteArrayView& field, const QByteArray& value) {
     if (!value.isEmpty())
         field = value;
 }
@@ -113,6 +114,9 @@ private:
     void readHeaders(const QString& dir);
     void addNote(const QString& note);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
+    // The same with the names and the subject as they are shown.
+    void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header, QByteArrayView recipient,
+                   QByteArrayView sender, QByteArrayView subject);
     // Polls and votes: VOTING.DAT is read before the messages, so that each
     // poll and each message voted on is written with the new votes.
     void readVotes(const QString& dir);
@@ -129,6 +133,12 @@ private:
 
     QwkControl m_control;
     QList<SessionArea> m_areas; // one for each conference of m_control
+    // The conference field of the last header written and what it names.
+    struct {
+        int raw = -1; // none yet
+        int conference = 0;
+        int found = -1; // in m_areas
+    } m_lookedUp;
     // The session's copies of files the packet does not have: an older
     // session's copies are removed once the new session is in place.
     QStringList m_stale;
@@ -232,8 +242,18 @@ void Converter::putVotes(MessageFileWriter& out, qint64 at) {
 }
 
 void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) {
-    const int conference = m_control.conferenceOf(header);
-    const int found = m_control.indexOf(conference);
+    putHeader(out, header, header.recipient, header.sender, header.subject);
+}
+
+void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header,
+                          QByteArrayView recipient, QByteArrayView sender, QByteArrayView subject) {
+    // The messages of a conference mostly follow one another: its area is
+    // looked up once for each run of them.
+    if (header.conference != m_lookedUp.raw)
+        m_lookedUp = {header.conference, m_control.conferenceOf(header),
+                      m_control.indexOf(m_control.conferenceOf(header))};
+    const int conference = m_lookedUp.conference;
+    const int found = m_lookedUp.found;
     const char status = header.status;
 
     // A private message makes its area a private one.
@@ -252,9 +272,9 @@ void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header) 
     fields.time = header.time;
     fields.reference = header.reference;
     fields.mark = statusMark(status);
-    fields.sender = header.sender;
-    fields.recipient = header.recipient;
-    fields.subject = header.subject;
+    fields.sender = sender;
+    fields.recipient = recipient;
+    fields.subject = subject;
     out.putHeader(fields);
 }
 
@@ -349,8 +369,13 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         }
 
         // The first piece of the text is read before the header is written:
-        // its head may carry the longer forms of the header's fields.
-        QwkHeaderBlock shown = header;
+        // its head may carry the longer forms of the header's fields. The
+        // fields shown are views of the header, of those lines or of the
+        // HEADERS.DAT section: no copy per message.
+        QByteArrayView recipient = header.recipient;
+        QByteArrayView sender = header.sender;
+        QByteArrayView subject = header.subject;
+        QwkeFields longer;
         qint64 left = textSize;
         qint64 piece = std::min<qint64>(left, MessageFileWriter::TextPiece);
         const char* data = piece > 0 ? reader.take(piece) : nullptr;
@@ -359,13 +384,12 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         const auto found = m_headers.entries.constFind(at);
         const bool utf8 = found != m_headers.entries.cend() && found->utf8;
         qsizetype skipped = 0;
-        if (piece > 0) {
-            const QwkeFields longer =
-                readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient, header.sender,
-                              header.subject, utf8);
-            shown.recipient = longer.to;
-            shown.sender = longer.from;
-            shown.subject = longer.subject;
+        if (piece > 0 && mayBeginWithQwkeLine(QByteArrayView(data, piece))) {
+            longer = readQwkeLines(QByteArray::fromRawData(data, piece), header.recipient,
+                                   header.sender, header.subject, utf8);
+            recipient = longer.to;
+            sender = longer.from;
+            subject = longer.subject;
             skipped = longer.textStart;
         }
         if (found != m_headers.entries.cend()) {
@@ -375,13 +399,13 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                 // The header block's fields of a UTF-8 message are cut at 25
                 // bytes, perhaps inside a character: the section's values
                 // are the whole ones.
-                preferValue(shown.recipient, entry.to);
-                preferValue(shown.sender, entry.sender);
-                preferValue(shown.subject, entry.subject);
+                preferValue(recipient, entry.to);
+                preferValue(sender, entry.sender);
+                preferValue(subject, entry.subject);
             } else {
-                takeLonger(shown.recipient, entry.to);
-                takeLonger(shown.sender, entry.sender);
-                takeLonger(shown.subject, entry.subject);
+                takeLonger(recipient, entry.to);
+                takeLonger(sender, entry.sender);
+                takeLonger(subject, entry.subject);
             }
             // The index names a message by the 1-based position of its "#",
             // the byte after the 0x01 that starts it.
@@ -390,7 +414,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
                                                              entry.fixedFormat, entry.utf8});
         }
         writer.setUtf8Text(utf8);
-        putHeader(writer, shown);
+        putHeader(writer, header, recipient, sender, subject);
         while (left > 0) {
             writer.putText(data + skipped, piece - skipped);
             skipped = 0;

@@ -58,9 +58,24 @@ bool valueOf(const QByteArray& line, const QByteArray& keyword, QByteArray& valu
 
 } // namespace
 
+bool mayBeginWithQwkeLine(QByteArrayView text) {
+    for (const QByteArrayView keyword : {"to", "from", "subject"}) {
+        if (text.size() <= keyword.size() || text[keyword.size()] != ':')
+            continue;
+        qsizetype i = 0;
+        while (i < keyword.size() && (text[i] | 0x20) == keyword[i])
+            ++i;
+        if (i == keyword.size())
+            return true;
+    }
+    return false;
+}
+
 QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
                          const QByteArray& subject, bool utf8) {
     QwkeFields fields{to, from, subject, 0};
+    if (!mayBeginWithQwkeLine(text))
+        return fields;
     struct Kind {
         const char* keyword;
         QByteArray header;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace palvex {
 
@@ -27,6 +28,11 @@ struct QwkeFields {
 // 227 ends no line.
 QwkeFields readQwkeLines(const QByteArray& text, const QByteArray& to, const QByteArray& from,
                          const QByteArray& subject, bool utf8 = false);
+
+// False when text begins with none of "To:", "From:" and "Subject:"
+// (letter case ignored): readQwkeLines then gives the fields back as they
+// came. Most texts are passed over so, without a copy of their first line.
+bool mayBeginWithQwkeLine(QByteArrayView text);
 
 // The lines a reply's text begins with: one for each of the recipient, the
 // sender and the subject that is longer than its 25-character field, then

@@ -1,8 +1,10 @@
 #include "packet/MessageIndex.h"
+#include "packet/AreaNumbers.h"
 #include "packet/IniFile.h"
 #include "packet/OpenSession.h"
 #include "packet/SessionFiles.h"
 #include "platform/Files.h"
+#include "platform/WholeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace palvex;
 using namespace palvex::test;
@@ -92,6 +96,33 @@ TEST_F(IndexFixture, UserNameIsMatchedInTheBbsCharacterSet) {
     // Read as ISO the 7-bit name does not match.
     ASSERT_TRUE(buildIndex(messages(), index(), iso, "Åke Testaaja").ok());
     EXPECT_EQ(loadIndex(index()).value.status(2), 0);
+}
+
+// Address lines in 8-bit sets and in UTF-8, the name found in either form,
+// letter case ignored; an 8-bit line is not read as UTF-8 where it holds no
+// character of UTF-8.
+TEST_F(IndexFixture, TheNameIsFoundOnAddressLinesOfEitherForm) {
+    const struct {
+        QByteArray line;
+        QString name;
+        bool personal;
+    } cases[] = {
+        {"L\xe4hett\xe4j\xe4 => ake testaaja", "Ake Testaaja", true},
+        {"L\xe4hett\xe4j\xe4 => \xc5ke Testaaja", "åke testaaja", true},
+        {"L\xe4hett\xe4j\xe4 => Kaikki", "Ake Testaaja", false},
+        {"L\xc3\xa4hett\xc3\xa4j\xc3\xa4 => \xc3\x85KE TESTAAJA", "åke testaaja", true},
+        {"J\xf6r\xf6 => \xc3\xa5ke testaaja", "Åke Testaaja", true},
+        {"J\xf6r\xf6 => \xc3\xa5ke testaaja", "Ake Testaaja", false},
+        {"\xc3\xa5ke => J\xf6r\xf6 Testaaja", "Jörö testaaja", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QByteArray file = "\x01#1 1:A  1-tam-24  12:00  (-/-)  ()\r\n" + c.line +
+                          "\r\nSubj: S\x02Teksti\r\n\x03\x1a";
+        writeFile(messages(), file);
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, c.name).ok());
+        EXPECT_EQ(loadIndex(index()).value.status(1), c.personal ? StatusPersonal : 0);
+    }
 }
 
 TEST_F(IndexFixture, AnEmptyUserNameMarksNothingPersonal) {
@@ -325,6 +356,61 @@ TEST_F(IndexFixture, SessionStartRebuildsOnlyAStaleIndex) {
     SessionIndexLoad third = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
     EXPECT_TRUE(third.rebuilt);
     EXPECT_EQ(third.index.status(2), StatusPersonal);
+}
+
+// A kill while a new build goes in place never leaves an index beside the
+// area numbers of another build, nor one that the next start takes for the
+// new message file's; that start builds the index again.
+TEST_F(IndexFixture, AKillWhileTheIndexGoesInPlaceLeavesNoMismatchedIndex) {
+    const QString base = dir.path();
+    const QString areas = resolvePath(base, areaNumbersFileName("01"));
+    OmenPacket oldPacket = threeMessages();
+    OmenPacket newPacket;
+    newPacket.area(300, "OHJELMAT").area(2000, "TUHANSIA");
+    for (int i = 0; i < 40; ++i)
+        newPacket.message(500 + i, i % 3 ? 2000 : 300, "Liisa", "Kaikki", "Aihe", "Teksti");
+    const QDateTime older = QDateTime::currentDateTime().addDays(-2);
+
+    // What each packet's build gives.
+    std::map<QByteArray, QByteArray> areasOfIndex;
+    for (OmenPacket* packet : {&oldPacket, &newPacket}) {
+        packet->write(base);
+        ASSERT_TRUE(buildIndex(messages(), index(), iso, "Liisa", {}, areas).ok());
+        areasOfIndex[readFile(index())] = readFile(areas);
+    }
+    const QByteArray newIndex = readFile(index());
+    ASSERT_EQ(areasOfIndex.size(), 2u);
+
+    bool struck = true;
+    for (int k = 0; struck; ++k) {
+        SCOPED_TRACE(k);
+        QDir(base).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(base));
+        oldPacket.write(base);
+        setModified(messages(), older);
+        ASSERT_FALSE(openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa").failed);
+        newPacket.write(base);
+        {
+            SimulatedKill kill(k);
+            const SessionIndexLoad load = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+            struck = kill.struck();
+            EXPECT_EQ(load.failed, struck);
+        }
+        if (QFile::exists(index())) {
+            const auto build = areasOfIndex.find(readFile(index()));
+            ASSERT_NE(build, areasOfIndex.end()) << "a torn index";
+            EXPECT_EQ(readFile(areas), build->second);
+        }
+        // The next start: what the kill left is cleaned up, and the index
+        // is the new message file's, whatever it was before.
+        ASSERT_TRUE(recoverInterruptedCommits({base}).ok());
+        const SessionIndexLoad next = openSessionIndex(base, "01", "Testi-BBS", iso, "Liisa");
+        ASSERT_FALSE(next.failed);
+        EXPECT_EQ(next.rebuilt, struck);
+        EXPECT_EQ(next.index.IndexText, newIndex);
+        EXPECT_EQ(readFile(areas), areasOfIndex[newIndex]);
+        EXPECT_TRUE(findFiles(base, "*.~uusi").isEmpty());
+    }
 }
 
 TEST_F(IndexFixture, SessionStartWithoutMessageFileChangesNothing) {

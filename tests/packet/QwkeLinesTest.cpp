@@ -56,7 +56,26 @@ TEST(QwkeLines, LongFieldsAreTakenFromTheHeadOfTheText) {
         EXPECT_EQ(read.from, c.from) << c.name;
         EXPECT_EQ(read.subject, c.subject) << c.name;
         EXPECT_EQ(c.text.mid(read.textStart), c.rest) << c.name;
+        // The conversion asks first whether a text can begin with such
+        // lines at all.
+        if (read.textStart > 0) {
+            EXPECT_TRUE(mayBeginWithQwkeLine(c.text)) << c.name;
+        }
     }
+}
+
+TEST(QwkeLines, OnlyATextThatBeginsWithAKeywordAndItsColonCanHoldTheLines) {
+    const struct {
+        QByteArray text;
+        bool may;
+    } cases[] = {
+        {"To:", true},          {"tO: Kalle", true}, {"FROM:x", true},      {"subject: Aihe", true},
+        {"Subject", false},     {"To", false},       {"To : Kalle", false}, {"Hei", false},
+        {"\xE3To: x", false},   {"Fro: x", false},   {"Tp: Kalle", false},  {"", false},
+        {"Subjects: x", false}, {"\xF4o: x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mayBeginWithQwkeLine(c.text), c.may) << c.text.constData();
 }
 
 TEST(QwkeLines, AnEmptyHeaderFieldIsNeverExtended) {

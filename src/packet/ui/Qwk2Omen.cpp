@@ -35,9 +35,15 @@ int QWK2Omen::exec() {
 
 void QWK2Omen::convert() {
     ProgressPacing pacing;
-    const auto paced = [this, &pacing] {
-        if (!pacing.due(isVisible()))
+    // A shown bar repaints at once when its value changes: it is set only
+    // when the window is drawn, and at the end.
+    const auto paced = [this, &pacing](int percent) {
+        if (!pacing.due(isVisible())) {
+            if (percent >= 100)
+                m_panel->setValue(percent);
             return;
+        }
+        m_panel->setValue(percent);
         if (!isVisible()) {
             setWindowModality(Qt::ApplicationModal);
             show();
@@ -49,10 +55,7 @@ void QWK2Omen::convert() {
         setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(producer) +
                        QStringLiteral(")"));
     };
-    progress.percentDone = [this, &paced](int percent) {
-        m_panel->setValue(percent);
-        paced();
-    };
+    progress.percentDone = paced;
     {
         BusyPointer busy(m_desktop);
         m_outcome = convertQwkPacket(m_state.BaseDir, m_sessionId, progress);
