@@ -103,9 +103,11 @@ struct SessionIndexLoad {
 // The index validity check of a session start: the existing index is used
 // while the BBS section's IndDat begins with the message file's stamp;
 // otherwise it is rebuilt, LastRead becomes "1" and IndDat the new stamp.
-// A failed build leaves the index, LastRead and IndDat as they were. When
-// the settings file cannot take LastRead and IndDat, the session is read
-// all the same and messages says that the index is built again next time.
+// A failed build leaves LastRead and IndDat as they were, and the old index
+// unless putting the new one in place failed (then there is none, and the
+// next start builds it). When the settings file cannot take LastRead and
+// IndDat, the session is read all the same and messages says that the index
+// is built again next time.
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
                                   const QString& userName, const ProgressCallback& progress = {});
