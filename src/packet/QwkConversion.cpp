@@ -120,7 +120,8 @@ private:
     // Polls and votes: VOTING.DAT is read before the messages, so that each
     // poll and each message voted on is written with the new votes.
     void readVotes(const QString& dir);
-    void putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at);
+    // False on a write error.
+    [[nodiscard]] bool putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at);
     void putVotes(MessageFileWriter& out, qint64 at);
 
     const QString m_baseDir;
@@ -206,7 +207,7 @@ void Converter::readVotes(const QString& dir) {
         m_charset.set8 = true;
 }
 
-void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at) {
+bool Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at) {
     const QwkPoll& poll = m_voting.polls[at];
     const bool closed = m_voting.closedPolls.contains(poll.id);
     QwkVoteCount count = m_tally.counts.value(at);
@@ -219,9 +220,14 @@ void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qi
         shown.subject = poll.subject;
     putHeader(out, shown);
     const QByteArray text = qwkPollText(poll, count, closed, m_charset);
-    for (qsizetype i = 0; i < text.size(); i += MessageFileWriter::TextPiece)
+    // A poll with many comments is longer than the writer's buffer holds:
+    // it is written out piece by piece, as a long message is.
+    for (qsizetype i = 0; i < text.size(); i += MessageFileWriter::TextPiece) {
         out.putText(text.constData() + i,
                     std::min<qsizetype>(text.size() - i, MessageFileWriter::TextPiece));
+        if (!out.writeWhenFull())
+            return false;
+    }
     out.endText();
     ++m_result.messageCount;
     if (!qwkPollResultsShown(poll, closed))
@@ -229,6 +235,7 @@ void Converter::putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qi
     m_votes.append({m_result.messageCount, poll.id, true, closed, count});
     m_votes.last().maxVotes = poll.maxVotes;
     m_votes.last().answerTexts = poll.answers;
+    return true;
 }
 
 void Converter::putVotes(MessageFileWriter& out, qint64 at) {
@@ -356,8 +363,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
         // block alone, its data in VOTING.DAT: only a poll becomes a message.
         if (header.status == 'V' && blocks == 1) {
             if (m_hasVoting && m_voting.polls.contains(at)) {
-                putPoll(writer, header, at);
-                if (!writer.writeWhenFull())
+                if (!putPoll(writer, header, at) || !writer.writeWhenFull())
                     return writeError;
             }
             continue;

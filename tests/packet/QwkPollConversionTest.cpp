@@ -193,3 +193,30 @@ TEST_F(QwkPollConversion, ProgramsWordsFollowTheStoredCharacterSet) {
         EXPECT_TRUE(messages().value(0).endsWith(c.voteLine + "\x03")) << c.code;
     }
 }
+
+TEST_F(QwkPollConversion, APollLongerThanTheWritersBufferIsWrittenWhole) {
+    // A poll with thousands of comments in a packet of a few blocks: its
+    // text is many times the buffer that the small messages.dat sizes.
+    QwkPacket packet = qwkPollPacket();
+    QByteArray comments;
+    QList<QByteArray> lines;
+    for (int n = 0; n < 3000; ++n) {
+        lines.append("Kommentti " + QByteArray::number(n) + ": " + QByteArray(60, 'a' + n % 26));
+        comments += "Comment" + QByteArray::number(n) + " = " + lines.last() + "\n";
+    }
+    QByteArray& voting = packet.extraFiles[0].second;
+    const QByteArray oneComment = "Comment0 = Kerro, mit\x84 k\x84yt\x84t.\n";
+    ASSERT_TRUE(voting.contains(oneComment));
+    voting.replace(oneComment, comments);
+
+    const QwkConversionResult result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const QList<QByteArray> all = messages();
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_TRUE(all[0].startsWith("#101 "));
+    ASSERT_TRUE(all[1].startsWith("#102 "));
+    for (const QByteArray& line : lines)
+        ASSERT_TRUE(hasLine(all[1], line)) << line.toStdString();
+    EXPECT_TRUE(hasLine(all[1], "\x8E\x84nestys on avoinna."));
+    EXPECT_TRUE(all[2].startsWith("#110 "));
+}
