@@ -19,8 +19,8 @@ namespace {
 
 void requireClean(const QByteArray& value, const char* what) {
     for (const char c : value)
-        require(quint8(c) >= 32, what, printable(value));
-    require(value == value.trimmed(), what, printable(value));
+        require(quint8(c) >= 32, what, [&] { return printable(value); });
+    require(value == value.trimmed(), what, [&] { return printable(value); });
 }
 
 bool sameId(const DoorId& a, const DoorId& b) {
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line("CONTROLTYPE", type);
     line("mixedcase", id.mixedCase ? "yes" : "no");
     const DoorId reread = parseDoorId(again);
-    require(sameId(reread, id), "DOOR.ID reads otherwise written again", printable(again));
+    require(sameId(reread, id), "DOOR.ID reads otherwise written again",
+            [&] { return printable(again); });
 
     Scratch scratch;
     writeBytes(scratch.filePath(infoFileName("FS")), "ORIGIN:FUZZ\r\n");
@@ -66,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(text.contains(QStringLiteral("ORIGIN:FUZZ")), "the information file is not shown");
     if (!id.door.isEmpty())
         require(text.contains(QStringLiteral("QWK-ovi: ") + bbsTextToDisplay(pc, id.door)),
-                "the door is not shown", printable(text));
+                "the door is not shown", [&] { return printable(text); });
     if (!id.version.isEmpty())
         require(text.contains(QStringLiteral("Versio: ") + bbsTextToDisplay(pc, id.version)),
-                "the version is not shown", printable(text));
+                "the version is not shown", [&] { return printable(text); });
     if (!id.system.isEmpty())
         require(text.contains(QStringLiteral("Järjestelmä: ") + bbsTextToDisplay(pc, id.system)),
-                "the system is not shown", printable(text));
+                "the system is not shown", [&] { return printable(text); });
     return 0;
 }

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace palvex::fuzz {
 
@@ -58,13 +62,41 @@ void fail(const char* what, const QString& detail) {
     std::abort();
 }
 
-Scratch::Scratch() : m_oldCurrent(QDir::currentPath()) {
-    if (!m_dir.isValid())
-        fail("harness: no temporary directory", m_dir.errorString());
+namespace {
+
+// The process's own directory, removed when it ends.
+const QTemporaryDir& processDirectory() {
+    static const QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("harness: no temporary directory", dir.errorString());
+    return dir;
+}
+
+// The scratch directories standing, for one inside another.
+int scratchDepth = 0;
+
+// Removes path with everything in it; links are removed, never followed.
+void removeTree(const QString& path) {
+    std::error_code error;
+    std::filesystem::remove_all(QFileInfo(path).filesystemFilePath(), error);
+    if (error)
+        fail("harness: the scratch directory cannot be emptied",
+             path + QStringLiteral(": ") + QString::fromStdString(error.message()));
+}
+
+} // namespace
+
+Scratch::Scratch()
+    : m_path(processDirectory().filePath(QString::number(++scratchDepth))),
+      m_oldCurrent(QDir::currentPath()) {
+    if (!QDir().mkdir(m_path))
+        fail("harness: no scratch directory", m_path);
 }
 
 Scratch::~Scratch() {
     QDir::setCurrent(m_oldCurrent);
+    removeTree(m_path);
+    --scratchDepth;
     // The parses of the settings files of this input's directory would
     // stay in memory, and libFuzzer would check every input for a leak.
     palvex::IniFile::forgetParsedFiles();

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +47,12 @@ void require(bool holds, const char* what, Describe&& describe) {
         fail(what, describe());
 }
 
-// A fresh directory for one input, removed with everything in it at the end.
-// The current directory is restored too, for code that changes it, and
-// the settings files parsed while it stood are forgotten.
+// An empty directory for one input, emptied again at the end. The current
+// directory is restored too, for code that changes it, and the settings
+// files parsed while it stood are forgotten. Every input of a process gets
+// the same path under one temporary directory of the process: a new
+// temporary directory for each input would cost more than many an input's
+// run, and one path keeps every cache keyed by path from growing.
 class Scratch {
 public:
     Scratch();
@@ -58,11 +60,11 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
 private:
-    QTemporaryDir m_dir;
+    QString m_path;
     QString m_oldCurrent;
 };
 

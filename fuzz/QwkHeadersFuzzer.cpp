@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QwkConversionResult result = convertQwkPacket(base, QStringLiteral("TS"));
     require(result.ok(), "a packet of good messages fails with headers.dat", result.error);
     require(result.messageCount == 3, "headers.dat lost or invented a message",
-            QString::number(result.messageCount));
+            [&] { return QString::number(result.messageCount); });
 
     const QwkHeaders headers = parseQwkHeaders(headersFile);
     const QByteArray messages = readBytes(QDir(base).filePath(messageFileName("TS")));
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the message file of the conversion does not index");
     const MessageIndex index = loadIndex(indexPath).value;
     require(index.MessageCount == 3, "the index does not find the three messages",
-            QString::number(index.MessageCount));
+            [&] { return QString::number(index.MessageCount); });
 
     const MessageIdTable ids = readMessageIds(base, QStringLiteral("TS"));
     int withSection = 0;
@@ -137,16 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qint64 end = i < 2 ? index.position(i + 2) : messages.size();
         const QByteArray message = messages.mid(position - 1, end - position + 1);
         require(message.contains(expected), "a message's fields or text are not its own",
-                printable(message.left(400)));
+                [&] { return printable(message.left(400)); });
         if (headers.entries.contains(offset)) {
             ++withSection;
             const MessageIds own{entry.messageId, entry.inReplyTo, entry.fixedFormat, entry.utf8};
             require(ids.value(position) == own, "a message's ids are not its own section's",
-                    printable(encodeMessageIdsLine(position, ids.value(position))));
+                    [&] { return printable(encodeMessageIdsLine(position, ids.value(position))); });
         }
     }
     require(ids.size() == withSection, "message ids for a message that has no section",
-            QString::number(ids.size()));
+            [&] { return QString::number(ids.size()); });
     const bool unused = headers.unnamedSections > 0 || headers.entries.size() > withSection;
     require(unused == result.note.contains(QwkHeadersFileName),
             "the note of sections that name no message is wrong", result.note);

@@ -28,9 +28,10 @@ constexpr quint8 KnownBits = 1 | 4 | 8 | 32 | 64;
 
 void checkFlags(const AreaRights& area, bool aliasTypes) {
     const quint8 flags = areaFlags(area, aliasTypes);
-    const QString detail = QString::number(area.conference) + QLatin1Char(' ') +
-                           printable(area.letters) + QStringLiteral(" -> ") +
-                           QString::number(flags);
+    const auto detail = [&] {
+        return QString::number(area.conference) + QLatin1Char(' ') + printable(area.letters) +
+               QStringLiteral(" -> ") + QString::number(flags);
+    };
     require((flags & ~KnownBits) == 0, "flags beyond the area table's bits", detail);
     require(bool(flags & 64) == (area.has('a') || area.has('p')), "selected flag wrong", detail);
     const AreaType type = areaTypeText(QString::number(flags));
@@ -88,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray again = file.alias.isEmpty() ? QByteArray() : "ALIAS " + file.alias + "\r\n";
     for (const AreaRights& area : file.areas) {
         require(area.conference >= 0 && area.conference <= 65535, "conference out of range",
-                QString::number(area.conference));
+                [&] { return QString::number(area.conference); });
         require(!seen.contains(area.conference), "a conference read twice",
-                QString::number(area.conference));
+                [&] { return QString::number(area.conference); });
         seen.insert(area.conference);
         require(file.find(area.conference) == &area, "find gives another area",
-                QString::number(area.conference));
+                [&] { return QString::number(area.conference); });
         require(!area.letters.contains('\n'), "letters run past their line",
-                printable(area.letters));
+                [&] { return printable(area.letters); });
         checkFlags(area, true);
         checkFlags(area, false);
         again += "AREA " + QByteArray::number(area.conference) + ' ' + area.letters + "\r\n";
@@ -106,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (qsizetype i = 0; i < file.areas.size(); ++i)
             require(reread.areas[i].conference == file.areas[i].conference &&
                         reread.areas[i].letters == file.areas[i].letters.trimmed(),
-                    "an area reads otherwise written again", printable(file.areas[i].letters));
+                    "an area reads otherwise written again",
+                    [&] { return printable(file.areas[i].letters); });
     }
 
     // The conversion: the first listed conferences, and two it does not list.
@@ -144,10 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const AreaRights* area = file.find(record.number);
         // Unlisted: public and writable, made private by its private message.
         const quint8 expected = area ? areaFlags(*area, rights.aliasTypes()) : 5;
-        require(record.flags == expected, "an area has another's rights",
-                QString::number(record.number) + QStringLiteral(": ") +
-                    QString::number(record.flags) + QStringLiteral(" != ") +
-                    QString::number(expected));
+        require(record.flags == expected, "an area has another's rights", [&] {
+            return QString::number(record.number) + QStringLiteral(": ") +
+                   QString::number(record.flags) + QStringLiteral(" != ") +
+                   QString::number(expected);
+        });
     }
     return 0;
 }

@@ -17,11 +17,12 @@
 #include "tools/StoredZip.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 int palvexUnzipMain(int argc, char** argv);
@@ -35,20 +36,28 @@ namespace {
 using Tree = QMap<QString, QByteArray>;
 
 Tree treeOf(const QString& root) {
+    // The standard library's walk: QDirIterator makes a file information
+    // object of every entry, and the tree is read twice for each input.
+    namespace fs = std::filesystem;
     Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = QDir(root).relativeFilePath(path);
-        if (info.isSymLink())
-            tree.insert(name, "link " + info.symLinkTarget().toUtf8());
-        else if (info.isDir())
+    const fs::path top = QFileInfo(root).filesystemFilePath();
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(top, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path& path = it->path();
+        const QString name = QFile::decodeName(path.lexically_relative(top).native().c_str());
+        if (it->is_symlink(error))
+            tree.insert(name, "link " + QByteArray(fs::read_symlink(path, error).native().c_str()));
+        else if (it->is_directory(error))
             tree.insert(name, "dir");
         else
-            tree.insert(name, "file " + readBytes(path));
+            tree.insert(name, "file " + readBytes(QFile::decodeName(path.native().c_str())));
+        if (error)
+            break;
     }
+    if (error)
+        fail("harness: the tree cannot be read",
+             root + QStringLiteral(": ") + QString::fromStdString(error.message()));
     return tree;
 }
 

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QwkConversionResult result = convertQwkPacket(base, QStringLiteral("TS"));
     require(result.ok(), "a packet with a UTF-8 message fails", result.error);
     require(result.messageCount == 3, "a message was lost or invented",
-            QString::number(result.messageCount));
+            [&] { return QString::number(result.messageCount); });
 
     CharsetFlags pc;
     pc.set8 = true;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "the message file of the conversion does not index");
     const MessageIndex index = loadIndex(indexPath).value;
     require(index.MessageCount == 3, "the index does not find the three messages",
-            QString::number(index.MessageCount));
+            [&] { return QString::number(index.MessageCount); });
 
     ProgramState state;
     state.BaseDir = base;
@@ -113,25 +113,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each LF of the text ends a line, and nothing else does.
     const qsizetype lines = text.count('\n');
     require(body.count('\n') == lines, "a line of the UTF-8 text was lost or invented",
-            QStringLiteral("%1 != %2").arg(body.count('\n')).arg(lines));
+            [&] { return QStringLiteral("%1 != %2").arg(body.count('\n')).arg(lines); });
     require(body.count('\xe3') <= text.count('\xe3') &&
                 body.count('\xe3') >= text.count('\xe3') - text.count('\x01'),
-            "a 227 of the UTF-8 text was taken for a line end", printable(body.left(400)));
+            "a 227 of the UTF-8 text was taken for a line end",
+            [&] { return printable(body.left(400)); });
     require(shown.BodyText == QString::fromUtf8(body),
-            "the body shown is not the stored bytes decoded", printable(shown.BodyText.left(200)));
+            "the body shown is not the stored bytes decoded",
+            [&] { return printable(shown.BodyText.left(200)); });
     const MessageHeader header = parseHeader(messageHeader(*stored));
     require(shown.AddressText == QString::fromUtf8(header.AddressLine),
-            "the address shown is not the stored bytes decoded", printable(shown.AddressText));
+            "the address shown is not the stored bytes decoded",
+            [&] { return printable(shown.AddressText); });
     // The address line, as a sender may hold " =" itself.
     if (namedSender)
         require(header.AddressLine.startsWith(blanked(sender) + " => "),
-                "the sender is not the section's", printable(header.AddressLine));
+                "the sender is not the section's", [&] { return printable(header.AddressLine); });
 
     require(reader.loadMessage(3), "the message after the UTF-8 one does not load");
     require(!reader.message().Utf8, "the message after the UTF-8 one is marked UTF-8");
     require(reader.message().BodyText.startsWith(QStringLiteral("Kolmas viesti\r\n")),
             "the message after the UTF-8 one is not its own",
-            printable(reader.message().BodyText.left(200)));
+            [&] { return printable(reader.message().BodyText.left(200)); });
     reader.close();
     return 0;
 }

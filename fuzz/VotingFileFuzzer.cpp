@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PacketIniSection* section = dataOf(sections, it.key());
         require(section && startsWithNoCase(section->name, "poll:") &&
                     blanksOff(section->name.mid(5)) == it->id,
-                "a poll taken from another record's section", printable(it->id));
+                "a poll taken from another record's section", [&] { return printable(it->id); });
         require(it->maxVotes >= 1 && it->results >= 0 && it->results <= 3,
                 "a poll setting out of range");
     }
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PacketIniSection* section = dataOf(sections, it.key());
         require(section && startsWithNoCase(section->name, "vote:") &&
                     section->value("In-Reply-To") == it->target,
-                "a ballot taken from another record's section", printable(it->target));
+                "a ballot taken from another record's section",
+                [&] { return printable(it->target); });
         require(!(it->up && it->down), "a ballot both up and down");
     }
     require(voting.polls.size() + voting.ballots.size() <= sections.size() / 2,
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     (poll.answers.isEmpty() ? 1 : 1 + poll.answers.size()) + 1 +
                                     (poll.maxVotes > 1) + 1 + qwkPollResultsShown(poll, closed) + 1;
             require(text.count(char(227)) == lines + own && text.endsWith(char(227)),
-                    "a poll text with lines of its own making", printable(text));
+                    "a poll text with lines of its own making", [&] { return printable(text); });
         }
         entries.append({int(entries.size() + 1), poll.id, true, closed, count});
     }
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray id = blanksOff(blankControls(entries[i].id));
         require(reread[i].name == QByteArray::number(entries[i].place) &&
                     reread[i].value("Message-ID") == id,
-                "the counts file named an entry wrong", printable(entries[i].id));
+                "the counts file named an entry wrong", [&] { return printable(entries[i].id); });
         for (qsizetype n = 0; n < entries[i].count.answers.size(); ++n)
             require(reread[i].value("Answer" + QByteArray::number(n + 1)) ==
                         QByteArray::number(entries[i].count.answers[n]),

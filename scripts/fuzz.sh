@@ -80,10 +80,13 @@ else
   jobs=1
 fi
 
-# AddressSanitizer keeps the stack of every allocation for its reports; a
-# short one costs a quarter less time per input. A finding's replay below
-# keeps the whole stack.
-run_asan="${ASAN_OPTIONS:-malloc_context_size=8}"
+# AddressSanitizer keeps the stack of every allocation for its reports. Qt's
+# libraries keep no frame pointers, so a stack walked through them picks up
+# whatever their registers hold and is mostly a new one: with 8 frames the
+# store of stacks grows all the run long and takes a fifth of the time of
+# the conversion targets, with 2 a twentieth. Every check stays as it is; a finding's replay below keeps
+# the whole stack.
+run_asan="${ASAN_OPTIONS:-malloc_context_size=2}"
 
 # Fork mode with crashes ignored: each target runs its whole time and keeps
 # every finding, instead of stopping at the first.

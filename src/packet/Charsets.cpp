@@ -210,8 +210,11 @@ QString bbsTextToDisplay(const CharsetFlags& flags, const QByteArray& text) {
     if (!flags.set8)
         return QString::fromLatin1(fromBbsCharset(flags, text));
     QString shown(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        shown[i] = QChar(pcCharacter(quint8(text[i])));
+    // Through the buffer: an index into the string checks for sharing on
+    // every character of every message shown.
+    QChar* out = shown.data();
+    for (const char c : text)
+        *out++ = QChar(pcCharacter(quint8(c)));
     return shown;
 }
 

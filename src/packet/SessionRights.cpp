@@ -18,7 +18,9 @@ bool readFile(const QString& dir, const QString& name, QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    bytes = file.read(ReadLimit);
+    // A read of the limit would set aside all of it for a file of a few
+    // lines: a smaller file is read to its end.
+    bytes = file.size() < ReadLimit ? file.readAll() : file.read(ReadLimit);
     return file.error() == QFileDevice::NoError;
 }
 

@@ -12,11 +12,41 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace palvex {
+
+namespace {
+
+// The names in dir, "." and ".." left out, in the directory's own order.
+QStringList entryNames(const QDir& dir) {
+#ifdef Q_OS_WIN
+    return dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                             QDir::NoDotAndDotDot,
+                         QDir::Unsorted);
+#else
+    // The names alone: QDir makes a file information object of each entry
+    // and sets up its iterator for every listing, which is most of the time
+    // of each look-up of a file that a session may lack.
+    QStringList names;
+    DIR* const stream = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!stream)
+        return names;
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* const name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        names << QFile::decodeName(name);
+    }
+    ::closedir(stream);
+    return names;
+#endif
+}
+
+} // namespace
 
 QString findPath(const QString& dir, const QString& name) {
     if (name.isEmpty())
@@ -32,9 +62,7 @@ QString findPath(const QString& dir, const QString& name) {
     // Of several spellings the first in name order wins. The directory is
     // read unsorted: sorting a directory of thousands of files for one
     // look-up would cost more than the look-up.
-    const QStringList entries =
-        d.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDir::Unsorted);
+    const QStringList entries = entryNames(d);
     const QString* first = nullptr;
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0 && (!first || entry < *first))

@@ -62,6 +62,40 @@ TEST(FileNames, ResolveIgnoresLetterCaseAndKeepsTheExistingSpelling) {
     EXPECT_FALSE(fileExists(dir.filePath("NEWMSG06.TXT")));
 }
 
+// Every kind of entry is found in another letter case: a hidden file (the
+// journal of a commit is one), a directory, a link whose target is gone, a
+// name of two dots and more, a name outside ASCII; of several spellings the
+// first in name order.
+TEST(FileNames, EveryKindOfEntryIsFoundInAnyLetterCase) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    touch(d.filePath(".Palvex-Kirjaus"));
+    ASSERT_TRUE(d.mkdir("Qwk"));
+    ASSERT_TRUE(QFile::link(d.filePath("gone.txt"), d.filePath("Linkki.Dat")));
+    touch(d.filePath("..Pisteet"));
+    touch(d.filePath(QStringLiteral("Äänet.Txt")));
+    touch(d.filePath("sessio.bbs"));
+    touch(d.filePath("Sessio.BBS"));
+    touch(d.filePath("SESSIO.bbs"));
+    const struct {
+        QString asked;
+        QString found; // empty: none
+    } cases[] = {
+        {".PALVEX-KIRJAUS", ".Palvex-Kirjaus"},
+        {"QWK", "Qwk"},
+        {"LINKKI.DAT", "Linkki.Dat"},
+        {"..PISTEET", "..Pisteet"},
+        {QStringLiteral("ÄÄNET.TXT"), QStringLiteral("Äänet.Txt")},
+        {"Sessio.bbs", "SESSIO.bbs"},
+        {"PISTEET", ""},
+        {"sessio.bb", ""},
+    };
+    for (const auto& c : cases) {
+        const QString expected = c.found.isEmpty() ? QString() : d.filePath(c.found);
+        EXPECT_EQ(findPath(dir.path(), c.asked).toStdString(), expected.toStdString());
+    }
+}
+
 TEST(FileNames, ResolvesTheLastComponentOfARelativePath) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("QWK"));
