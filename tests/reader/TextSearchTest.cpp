@@ -1,5 +1,6 @@
 #include "reader/TextSearch.h"
 #include "ReaderSession.h"
+#include "StoredPassCheck.h"
 #include "support/TestFiles.h"
 
 #include "packet/Charsets.h"
@@ -221,5 +222,65 @@ TEST_F(TextSearchTest, MarksThatCannotBeWrittenAreToldOnceAndTheSearchGoesOn) {
         EXPECT_EQ(result.markFailure, "Hakemistotiedostoa " +
                                           QFileInfo(session.indexPath()).fileName() +
                                           " ei voi kirjoittaa.");
+    }
+}
+
+// A message whose stored bytes hold the text, or an escape code or a MIME
+// letter, is loaded; every other one is passed over: the same in each set,
+// for texts at the start and the end of a message, in its header lines,
+// split over two messages, in a message longer than a block and in messages
+// that lie across the blocks' ends.
+TEST_F(TextSearchTest, MessagesArePassedOverAsTheirStoredBytesShow) {
+    for (int charset : {7, 8, 9}) {
+        SCOPED_TRACE(charset);
+        OmenPacket p = sixMessages(charset);
+        p.message(20, 1, QString::fromUtf8("Ääni Äänekoski"), "Kaikki",
+                  QString::fromUtf8("Subj: ÄÄNI"), "otsikossa vain");
+        p.message(21, 1, "Olli", "Kaikki", "Subj: Alku", QString::fromUtf8("ääni alussa"));
+        p.message(22, 1, "Olli", "Kaikki", "Subj: Loppu", QString::fromUtf8("lopussa äÄnI"));
+        p.message(23, 2, "Olli", "Kaikki", QString::fromUtf8("Subj: Värit"),
+                  QString::fromUtf8("\x1b[1;33mÄäni\x1b[0m värein"));
+        p.message(24, 2, "Olli", "Kaikki", QString::fromUtf8("Subj: Värit"), "\x1b[0mei sanaa");
+        p.message(25, 2, "Olli", "Kaikki", "Subj: Pako",
+                  QString::fromUtf8("pelkkä \x1b ja \x1b\x1b ilman koodia \x1b"));
+        p.message(26, 2, "Olli", "Kaikki", "Subj: Mime", "Mime-Version: 1.0\nK=E4vin s=F6rss=E4.");
+        p.message(27, 2, "Olli", "Kaikki", "Subj: Yhtäsuuri", "a = b ja == c =4 =C =");
+        p.message(28, 1, "Olli", "Kaikki", QString::fromUtf8("Subj: Pitkä"),
+                  QString(5000, 'x') + QString::fromUtf8("ääni"));
+        p.message(29, 1, "Olli", "Kaikki", "Subj: Rivit",
+                  QString::fromUtf8("Neljä\nneljäs {paras} [x] sana"));
+        p.message(30, 1, "Olli", "Kaikki", "Subj: Raja", QString::fromUtf8("sana ää"));
+        p.message(31, 1, "Olli", "Kaikki", "Subj: Raja", "ni alkaa");
+        for (int i = 0; i < 40; ++i)
+            p.message(40 + i, 1 + i % 2, "Olli", "Kaikki", "Subj: Tavallinen",
+                      QString::fromUtf8("tavallinen viesti %1 ").arg(i).repeated(1 + i % 7));
+        p.message(90, 1, "Olli", "Kaikki", "Subj: Viimeinen", QString::fromUtf8("ääni"));
+        open(p, 1);
+        expectPassAsStored(*model, session.charset,
+                           {QString::fromUtf8("ääni"),
+                            QString::fromUtf8("ÄÄNI"),
+                            QString::fromUtf8("äÄnI"),
+                            QString::fromUtf8("Äänekoski"),
+                            QString::fromUtf8("Subj: ÄÄNI"),
+                            "sana",
+                            "{paras}",
+                            "[x]",
+                            "x",
+                            QString::fromUtf8("ä"),
+                            "#2",
+                            "#9",
+                            "=E4",
+                            "K=E4vin",
+                            QString::fromUtf8("kävin"),
+                            "\x1b[",
+                            "\x1b",
+                            QString::fromUtf8("€"),
+                            QString::fromUtf8("ää\r\n\x03\r\n\x01#31"),
+                            "33m",
+                            "viesti 3",
+                            QString(300, 'x'),
+                            "AB",
+                            QString::fromUtf8("ei missään"),
+                            "Neljä\r\nneljäs"});
     }
 }
