@@ -37,8 +37,12 @@ inline bool mayPassOver(const QByteArray& stored, bool utf8, const CharsetFlags&
 // Each text against every message of the open model: the pass's answer is
 // the stored bytes' answer, whatever the block size and the order asked
 // in; a message passed over shows the text in none of its fields.
+inline const std::vector<qint64> SomeBlockSizes = {1,    60,   211,
+                                                   1000, 4096, MessageFileView::BlockBytes};
+
 inline void expectPassAsStored(ReaderModel& model, const CharsetFlags& charset,
-                               const QStringList& texts) {
+                               const QStringList& texts,
+                               const std::vector<qint64>& blockSizes = SomeBlockSizes) {
     const int count = model.messageCount();
     const QByteArray file = readFile(model.session().messageFilePath());
     std::vector<int> forwards(static_cast<size_t>(count));
@@ -57,8 +61,7 @@ inline void expectPassAsStored(ReaderModel& model, const CharsetFlags& charset,
             expected[size_t(n)] =
                 mayPassOver(file.mid(start - 1, end - start), model.isUtf8(n), charset, text);
         }
-        for (const qint64 block : {qint64(1), qint64(60), qint64(211), qint64(1000), qint64(4096),
-                                   MessageFileView::BlockBytes}) {
+        for (const qint64 block : blockSizes) {
             for (const std::vector<int>* order : orders) {
                 StoredMessagePass pass(model, charset, text, block);
                 for (const int n : *order)
