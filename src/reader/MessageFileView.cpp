@@ -6,7 +6,8 @@
 
 namespace palvex {
 
-MessageFileView::MessageFileView(const QString& path) : m_file(path) {
+MessageFileView::MessageFileView(const QString& path, qint64 blockBytes)
+    : m_file(path), m_blockBytes(std::max<qint64>(1, blockBytes)) {
     // The blocks are read straight into m_block, without a buffer between.
     m_opened = m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (m_opened)
@@ -22,7 +23,7 @@ QByteArray MessageFileView::span(qint64 start, qint64 end) const {
     if (!held) {
         // A pass backwards reads the block that ends with the span, a pass
         // forwards (and the first span) the one that begins with it.
-        const qint64 length = std::max(BlockBytes, to - from);
+        const qint64 length = std::max(m_blockBytes, to - from);
         const bool backwards = m_blockAt >= 0 && from < m_blockAt;
         qint64 first = backwards ? std::max<qint64>(0, to - length) : from;
         const qint64 last = std::min(m_size, first + length);

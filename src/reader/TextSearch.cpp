@@ -7,8 +7,15 @@
 #include "packet/OmenMessageFile.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <optional>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace palvex {
 
@@ -18,37 +25,33 @@ bool containsFolded(const QString& field, const QString& foldedText) {
     return field.toCaseFolded().contains(foldedText);
 }
 
-// Whether the MIME decoding of the reader would change the text: it holds
-// one of the eight sequences the decoding turns into letters.
-bool hasMimeLetter(const QByteArray& text) {
-    const char* at = text.constData();
-    const char* end = at + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '=', size_t(end - at)))) &&
-           end - at >= 3) {
-        const char high = at[1];
-        const char low = at[2];
-        if ((high == 'C' && (low == '4' || low == '5')) ||
-            (high == 'D' && (low == '6' || low == 'C')) ||
-            (high == 'E' && (low == '4' || low == '5')) ||
-            (high == 'F' && (low == '6' || low == 'C')))
-            return true;
-        ++at;
-    }
-    return false;
+// Whether the MIME decoding of the reader turns the two characters after
+// a "=" into a letter: one of the eight sequences it decodes so.
+bool isMimeLetter(uchar high, uchar low) {
+    return (high == 'C' && (low == '4' || low == '5')) ||
+           (high == 'D' && (low == '6' || low == 'C')) ||
+           (high == 'E' && (low == '4' || low == '5')) ||
+           (high == 'F' && (low == '6' || low == 'C'));
 }
 
-// Whether an ANSI escape ("ESC [") is in text: an escape byte is rare, so
-// the bytes are passed over by memchr.
-bool hasAnsiCode(const QByteArray& text) {
-    const char* at = text.constData();
-    const char* end = at + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '\x1b', size_t(end - at)))) &&
-           end - at >= 2) {
-        if (at[1] == '[')
-            return true;
-        ++at;
-    }
-    return false;
+// How common a character is in ordinary Finnish and English text, in
+// characters a thousand, roughly: the matcher looks first for the rarest
+// of the text.
+int commonness(QChar c) {
+    static constexpr quint8 letters[26] = {100, 8,  10, 15, 85, 8,  10, 25, 90, 15, 45, 55, 30,
+                                           80,  60, 18, 1,  35, 70, 85, 45, 20, 5,  1,  17, 1};
+    const char16_t u = c.unicode();
+    if (u >= 'a' && u <= 'z')
+        return letters[u - 'a'];
+    if (u == ' ')
+        return 160;
+    if (u == u'ä')
+        return 35;
+    if (u == '\r' || u == '\n' || u == '.' || u == ',')
+        return 20;
+    if (u == u'ö' || (u >= '0' && u <= '9'))
+        return 5;
+    return 3;
 }
 
 // The read marks of the messages passed over, written together.
@@ -98,78 +101,339 @@ bool messageShows(const ShownMessage& message, const QString& text) {
     return false;
 }
 
-StoredTextMatcher::StoredTextMatcher(const CharsetFlags& charset, const QString& text) {
+StoredTextMatcher::StoredTextMatcher(const CharsetFlags& charset, const QString& text,
+                                     QByteArrayView alsoAt) {
+    WideScan& wide = m_wide;
+    for (const char b : alsoAt) {
+        const uchar u = uchar(b);
+        if (!m_also[u] && wide.also < 2)
+            wide.alsoBytes[size_t(wide.also)] = u;
+        wide.also += m_also[u] ? 0 : 1;
+        m_also[u] = true;
+    }
+    wide.usable = wide.also <= 2;
     QByteArray bytes(256, Qt::Uninitialized);
     for (int b = 0; b < 256; ++b)
         bytes[b] = char(b);
     const QString shown = bbsTextToDisplay(charset, bytes).toCaseFolded();
     const QString folded = text.toCaseFolded();
-    // Classes and shifts are bytes: a longer text is looked for in the
-    // loaded fields of every message.
-    if (folded.size() > 255) {
-        m_everywhere = true;
-        return;
-    }
     QString characters; // the text's own characters, each once
     for (const QChar c : folded) {
         if (!characters.contains(c))
             characters += c;
+        // Classes are bytes: a text of more characters is looked for in
+        // the loaded fields of every message.
+        if (characters.size() > 255) {
+            m_everywhere = true;
+            m_text.clear();
+            return;
+        }
         m_text.push_back(quint8(characters.indexOf(c) + 1));
     }
     for (int b = 0; b < 256; ++b)
         m_class[size_t(b)] = quint8(characters.indexOf(shown[b]) + 1);
-    for (const quint8 c : m_text)
-        m_possible = m_possible && std::find(m_class.begin(), m_class.end(), c) != m_class.end();
-
-    const qsizetype m = qsizetype(m_text.size());
-    if (m < 2)
-        return;
-    // The bytes of each class, to fill the table by pairs of classes.
-    std::vector<std::vector<quint8>> members(size_t(characters.size()) + 1);
+    // The bytes of each class.
+    std::vector<QByteArray> members(size_t(characters.size()) + 1);
     for (int b = 0; b < 256; ++b)
-        members[m_class[size_t(b)]].push_back(quint8(b));
-    m_shift.assign(65536, quint8(m - 1));
-    for (qsizetype i = 0; i + 1 < m; ++i) {
-        for (const quint8 first : members[m_text[size_t(i)]])
-            for (const quint8 second : members[m_text[size_t(i + 1)]])
-                m_shift[size_t(first) << 8 | second] = quint8(m - 2 - i);
+        members[m_class[size_t(b)]].append(char(b));
+    for (const quint8 c : m_text)
+        m_possible = m_possible && !members[c].isEmpty();
+    if (m_text.empty() || !m_possible)
+        return;
+
+    // The two rarest places whose characters are shown by at most four
+    // bytes each (one place for a text of one character).
+    const qsizetype m = qsizetype(m_text.size());
+    qsizetype chosen[2] = {-1, -1};
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype i = 0; i < m; ++i) {
+            if (i == chosen[0] || members[m_text[size_t(i)]].size() > 4)
+                continue;
+            if (chosen[round] < 0 || commonness(characters[m_text[size_t(i)] - 1]) <
+                                         commonness(characters[m_text[size_t(chosen[round])] - 1]))
+                chosen[round] = i;
+        }
+    }
+    if (chosen[1] < 0)
+        chosen[1] = chosen[0];
+    if (chosen[0] < 0) {
+        wide.usable = false; // every character has many bytes: compared a byte at a time
+        return;
+    }
+    wide.text = true;
+    for (size_t r = 0; r < 2; ++r) {
+        wide.at[r] = chosen[r];
+        const QByteArray& of = members[m_text[size_t(chosen[r])]];
+        const uchar first = uchar(of[0]);
+        if (of.size() == 2 && (first ^ uchar(of[1])) == 0x20) {
+            wide.fold[r] = 0x20;
+            wide.one[r] = true;
+            wide.bytes[r].fill(first | 0x20);
+        } else {
+            wide.one[r] = of.size() == 1;
+            for (size_t k = 0; k < 4; ++k)
+                wide.bytes[r][k] = uchar(of[qsizetype(k) % of.size()]);
+        }
     }
 }
 
-bool StoredTextMatcher::matches(const char* data, qsizetype size) const {
-    const qsizetype m = qsizetype(m_text.size());
-    if (m == 0 || m_everywhere)
+bool StoredTextMatcher::matchesAt(const uchar* bytes, qsizetype at, qsizetype to) const {
+    if (m_everywhere || m_text.empty())
         return true;
-    if (!m_possible || size < m)
+    const qsizetype m = qsizetype(m_text.size());
+    if (!m_possible || to - at < m)
+        return false;
+    for (qsizetype j = 0; j < m; ++j) {
+        if (m_class[bytes[at + j]] != m_text[size_t(j)])
+            return false;
+    }
+    return true;
+}
+
+qsizetype StoredTextMatcher::slowCandidate(const uchar* bytes, qsizetype from, qsizetype to) const {
+    const qsizetype m = qsizetype(m_text.size());
+    const bool text = m_possible && !m_text.empty();
+    const qsizetype first = m_wide.at[0];
+    const qsizetype second = m_wide.at[1];
+    for (qsizetype at = from; at < to; ++at) {
+        if (m_also[bytes[at]])
+            return at;
+        if (text && to - at >= m && m_class[bytes[at + first]] == m_text[size_t(first)] &&
+            m_class[bytes[at + second]] == m_text[size_t(second)])
+            return at;
+    }
+    return to;
+}
+
+// The text's places are compared 16 places at a time with SSE2, 32 with
+// AVX2 where the processor has it: no searcher of Qt or the standard
+// library compares bytes by a class table, and a look-up of each place of
+// a block is several times slower than reading the block.
+namespace {
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define PALVEX_SCAN_SSE2 1
+
+template <bool One0, bool One1>
+qsizetype scan16(const StoredTextMatcher::WideScan& w, const uchar* bytes, qsizetype& at,
+                 qsizetype to) {
+    const auto splat = [](uchar b) { return _mm_set1_epi8(char(b)); };
+    const auto load = [&](qsizetype i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    };
+    const __m128i also0 = splat(w.alsoBytes[0]);
+    const __m128i also1 = splat(w.alsoBytes[w.also > 1 ? 1 : 0]);
+    const __m128i fold0 = splat(w.fold[0]), fold1 = splat(w.fold[1]);
+    const __m128i a0 = splat(w.bytes[0][0]), a1 = splat(w.bytes[0][1]), a2 = splat(w.bytes[0][2]),
+                  a3 = splat(w.bytes[0][3]);
+    const __m128i b0 = splat(w.bytes[1][0]), b1 = splat(w.bytes[1][1]), b2 = splat(w.bytes[1][2]),
+                  b3 = splat(w.bytes[1][3]);
+    const auto shows = [](__m128i v, __m128i x0, __m128i x1, __m128i x2, __m128i x3, bool one) {
+        if (one)
+            return _mm_cmpeq_epi8(v, x0);
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, x0), _mm_cmpeq_epi8(v, x1)),
+                            _mm_or_si128(_mm_cmpeq_epi8(v, x2), _mm_cmpeq_epi8(v, x3)));
+    };
+    const qsizetype reach = std::max(w.at[0], w.at[1]) + 16;
+    for (; to - at >= reach; at += 16) {
+        __m128i hit = _mm_setzero_si128();
+        if (w.also > 0) {
+            const __m128i here = load(at);
+            hit = _mm_or_si128(_mm_cmpeq_epi8(here, also0), _mm_cmpeq_epi8(here, also1));
+        }
+        if (w.text) {
+            const __m128i first = _mm_or_si128(load(at + w.at[0]), fold0);
+            const __m128i second = _mm_or_si128(load(at + w.at[1]), fold1);
+            hit = _mm_or_si128(hit, _mm_and_si128(shows(first, a0, a1, a2, a3, One0),
+                                                  shows(second, b0, b1, b2, b3, One1)));
+        }
+        if (const int bits = _mm_movemask_epi8(hit))
+            return at + std::countr_zero(unsigned(bits));
+    }
+    return -1;
+}
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define PALVEX_SCAN_AVX2 1
+
+[[gnu::target("avx2")]] inline __m256i splat32(uchar b) {
+    return _mm256_set1_epi8(char(b));
+}
+[[gnu::target("avx2")]] inline __m256i load32(const uchar* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+template <bool One> [[gnu::target("avx2")]] inline __m256i shows32(__m256i v, const __m256i* x) {
+    if (One)
+        return _mm256_cmpeq_epi8(v, x[0]);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, x[0]), _mm256_cmpeq_epi8(v, x[1])),
+                           _mm256_or_si256(_mm256_cmpeq_epi8(v, x[2]), _mm256_cmpeq_epi8(v, x[3])));
+}
+
+template <bool One0, bool One1>
+[[gnu::target("avx2")]] qsizetype scan32(const StoredTextMatcher::WideScan& w, const uchar* bytes,
+                                         qsizetype& at, qsizetype to) {
+    const __m256i also0 = splat32(w.alsoBytes[0]);
+    const __m256i also1 = splat32(w.alsoBytes[w.also > 1 ? 1 : 0]);
+    const __m256i fold0 = splat32(w.fold[0]), fold1 = splat32(w.fold[1]);
+    const __m256i a[4] = {splat32(w.bytes[0][0]), splat32(w.bytes[0][1]), splat32(w.bytes[0][2]),
+                          splat32(w.bytes[0][3])};
+    const __m256i b[4] = {splat32(w.bytes[1][0]), splat32(w.bytes[1][1]), splat32(w.bytes[1][2]),
+                          splat32(w.bytes[1][3])};
+    const qsizetype reach = std::max(w.at[0], w.at[1]) + 32;
+    for (; to - at >= reach; at += 32) {
+        __m256i hit = _mm256_setzero_si256();
+        if (w.also > 0) {
+            const __m256i here = load32(bytes + at);
+            hit = _mm256_or_si256(_mm256_cmpeq_epi8(here, also0), _mm256_cmpeq_epi8(here, also1));
+        }
+        if (w.text) {
+            const __m256i first = _mm256_or_si256(load32(bytes + at + w.at[0]), fold0);
+            const __m256i second = _mm256_or_si256(load32(bytes + at + w.at[1]), fold1);
+            hit = _mm256_or_si256(
+                hit, _mm256_and_si256(shows32<One0>(first, a), shows32<One1>(second, b)));
+        }
+        if (const int bits = _mm256_movemask_epi8(hit))
+            return at + std::countr_zero(unsigned(bits));
+    }
+    return -1;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+qsizetype StoredTextMatcher::candidate(const uchar* bytes, qsizetype from, qsizetype to) const {
+    if (from >= to)
+        return to;
+    if (m_everywhere || m_text.empty())
+        return from;
+    const WideScan& w = m_wide;
+    if (w.usable && (w.text || !m_possible)) {
+        const int shape = (w.one[0] ? 1 : 0) | (w.one[1] ? 2 : 0);
+        qsizetype found = -1;
+#ifdef PALVEX_SCAN_AVX2
+        if (hasAvx2()) {
+            found = shape == 3   ? scan32<true, true>(w, bytes, from, to)
+                    : shape == 1 ? scan32<true, false>(w, bytes, from, to)
+                    : shape == 2 ? scan32<false, true>(w, bytes, from, to)
+                                 : scan32<false, false>(w, bytes, from, to);
+            if (found >= 0)
+                return found;
+        }
+#endif
+#ifdef PALVEX_SCAN_SSE2
+        found = shape == 3   ? scan16<true, true>(w, bytes, from, to)
+                : shape == 1 ? scan16<true, false>(w, bytes, from, to)
+                : shape == 2 ? scan16<false, true>(w, bytes, from, to)
+                             : scan16<false, false>(w, bytes, from, to);
+        if (found >= 0)
+            return found;
+#endif
+    }
+    return slowCandidate(bytes, from, to);
+}
+
+bool StoredTextMatcher::matches(const char* data, qsizetype size) const {
+    if (m_text.empty() || m_everywhere)
+        return true;
+    if (!m_possible || size < qsizetype(m_text.size()))
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(data);
-    const auto placeMatches = [&](qsizetype at) {
-        for (qsizetype j = 0; j < m; ++j) {
-            if (m_class[bytes[at + j]] != m_text[size_t(j)])
-                return false;
-        }
-        return true;
-    };
-    if (m == 1) {
-        for (qsizetype at = 0; at < size; ++at) {
-            if (m_class[bytes[at]] == m_text[0])
-                return true;
-        }
-        return false;
-    }
-    // The window [at, at + m) moves on by the pair of bytes at its end; a
-    // pair that ends the text puts the window on a possible place.
-    for (qsizetype at = 0; at + m <= size;) {
-        const quint8 shift = m_shift[size_t(bytes[at + m - 2]) << 8 | bytes[at + m - 1]];
-        if (shift == 0) {
-            if (placeMatches(at))
-                return true;
-            ++at;
-        } else {
-            at += shift;
-        }
+    for (qsizetype at = 0; (at = candidate(bytes, at, size)) < size; ++at) {
+        if (matchesAt(bytes, at, size))
+            return true;
     }
     return false;
+}
+
+StoredMessagePass::StoredMessagePass(ReaderModel& model, const CharsetFlags& charset,
+                                     const QString& text, qint64 blockBytes)
+    : m_model(model), m_file(model.session().messageFilePath(), blockBytes),
+      m_matcher(charset, text, "\x1b="), m_folded(text.toCaseFolded()) {}
+
+bool StoredMessagePass::passedOver(int n) {
+    if (n < m_first || n >= m_first + int(m_passed.size()))
+        settle(n);
+    return n >= m_first && n < m_first + int(m_passed.size()) && m_passed[size_t(n - m_first)];
+}
+
+// Settles n and every other message wholly in the block read for it, on
+// one scan of the block.
+void StoredMessagePass::settle(int n) {
+    m_first = n;
+    m_passed.assign(1, false);
+    const MessageIndex& index = m_model.index();
+    const int count = m_model.messageCount();
+    if (!m_file.ok() || n < 1 || n > count || m_file.message(index, n).isEmpty())
+        return; // loaded, to be told what is wrong with it
+    const auto end = [&](int k) { return k == count ? m_file.size() + 1 : index.position(k + 1); };
+    const qint64 blockStart = m_file.blockPosition();
+    const qint64 blockEnd = blockStart + m_file.block().size();
+    // Where each message of the run begins, and the end of the last: the
+    // messages before n and after it that lie wholly in the block.
+    std::vector<qint64>& bounds = m_bounds;
+    bounds.clear();
+    int first = n;
+    for (qint64 after = index.position(n); first > 1; --first) {
+        const qint64 before = index.position(first - 1);
+        if (before < blockStart || before >= after)
+            break;
+        bounds.push_back(before);
+        after = before;
+    }
+    std::reverse(bounds.begin(), bounds.end());
+    bounds.push_back(index.position(n));
+    bounds.push_back(end(n));
+    int last = n;
+    for (; last < count; ++last) {
+        const qint64 next = end(last + 1);
+        if (next > blockEnd || next <= bounds.back())
+            break;
+        bounds.push_back(next);
+    }
+    m_first = first;
+    m_passed.assign(size_t(last - first + 1), true);
+    std::vector<bool> utf8(m_passed.size());
+    for (int k = first; k <= last; ++k)
+        utf8[size_t(k - first)] = m_model.isUtf8(k);
+
+    const auto* bytes = reinterpret_cast<const uchar*>(m_file.block().data());
+    const auto offset = [&](qint64 position) { return qsizetype(position - blockStart); };
+    const qsizetype scanEnd = offset(bounds.back());
+    int k = first;
+    qsizetype kEnd = offset(bounds[1]);
+    for (qsizetype at = offset(bounds[0]);;) {
+        at = m_matcher.candidate(bytes, at, scanEnd);
+        if (at >= scanEnd)
+            break;
+        while (at >= kEnd)
+            kEnd = offset(bounds[size_t(++k - first + 1)]);
+        // An escape code or a MIME letter: the message is shown decoded.
+        const bool load =
+            (bytes[at] == 0x1b && kEnd - at >= 2 && bytes[at + 1] == '[') ||
+            (bytes[at] == '=' && kEnd - at >= 3 && isMimeLetter(bytes[at + 1], bytes[at + 2])) ||
+            (!utf8[size_t(k - first)] && m_matcher.matchesAt(bytes, at, kEnd));
+        if (load) {
+            m_passed[size_t(k - first)] = false;
+            at = kEnd;
+        } else {
+            ++at;
+        }
+    }
+    // A UTF-8 message's fields are pieces of its decoded text.
+    for (k = first; k <= last; ++k) {
+        if (utf8[size_t(k - first)] && m_passed[size_t(k - first)]) {
+            const qsizetype from = offset(bounds[size_t(k - first)]);
+            const QString decoded = QString::fromUtf8(reinterpret_cast<const char*>(bytes) + from,
+                                                      offset(bounds[size_t(k - first + 1)]) - from);
+            m_passed[size_t(k - first)] = !containsFolded(decoded, m_folded);
+        }
+    }
 }
 
 namespace {
@@ -179,35 +443,13 @@ namespace {
 std::optional<bool> searchFromCurrent(ReaderModel& model, PendingMarks& marks,
                                       const CharsetFlags& charset, const QString& text,
                                       bool forward) {
-    OpenSession& session = model.session();
-    const MessageIndex& index = session.index();
     const int count = model.messageCount();
-    const MessageFileView file(session.messageFilePath());
-    const StoredTextMatcher matcher(charset, text);
-    const QString folded = text.toCaseFolded();
-    // A message whose text the MIME decoding would not change is settled
-    // from its stored bytes, whatever its length.
-    const auto passedOver = [&](int n) {
-        if (!file.ok())
-            return false;
-        const qint64 start = index.position(n);
-        const qint64 end = n == count ? file.size() + 1 : index.position(n + 1);
-        const QByteArray stored = file.span(start, end);
-        if (stored.isEmpty())
-            return false;
-        // An ANSI message is searched without its codes, as it is drawn.
-        if (hasMimeLetter(stored) || hasAnsiCode(stored))
-            return false;
-        // A UTF-8 message's fields are pieces of its decoded text.
-        if (model.isUtf8(n))
-            return !containsFolded(QString::fromUtf8(stored), folded);
-        return !matcher.matches(stored.constData(), stored.size());
-    };
+    StoredMessagePass pass(model, charset, text);
 
     bool found = false;
     int n = model.CurrentMessage;
     for (;;) {
-        if (passedOver(n)) {
+        if (pass.passedOver(n)) {
             marks.add(n);
         } else {
             marks.write();

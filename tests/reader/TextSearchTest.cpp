@@ -1,5 +1,6 @@
 #include "reader/TextSearch.h"
 #include "ReaderSession.h"
+#include "StoredPassCheck.h"
 #include "support/TestFiles.h"
 
 #include "packet/Charsets.h"
@@ -91,6 +92,38 @@ TEST(StoredTextMatcherTest, AgreesWithAPlainSearchOfTheShownText) {
             ASSERT_EQ(StoredTextMatcher(flags, text).matches(stored.constData(), stored.size()),
                       expected)
                 << charset << " " << stored.toStdString() << " / " << needle.toStdString();
+        }
+    }
+}
+
+// The same over texts long enough to be compared 16 and 32 places at a
+// time, with letters whose two cases differ in one bit (a, ä in ISO) and
+// in more (ä in the PC set), and texts of one letter and of many.
+TEST(StoredTextMatcherTest, AgreesOverTextsComparedManyPlacesAtATime) {
+    const QByteArray letters = "aAzZ\xE4\xC4\x84\x8E{[ .=\x1b";
+    std::mt19937 random(29);
+    for (int charset : {7, 8, 9}) {
+        const CharsetFlags flags = charsetFlagsFromCode(QString::number(charset));
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray stored, needle;
+            for (int i = int(random() % 300); i > 0; --i)
+                stored += letters[random() % letters.size()];
+            for (int i = 1 + int(random() % (round % 2 ? 3 : 40)); i > 0; --i)
+                needle += letters[random() % letters.size()];
+            // Now and then the needle itself, somewhere in the text.
+            if (round % 3 == 0 && needle.size() <= stored.size())
+                stored.replace(qsizetype(random() % (stored.size() - needle.size() + 1)),
+                               needle.size(), needle);
+            const QString text = bbsTextToDisplay(flags, needle);
+            const bool expected =
+                bbsTextToDisplay(flags, stored).toCaseFolded().contains(text.toCaseFolded());
+            for (const QByteArrayView also : {QByteArrayView(), QByteArrayView("\x1b=")}) {
+                ASSERT_EQ(
+                    StoredTextMatcher(flags, text, also).matches(stored.constData(), stored.size()),
+                    expected)
+                    << charset << " " << stored.toHex().toStdString() << " / "
+                    << needle.toHex().toStdString();
+            }
         }
     }
 }
@@ -222,4 +255,93 @@ TEST_F(TextSearchTest, MarksThatCannotBeWrittenAreToldOnceAndTheSearchGoesOn) {
                                           QFileInfo(session.indexPath()).fileName() +
                                           " ei voi kirjoittaa.");
     }
+}
+
+// A message whose stored bytes hold the text, or an escape code or a MIME
+// letter, is loaded; every other one is passed over: the same in each set,
+// for texts at the start and the end of a message, in its header lines,
+// split over two messages, in a message longer than a block and in messages
+// that lie across the blocks' ends.
+TEST_F(TextSearchTest, MessagesArePassedOverAsTheirStoredBytesShow) {
+    for (int charset : {7, 8, 9}) {
+        SCOPED_TRACE(charset);
+        OmenPacket p = sixMessages(charset);
+        p.message(20, 1, QString::fromUtf8("Ääni Äänekoski"), "Kaikki",
+                  QString::fromUtf8("Subj: ÄÄNI"), "otsikossa vain");
+        p.message(21, 1, "Olli", "Kaikki", "Subj: Alku", QString::fromUtf8("ääni alussa"));
+        p.message(22, 1, "Olli", "Kaikki", "Subj: Loppu", QString::fromUtf8("lopussa äÄnI"));
+        p.message(23, 2, "Olli", "Kaikki", QString::fromUtf8("Subj: Värit"),
+                  QString::fromUtf8("\x1b[1;33mÄäni\x1b[0m värein"));
+        p.message(24, 2, "Olli", "Kaikki", QString::fromUtf8("Subj: Värit"), "\x1b[0mei sanaa");
+        p.message(25, 2, "Olli", "Kaikki", "Subj: Pako",
+                  QString::fromUtf8("pelkkä \x1b ja \x1b\x1b ilman koodia \x1b"));
+        p.message(26, 2, "Olli", "Kaikki", "Subj: Mime", "Mime-Version: 1.0\nK=E4vin s=F6rss=E4.");
+        p.message(27, 2, "Olli", "Kaikki", "Subj: Yhtäsuuri", "a = b ja == c =4 =C =");
+        // Each MIME letter alone in a message, and codes that are no letter.
+        for (const char* code : {"C4", "C5", "D6", "DC", "E4", "E5", "F6", "FC", "C6", "4A", "E"})
+            p.message(32, 2, "Olli", "Kaikki", "Subj: Mime", QString("Mime =%1").arg(code));
+        p.message(28, 1, "Olli", "Kaikki", QString::fromUtf8("Subj: Pitkä"),
+                  QString(5000, 'x') + QString::fromUtf8("ääni"));
+        p.message(29, 1, "Olli", "Kaikki", "Subj: Rivit",
+                  QString::fromUtf8("Neljä\nneljäs {paras} [x] sana"));
+        p.message(30, 1, "Olli", "Kaikki", "Subj: Raja", QString::fromUtf8("sana ää"));
+        p.message(31, 1, "Olli", "Kaikki", "Subj: Raja", "ni alkaa");
+        for (int i = 0; i < 40; ++i)
+            p.message(40 + i, 1 + i % 2, "Olli", "Kaikki", "Subj: Tavallinen",
+                      QString::fromUtf8("tavallinen viesti %1 ").arg(i).repeated(1 + i % 7));
+        p.message(90, 1, "Olli", "Kaikki", "Subj: Viimeinen", QString::fromUtf8("ääni"));
+        open(p, 1);
+        expectPassAsStored(*model, session.charset,
+                           {QString::fromUtf8("ääni"),
+                            QString::fromUtf8("ÄÄNI"),
+                            QString::fromUtf8("äÄnI"),
+                            QString::fromUtf8("Äänekoski"),
+                            QString::fromUtf8("Subj: ÄÄNI"),
+                            "sana",
+                            "{paras}",
+                            "[x]",
+                            "x",
+                            QString::fromUtf8("ä"),
+                            "#2",
+                            "#9",
+                            "=E4",
+                            "K=E4vin",
+                            QString::fromUtf8("kävin"),
+                            "\x1b[",
+                            "\x1b",
+                            QString::fromUtf8("€"),
+                            QString::fromUtf8("ää\r\n\x03\r\n\x01#31"),
+                            "33m",
+                            "viesti 3",
+                            QString(300, 'x'),
+                            "AB",
+                            QString::fromUtf8("ei missään"),
+                            "Neljä\r\nneljäs",
+                            "\r\n\x03\r\n\x01"});
+        // Every place of a block's ends among the messages.
+        std::vector<qint64> sizes;
+        for (qint64 size = 20; size <= 330; ++size)
+            sizes.push_back(size);
+        expectPassAsStored(*model, session.charset,
+                           {"#2", QString::fromUtf8("ääni"), "\r\n\x03\r\n\x01", "=E4"}, sizes);
+    }
+}
+
+// An index by which a message ends inside an escape code: it holds none,
+// nor does the next one, which begins with its "[".
+TEST_F(TextSearchTest, AMessageEndingInsideAnEscapeCodeHoldsNone) {
+    OmenPacket p = sixMessages();
+    p.message(17, 1, "Olli", "Kaikki", "Subj: Koodi", "puolikas \x1b[1mkoodi");
+    p.message(18, 1, "Olli", "Kaikki", "Subj: Seuraava", "seuraava");
+    session.write(p);
+    EXPECT_TRUE(session.ini().write(p.bbsName, "lastread", "1"));
+    const QByteArray file = readFile(messageFilePath(session.dir.path(), session.sessionId));
+    const qint64 bracket = file.indexOf("\x1b[") + 2; // 1-based
+    session.index.IndexText.replace(
+        7 * IndexRecordSize, 8, QByteArray::number(bracket, 16).toUpper().rightJustified(8, '0'));
+    model = std::make_unique<ReaderModel>(session.state, session.shared());
+    ASSERT_TRUE(model->open());
+    ASSERT_EQ(model->index().position(8), bracket);
+    expectPassAsStored(*model, session.charset,
+                       {"koodi", "puolikas", "ei missään", "seuraava", "\x1b"});
 }

@@ -1,4 +1,5 @@
 #include "ReaderSession.h"
+#include "StoredPassCheck.h"
 #include "reader/MessageList.h"
 #include "reader/MessageThreads.h"
 #include "reader/ReaderModel.h"
@@ -140,6 +141,28 @@ TEST_F(Utf8Reading, TheSearchFindsEveryLetterWhateverItsCase) {
     load(1);
     EXPECT_EQ(searchMessages(*model, session.charset, QStringLiteral("ЖЖЖ"), true).outcome,
               SearchOutcome::NotFound);
+}
+
+// A UTF-8 message is passed over as its decoded text shows, a PC-set one
+// as its stored bytes: a letter of either may be stored in the other's
+// bytes.
+TEST_F(Utf8Reading, MessagesArePassedOverAsTheirOwnSetShowsThem) {
+    QwkPacket packet = mixedUtf8Packet();
+    for (int i = 0; i < 6; ++i) {
+        packet.message(1017, QStringLiteral("Åsa"), QStringLiteral("All"),
+                       QStringLiteral("Ääni %1").arg(i),
+                       QStringLiteral("Ääni ja \x1b[1mväri\x1b[0m %1 ").repeated(i + 1));
+        packet.messages.last().utf8 = i % 2 == 0;
+    }
+    packet.extraFiles = {{QStringLiteral("HEADERS.DAT"), packet.utf8HeadersFile()}};
+    open(packet);
+    expectPassAsStored(*model, session.charset,
+                       {QStringLiteral("ääni"), QStringLiteral("ÄÄNI"), QStringLiteral("ЖЖ"),
+                        QStringLiteral("жж"), QStringLiteral("こんにちは"), QStringLiteral("€"),
+                        QStringLiteral("│"), QStringLiteral("börje"), QStringLiteral("väri"),
+                        QStringLiteral("Hinta on 5"), QStringLiteral("\x1b["),
+                        // "ä" in UTF-8 read as PC-set bytes
+                        QStringLiteral("├ñni")});
 }
 
 // The long-message rule counts a UTF-8 text's characters, and the copy for
