@@ -44,9 +44,10 @@ QFont screenFontFitting(QFont fixed, double largest, int width) {
     };
     static Fitted last;
     // A screen's cells are drawn one character each in a fixed pitch: no
-    // kerning or ligature joins two cells, so the text is not shaped. Each
-    // run of another colour is a run of its own, and shaping every one of
-    // them took more than drawing the screen.
+    // kerning or ligature joins two cells, so the text is not shaped where
+    // its script does not need it (Qt still shapes the scripts that do).
+    // Each run of another colour is a run of its own, and shaping every one
+    // of them took more than drawing the screen.
     fixed.setStyleStrategy(QFont::StyleStrategy(fixed.styleStrategy() | QFont::PreferNoShaping));
     const QString key = fixed.key();
     if (last.width == width && last.largest == largest && last.font == key)
