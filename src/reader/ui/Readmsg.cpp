@@ -1012,9 +1012,8 @@ void Readmsg::showBody(const QString& body) {
         // again for the character format it then gives the whole text (the
         // same plain format the text already has). The caret and the view
         // go to the top as they do there.
-        QTextDocument* document = m_body->document();
-        document->setPlainText(body);
-        m_body->setTextCursor(QTextCursor(document));
+        m_body->document()->setPlainText(body);
+        m_body->moveCursor(QTextCursor::Start);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font, its
