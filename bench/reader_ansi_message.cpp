@@ -1,6 +1,7 @@
 // Next-message key to the painted reader in a session of ANSI art messages
-// against the same session of plain messages of the same length, in one run:
-// drawing the colours may cost at most twice the plain text.
+// against the same session of plain messages of the same length, in one run,
+// the two readers stepping in turn: drawing the colours may cost at most
+// twice the plain text.
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
 #include "packet/IniFile.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace palvex;
@@ -47,52 +49,63 @@ QString artScreen(int seed, bool coloured) {
     return text;
 }
 
-// Median microseconds per next-message key, window painted, for one session.
-double medianStep(bool coloured) {
+// One session of art messages, coloured or plain, and its reader on screen.
+struct ArtSession {
     QTemporaryDir dir;
-    test::OmenPacket packet;
-    packet.charset = 8;
-    packet.area(1, "TAIDE");
-    for (int i = 0; i < MessageCount; ++i) {
-        packet.message(i + 1, 1, QStringLiteral("Taiteilija"), QStringLiteral("Kaikki"),
-                       QStringLiteral("Subj: Kuva %1").arg(i), artScreen(i, coloured));
-        packet.messages.last().charset = 9; // the text as the BBS's own bytes
-    }
-    packet.write(dir.path());
     ProgramState state;
-    state.BaseDir = dir.path();
-    state.User.name = QStringLiteral("Åke Testaaja");
-    const CharsetFlags charset = charsetFlagsFromCode(QStringLiteral("8"));
-    const QString id = packet.sessionId;
-    const QString indexPath = indexFilePath(state.BaseDir, id);
-    if (!buildIndex(messageFilePath(state.BaseDir, id), indexPath, charset, state.User.name).ok())
-        return -1;
-    MessageIndex index = loadIndex(indexPath).value;
-    AreaList areas = loadAreaList(systemFilePath(state.BaseDir, id), charset).areas;
-    (void)settingsFile(state.BaseDir)
-        .write(QStringLiteral("Pakki"), QStringLiteral("active"), QStringLiteral("0"));
-
+    MessageIndex index;
+    AreaList areas;
+    std::unique_ptr<OpenSession> files;
     test::ScriptedDesktop desktop;
-    desktop.setRunPrograms(false);
-    OpenSession files(state.BaseDir, id, index, areas,
-                      SessionBbs{packet.bbsName, systemFilePath(state.BaseDir, id), charset});
-    Readmsg reader(state, desktop, files);
-    reader.show();
-    if (!reader.open())
-        return -1;
-    QPlainTextEdit* pane = reader.bodyPane();
-    pane->setFocus();
-    QCoreApplication::processEvents();
-    std::vector<double> micros;
-    for (int i = 0; i < Presses; ++i) {
+    std::unique_ptr<Readmsg> reader;
+
+    bool open(bool coloured) {
+        test::OmenPacket packet;
+        packet.charset = 8;
+        packet.area(1, "TAIDE");
+        for (int i = 0; i < MessageCount; ++i) {
+            packet.message(i + 1, 1, QStringLiteral("Taiteilija"), QStringLiteral("Kaikki"),
+                           QStringLiteral("Subj: Kuva %1").arg(i), artScreen(i, coloured));
+            packet.messages.last().charset = 9; // the text as the BBS's own bytes
+        }
+        packet.write(dir.path());
+        state.BaseDir = dir.path();
+        state.User.name = QStringLiteral("Åke Testaaja");
+        const CharsetFlags charset = charsetFlagsFromCode(QStringLiteral("8"));
+        const QString id = packet.sessionId;
+        const QString indexPath = indexFilePath(state.BaseDir, id);
+        if (!buildIndex(messageFilePath(state.BaseDir, id), indexPath, charset, state.User.name)
+                 .ok())
+            return false;
+        index = loadIndex(indexPath).value;
+        areas = loadAreaList(systemFilePath(state.BaseDir, id), charset).areas;
+        (void)settingsFile(state.BaseDir)
+            .write(QStringLiteral("Pakki"), QStringLiteral("active"), QStringLiteral("0"));
+        desktop.setRunPrograms(false);
+        files = std::make_unique<OpenSession>(
+            state.BaseDir, id, index, areas,
+            SessionBbs{packet.bbsName, systemFilePath(state.BaseDir, id), charset});
+        reader = std::make_unique<Readmsg>(state, desktop, *files);
+        reader->show();
+        if (!reader->open())
+            return false;
+        reader->bodyPane()->setFocus();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // Microseconds from the next-message key to the painted window.
+    double step() {
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(pane, Qt::Key_Right);
-        reader.repaint();
-        micros.push_back(timer.nsecsElapsed() / 1000.0);
+        QTest::keyClick(reader->bodyPane(), Qt::Key_Right);
+        reader->repaint();
+        return timer.nsecsElapsed() / 1000.0;
     }
-    std::sort(micros.begin(), micros.end());
-    return micros[micros.size() / 2];
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -101,14 +114,26 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const double plain = medianStep(false);
-    const double ansi = medianStep(true);
-    if (plain <= 0 || ansi <= 0) {
+    // The two readers take their steps in turn, so that a machine busy with
+    // something else slows both alike; the ratio of each pair is kept too.
+    ArtSession plainSession, ansiSession;
+    if (!plainSession.open(false) || !ansiSession.open(true)) {
         std::fprintf(stderr, "the reader did not open\n");
         return 1;
     }
-    std::printf("next-message key to painted window, %d presses, %d-row screens: plain %.3f ms, "
-                "ANSI %.3f ms, ratio %.2f (goal <= 2.0)\n",
-                Presses, Rows, plain / 1000.0, ansi / 1000.0, ansi / plain);
+    std::vector<double> plain, ansi, ratios;
+    for (int i = 0; i < Presses; ++i) {
+        plain.push_back(plainSession.step());
+        ansi.push_back(ansiSession.step());
+        ratios.push_back(ansi.back() / plain.back());
+    }
+    std::vector<double> sortedRatios = ratios;
+    std::sort(sortedRatios.begin(), sortedRatios.end());
+    std::printf("next-message key to painted window, %d presses each in turn, %d-row screens: "
+                "plain %.3f ms, ANSI %.3f ms, ratio %.2f (goal <= 2.0); ratio of the pairs: "
+                "median %.2f, 10th-90th percentile %.2f-%.2f\n",
+                Presses, Rows, median(plain) / 1000.0, median(ansi) / 1000.0,
+                median(ansi) / median(plain), median(ratios), sortedRatios[Presses / 10],
+                sortedRatios[Presses * 9 / 10]);
     return 0;
 }

@@ -43,7 +43,10 @@ void SSPanel::setFloodShown(bool shown) {
 }
 
 void SSPanel::setFloodPercent(int percent) {
-    m_percent = std::clamp(percent, 0, 100);
+    percent = std::clamp(percent, 0, 100);
+    if (percent == m_percent)
+        return; // nothing to repaint
+    m_percent = percent;
     update();
 }
 

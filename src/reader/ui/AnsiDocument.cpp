@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <array>
+
 namespace palvex {
 
 QColor pcScreenColour(int number) {
@@ -41,6 +43,12 @@ QFont screenFontFitting(QFont fixed, double largest, int width) {
         QFont fitted;
     };
     static Fitted last;
+    // A screen's cells are drawn one character each in a fixed pitch: no
+    // kerning or ligature joins two cells, so the text is not shaped where
+    // its script does not need it (Qt still shapes the scripts that do).
+    // Each run of another colour is a run of its own, and shaping every one
+    // of them took more than drawing the screen.
+    fixed.setStyleStrategy(QFont::StyleStrategy(fixed.styleStrategy() | QFont::PreferNoShaping));
     const QString key = fixed.key();
     if (last.width == width && last.largest == largest && last.font == key)
         return last.fitted;
@@ -57,17 +65,24 @@ void fillAnsiDocument(QTextDocument& document, const QList<AnsiLine>& lines, con
     QTextBlockFormat block;
     block.setBackground(Qt::black);
     cursor.setBlockFormat(block);
+    // The formats of the 16 x 16 colour pairs, each made once.
+    static const std::array<QTextCharFormat, 256> formats = [] {
+        std::array<QTextCharFormat, 256> made;
+        for (int i = 0; i < 256; ++i) {
+            made[i].setForeground(pcScreenColour(i >> 4));
+            made[i].setBackground(pcScreenColour(i & 15));
+        }
+        return made;
+    }();
     bool first = true;
-    QTextCharFormat format;
     for (const AnsiLine& line : lines) {
         if (!first)
             cursor.insertBlock(block);
         first = false;
-        for (const AnsiSpan& span : line) {
-            format.setForeground(pcScreenColour(span.look.shownForeground()));
-            format.setBackground(pcScreenColour(span.look.background));
-            cursor.insertText(span.text, format);
-        }
+        for (const AnsiSpan& span : line)
+            cursor.insertText(
+                span.text,
+                formats[(span.look.shownForeground() & 15) << 4 | (span.look.background & 15)]);
     }
     cursor.endEditBlock();
 }

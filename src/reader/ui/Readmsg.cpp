@@ -81,18 +81,30 @@ QColor storedColor(const QString& text) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+// A panel is changed only when what it shows changes: the next message
+// repaints the panels whose text or colour differs, and no other.
 void setTextColor(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
+    const QPalette& now = w->palette();
+    if (now.color(QPalette::WindowText) == color && now.color(QPalette::Text) == color)
+        return;
+    QPalette p = now;
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     w->setPalette(p);
 }
 
 void setBackground(QWidget* w, const QColor& color) {
+    if (w->autoFillBackground() && w->palette().color(QPalette::Window) == color)
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void setPanelText(QLabel* panel, const QString& text) {
+    if (panel->text() != text)
+        panel->setText(text);
 }
 
 QFont pointFont(const QString& family, double size, bool bold = false) {
@@ -125,6 +137,7 @@ Readmsg::Readmsg(ProgramState& state, Desktop& desktop, OpenSession& session, QW
     reader.showInfo = [this](const QString& text) { showInfo(text); };
     reader.hideInfo = [this] { hideInfo(); };
     m_pakki = new Pakki(state.BaseDir, desktop, reader, buttons);
+    m_answeredAction = findChild<QAction*>(QStringLiteral("vastattu"));
 
     WritingCommands::Reader writing;
     writing.window = this;
@@ -656,8 +669,8 @@ bool Readmsg::showNotices() {
 }
 
 void Readmsg::updatePositionPanel() {
-    m_position->setText(numberText(qint64(m_model.CurrentMessage)) + QLatin1Char('/') +
-                        numberText(qint64(m_model.messageCount())));
+    setPanelText(m_position, numberText(qint64(m_model.CurrentMessage)) + QLatin1Char('/') +
+                                 numberText(qint64(m_model.messageCount())));
 }
 
 void Readmsg::updateStatusPanel() {
@@ -671,7 +684,7 @@ void Readmsg::refreshDisplay() {
     const bool post = m.AddressedToUser;
     setTextColor(m_address, post ? m_postColor : m_headerColor);
     updateStatusPanel();
-    m_statusPanel->setText(QString::fromLatin1(m.StatusText));
+    setPanelText(m_statusPanel, QString::fromLatin1(m.StatusText));
     // Where the message stands in its conversation.
     QString header = m.HeaderText;
     const std::optional<qint64> answered = m_model.answeredNumber();
@@ -679,22 +692,34 @@ void Readmsg::refreshDisplay() {
         header += QStringLiteral("   ") + AnsweredText.arg(*answered);
     if (m_model.answersOwnMessage())
         header += QStringLiteral("   ") + OwnReplyText;
-    m_header->setText(header);
-    if (QAction* up = findChild<QAction*>(QStringLiteral("vastattu")))
-        up->setText(answered ? AnsweredCommandText.arg(*answered)
-                             : QString::fromUtf8(AnsweredCaption));
-    m_address->setText(m.AddressText);
-    m_subject->setText(QString(m.SubjectText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    m_areaType->setText(m.Type.text);
+    setPanelText(m_header, header);
+    if (m_answeredAction)
+        m_answeredAction->setText(answered ? AnsweredCommandText.arg(*answered)
+                                           : QString::fromUtf8(AnsweredCaption));
+    setPanelText(m_address, m.AddressText);
+    setPanelText(m_subject,
+                 QString(m.SubjectText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    setPanelText(m_areaType, m.Type.text);
 
-    showBody(QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    // The pane's lines of the message are made once for each message loaded:
+    // a key released in the pane refreshes with the same text.
+    if (m.BodyText.constData() != m_bodySource.constData() || m.BodyText != m_bodySource) {
+        m_bodySource = m.BodyText;
+        m_bodyLines = QString(m.BodyText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    showBody(m_bodyLines);
     const int count = qMax(1, m_model.messageCount());
     const int percent = int(std::lround(m_model.CurrentMessage * 100.0 / count));
     m_gauge->setFloodPercent(percent);
-    m_lines->setText(QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
+    updateLinePanel();
 
     if (post && !m_postSound.isEmpty())
         m_desktop.playSound(m_postSound);
+}
+
+void Readmsg::updateLinePanel() {
+    setPanelText(m_lines,
+                 QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
 }
 
 void Readmsg::runCommand(const std::function<void()>& command) {
@@ -963,11 +988,16 @@ bool ansiRendered = true;
 } // namespace
 
 void Readmsg::showBody(const QString& body) {
-    const bool drawn = ansiRendered && hasAnsi(body);
-    if (body == m_paneText && drawn == m_paneDrawn)
+    // The same text again (a key released in the pane) is looked through
+    // for escape sequences no more.
+    const bool same = body.constData() == m_paneText.constData() || body == m_paneText;
+    const bool ansi = same ? m_paneAnsi : hasAnsi(body);
+    const bool drawn = ansiRendered && ansi;
+    if (same && drawn == m_paneDrawn)
         return;
     const bool wasDrawn = m_paneDrawn;
     m_paneText = body;
+    m_paneAnsi = ansi;
     m_paneDrawn = drawn;
     if (!drawn) {
         if (wasDrawn) { // nothing of a drawn message's fonts and colours may stay
@@ -977,7 +1007,13 @@ void Readmsg::showBody(const QString& body) {
             m_body->document()->setDefaultFont(m_body->font());
             m_body->setCurrentCharFormat(QTextCharFormat());
         }
-        m_body->setPlainText(body);
+        // The pane's own document refilled in one edit: QPlainTextEdit's
+        // setPlainText would lay the text out twice, once for the text and
+        // again for the character format it then gives the whole text (the
+        // same plain format the text already has). The caret and the view
+        // go to the top as they do there.
+        m_body->document()->setPlainText(body);
+        m_body->moveCursor(QTextCursor::Start);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font, its
@@ -1007,7 +1043,7 @@ QFont Readmsg::ansiScreenFont() const {
 void Readmsg::toggleAnsiView() {
     ansiRendered = !ansiRendered;
     showBody(QString(m_paneText));
-    m_lines->setText(QStringLiteral("Rivi:%1/%2").arg(CaretLine + 1).arg(m_body->blockCount()));
+    updateLinePanel();
     m_body->setFocus();
 }
 
@@ -1016,6 +1052,7 @@ void Readmsg::rot13() {
     const QString turned = palvex::rot13Shown(m_body->toPlainText());
     m_body->setPlainText(turned);
     m_paneText = turned;
+    m_paneAnsi = hasAnsi(turned);
 }
 
 void Readmsg::aroundModal(const std::function<void()>& show) {

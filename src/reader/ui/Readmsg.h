@@ -106,6 +106,8 @@ private:
     bool showNotices();
     void offerLongMessage();
     void updateStatusPanel();
+    // "Rivi:" with the caret's line and the pane's lines.
+    void updateLinePanel();
     void setReadingMode(bool reading);
     bool bodyKeyPress(QKeyEvent* event);
     void bodyMouse(QEvent* event);
@@ -164,7 +166,10 @@ private:
     QColor m_postColor;
     QString m_postSound;
     QString m_paneText;       // what the body pane holds
+    bool m_paneAnsi = false;  // m_paneText holds escape sequences
     bool m_paneDrawn = false; // the pane holds m_paneText drawn as ANSI
+    QString m_bodySource;     // the loaded message's text the pane was last given
+    QString m_bodyLines;      // and its lines as the pane shows them
     QPalette m_bodyPalette;
     std::function<void()> m_showAbout; // the reader's own colours for the pane
     QSet<int> m_keysDown;              // keys pressed in the body pane and not yet released
@@ -174,23 +179,24 @@ private:
     std::function<void(const QDateTime&)> m_alarmCheck;
 
     QWidget* m_inner = nullptr;
-    QLabel* m_header = nullptr;       // Panel3D6
-    QLabel* m_format = nullptr;       // Panel3D14
-    QLabel* m_address = nullptr;      // Panel3D7
-    QLabel* m_subject = nullptr;      // Panel3D8
-    QFrame* m_frame = nullptr;        // Panel3D9
-    QPlainTextEdit* m_body = nullptr; // Text1
-    QLabel* m_clockPanel = nullptr;   // Panel3D1
-    QLabel* m_datePanel = nullptr;    // Panel3D2
-    QLabel* m_statusPanel = nullptr;  // Panel3D3
-    QLabel* m_areaType = nullptr;     // Panel3D5
-    QLabel* m_position = nullptr;     // Panel3D4
-    SSPanel* m_gauge = nullptr;       // Panel3D10
-    QLabel* m_lines = nullptr;        // Panel3D11
-    QLabel* m_mode = nullptr;         // Panel3D12
-    QLabel* m_info = nullptr;         // the palette's info field
-    QTimer m_clockTimer;              // Timer1
-    QTimer m_dateTimer;               // Timer2
+    QLabel* m_header = nullptr;          // Panel3D6
+    QLabel* m_format = nullptr;          // Panel3D14
+    QLabel* m_address = nullptr;         // Panel3D7
+    QLabel* m_subject = nullptr;         // Panel3D8
+    QFrame* m_frame = nullptr;           // Panel3D9
+    QPlainTextEdit* m_body = nullptr;    // Text1
+    QLabel* m_clockPanel = nullptr;      // Panel3D1
+    QLabel* m_datePanel = nullptr;       // Panel3D2
+    QLabel* m_statusPanel = nullptr;     // Panel3D3
+    QLabel* m_areaType = nullptr;        // Panel3D5
+    QLabel* m_position = nullptr;        // Panel3D4
+    SSPanel* m_gauge = nullptr;          // Panel3D10
+    QLabel* m_lines = nullptr;           // Panel3D11
+    QLabel* m_mode = nullptr;            // Panel3D12
+    QLabel* m_info = nullptr;            // the palette's info field
+    QAction* m_answeredAction = nullptr; // "vastattu", its caption naming the message answered
+    QTimer m_clockTimer;                 // Timer1
+    QTimer m_dateTimer;                  // Timer2
     Pakki* m_pakki = nullptr;
     AreaPickerDialog* m_areaPicker = nullptr;
     QList<int> m_areaNumbers; // the full area number of each message, for the picker's counts

@@ -96,6 +96,76 @@ TEST_F(ReadmsgTest, OpeningShowsTheFirstMessageInThePanels) {
     EXPECT_EQ(foreground("Panel3D7"), Blue); // HeaderFontCol 16711680
 }
 
+// Each panel follows the message moved to by the keys, also back to one
+// already shown and past one whose text is the same as the one before:
+// nothing keeps what an earlier message put there.
+TEST_F(ReadmsgTest, EveryPanelFollowsTheMessageMovedToByTheKeys) {
+    OmenPacket p = sixMessages();
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("rivi %1").arg(i);
+    p.messages[0].text = lines.join("\n");
+    p.messages[1].reference = 11;
+    p.messages[1].text = p.messages[2].text = "sama teksti";
+    open(p);
+    QScrollBar* bar = pane()->verticalScrollBar();
+    QTest::keyClick(pane(), Qt::Key_PageDown);
+    ASSERT_GT(bar->value(), 0);
+    ASSERT_NE(panel("Panel3D11"), "Rivi:1/122");
+
+    struct Shown {
+        Qt::Key key;
+        const char* header; // the start of Panel3D6
+        bool answers11;
+        const char *address, *subject, *status, *type, *position, *lines, *body;
+        int percent;
+        QColor addressColour;
+    };
+    const Shown steps[] = {
+        {Qt::Key_Right, "#12 1:YLEINEN", true, "Liisa => Matti", "Subj: Kaksi", "Uusi", "Julkinen",
+         " 2/ 6", "Rivi:1/3", "\nsama teksti\n", 33, Blue},
+        {Qt::Key_Right, "#13 1:YLEINEN", false, "Matti => Åke Testaaja", "Subj: Kolme", "Uusi",
+         "Julkinen", " 3/ 6", "Rivi:1/3", "\nsama teksti\n", 50, Red},
+        {Qt::Key_Right, "#14 2:OHJELMAT", false, "Pekka => Kaikki", "Subj: Neljä", "Uusi",
+         "Julkinen/SysOp", " 4/ 6", "Rivi:1/3", "\nneljäs\n", 67, Blue},
+        {Qt::Key_Home, "#11 1:YLEINEN", false, "Matti => Kaikki", "Subj: Yksi", "Luettu",
+         "Julkinen", " 1/ 6", "Rivi:1/122", nullptr, 17, Blue},
+        {Qt::Key_End, "#16 2:OHJELMAT", false, "Pekka => Liisa", "Subj: Kuusi", "Uusi",
+         "Julkinen/SysOp", " 6/ 6", "Rivi:1/3", "\nkuudes\n", 100, Blue},
+        {Qt::Key_Left, "#15 2:OHJELMAT", false, "Liisa => ÅKE TESTAAJA", "Subj: Viisi", "Uusi",
+         "Julkinen/SysOp", " 5/ 6", "Rivi:1/3", "\nviides\n", 83, Red},
+        {Qt::Key_Home, "#11 1:YLEINEN", false, "Matti => Kaikki", "Subj: Yksi", "Luettu",
+         "Julkinen", " 1/ 6", "Rivi:1/122", nullptr, 17, Blue},
+        {Qt::Key_Right, "#12 1:YLEINEN", true, "Liisa => Matti", "Subj: Kaksi", "Luettu",
+         "Julkinen", " 2/ 6", "Rivi:1/3", "\nsama teksti\n", 33, Blue},
+    };
+    for (const Shown& s : steps) {
+        key(s.key);
+        const QString at = QString::fromUtf8(s.position);
+        EXPECT_TRUE(panel("Panel3D6").startsWith(QString::fromUtf8(s.header))) << at.toStdString();
+        EXPECT_EQ(panel("Panel3D6").contains(QString::fromUtf8("↑ vastaus viestiin #11")),
+                  s.answers11)
+            << at.toStdString();
+        EXPECT_EQ(panel("Panel3D7"), QString::fromUtf8(s.address)) << at.toStdString();
+        EXPECT_EQ(foreground("Panel3D7"), s.addressColour) << at.toStdString();
+        EXPECT_EQ(panel("Panel3D8"), QString::fromUtf8(s.subject)) << at.toStdString();
+        EXPECT_EQ(panel("Panel3D3"), QString::fromUtf8(s.status)) << at.toStdString();
+        EXPECT_EQ(panel("Panel3D5"), QString::fromUtf8(s.type)) << at.toStdString();
+        EXPECT_EQ(panel("Panel3D4"), at);
+        EXPECT_EQ(panel("Panel3D11"), QString::fromUtf8(s.lines)) << at.toStdString();
+        EXPECT_EQ(reader->findChild<SSPanel*>("Panel3D10")->floodPercent(), s.percent)
+            << at.toStdString();
+        if (s.body)
+            EXPECT_EQ(pane()->toPlainText(), QString::fromUtf8(s.body)) << at.toStdString();
+        else
+            EXPECT_EQ(pane()->toPlainText(), "\n" + lines.join("\n") + "\n");
+        // A message is shown from its top, with the caret at its start.
+        EXPECT_EQ(bar->value(), 0) << at.toStdString();
+        EXPECT_EQ(pane()->textCursor().position(), 0) << at.toStdString();
+        EXPECT_FALSE(pane()->textCursor().hasSelection()) << at.toStdString();
+    }
+}
+
 TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
     const struct {
         const char* what;
