@@ -297,7 +297,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return writeError;
 
-    QwkBlockReader reader(in);
+    QwkBlockReader reader = m_held.messages ? QwkBlockReader(*m_held.messages) : QwkBlockReader(in);
     const char* block = reader.take(QwkBlockSize);
     if (!block)
         return readError;

@@ -195,8 +195,10 @@ int messageBlockCount(const QwkHeaderBlock& header) {
 }
 
 QwkBlockReader::QwkBlockReader(QIODevice& file)
-    : m_file(file),
+    : m_file(&file),
       m_buffer(std::clamp<qint64>(file.size(), QwkBlockSize, ReadChunk), Qt::Uninitialized) {}
+
+QwkBlockReader::QwkBlockReader(const QByteArray& bytes) : m_buffer(bytes), m_end(bytes.size()) {}
 
 const char* QwkBlockReader::take(qint64 n) {
     if (m_end - m_begin < n && !fill(n))
@@ -216,12 +218,14 @@ bool QwkBlockReader::restIsCutHeader() const {
 }
 
 bool QwkBlockReader::fill(qint64 n) {
+    if (!m_file)
+        return false; // all of it is in the buffer from the start
     const qint64 left = m_end - m_begin;
     std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(left));
     m_begin = 0;
     m_end = left;
     while (m_end < n) {
-        const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const qint64 got = m_file->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (got < 0)
             m_failed = true;
         if (got <= 0)

@@ -100,6 +100,8 @@ public:
     // The buffer is as large as the file, at most ReadChunk: a small
     // packet takes no more memory than it needs.
     explicit QwkBlockReader(QIODevice& file);
+    // messages.dat held in memory: handed out from its own bytes, not copied.
+    explicit QwkBlockReader(const QByteArray& bytes);
 
     // The next n bytes (at most ReadChunk), or nullptr when fewer are left.
     const char* take(qint64 n);
@@ -117,7 +119,7 @@ public:
 private:
     bool fill(qint64 n);
 
-    QIODevice& m_file;
+    QIODevice* m_file = nullptr; // none for bytes in memory
     QByteArray m_buffer;
     qint64 m_begin = 0;
     qint64 m_end = 0;
