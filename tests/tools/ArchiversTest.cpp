@@ -365,6 +365,17 @@ TEST_F(Archivers, AHeldEntryIsReadIntoMemoryInPlaceOfItsFile) {
     EXPECT_EQ(tree("held"), QStringList({"CONTROL.DAT", "SUB/", "SUB/MESSAGES.DAT"}));
     EXPECT_EQ(read("held/CONTROL.DAT"), QByteArray("control"));
 
+    // One too large to hold is written as a file.
+    const QByteArray large(qsizetype(tools::HeldEntry::MaxHeldBytes) + 1, 'q');
+    write("large.zip", rawZip({deflatedEntry("MESSAGES.DAT", large)}));
+    tools::HeldEntry notHeld{QStringLiteral("MESSAGES.DAT"), {}};
+    ASSERT_TRUE(tools::unpackArchive(work.path(), QStringLiteral("large.zip"),
+                                     QStringLiteral("large"), &notHeld)
+                    .ok());
+    EXPECT_FALSE(notHeld.bytes.has_value());
+    EXPECT_EQ(files("large"), QStringList({"MESSAGES.DAT"}));
+    EXPECT_TRUE(read("large/MESSAGES.DAT") == large);
+
     // An archive without it holds nothing.
     write("other.zip", storedZip({{"CONTROL.DAT", "control"}}));
     tools::HeldEntry none{QStringLiteral("MESSAGES.DAT"), {}};

@@ -422,7 +422,8 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     // Files of an earlier packet must not mix with this one's.
     emptyQwkDirectory(base);
     // messages.dat, the bulk of the packet, goes from the archive straight
-    // into the conversion; the other files are unpacked as they are.
+    // into the conversion when it is small enough to hold in memory; the
+    // other files are unpacked as they are.
     tools::HeldEntry messages{QwkMessagesFileName, {}};
     if (!runUnpacker(packet, qwkDir, &messages)) {
         emptyQwkDirectory(base);
