@@ -180,6 +180,40 @@ QString extractEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
     return QString();
 }
 
+// Reads the whole entry into bytes, with the words and the checks of
+// extractEntry; the message of a failure, empty when it is read.
+QString readEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const QString& target,
+                  QByteArray& bytes) {
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry)
+        return QStringLiteral("tiedostoa %1 ei voi lukea arkistosta: %2")
+            .arg(target, QString::fromLocal8Bit(zip_strerror(archive)));
+    bytes = QByteArray(qsizetype(stat.size), Qt::Uninitialized);
+    qsizetype have = 0;
+    zip_int64_t got = 0;
+    while (have < bytes.size() &&
+           (got = zip_fread(entry, bytes.data() + have, zip_uint64_t(bytes.size() - have))) > 0)
+        have += qsizetype(got);
+    // The end of the entry is read too: the checksum is tested there, and
+    // one byte more than the archive declares is damage, as in extractEntry.
+    if (got >= 0 && have == bytes.size()) {
+        char extra = 0;
+        got = zip_fread(entry, &extra, 1);
+    }
+    const bool overSize = got > 0;
+    const bool readOk = got == 0;
+    const QString readError = overSize ? QStringLiteral("purkautuu ilmoitettua kokoa suuremmaksi")
+                                       : QString::fromLocal8Bit(zip_file_strerror(entry));
+    zip_fclose(entry);
+    if (!readOk) {
+        bytes = QByteArray();
+        return QStringLiteral("arkisto on vahingoittunut (%1): %2")
+            .arg(QFileInfo(target).fileName(), readError);
+    }
+    bytes.truncate(have);
+    return QString();
+}
+
 // An entry as checked before anything is written.
 struct Entry {
     EntryPath path;
@@ -189,7 +223,7 @@ struct Entry {
 } // namespace
 
 UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName,
-                           const QString& destName) {
+                           const QString& destName, HeldEntry* held) {
     const auto fail = [](const QString& message) { return UnpackResult{message}; };
     const QDir working(workingDir);
     const QString archivePath = findArchive(working, archiveName);
@@ -253,6 +287,8 @@ UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName
                           .arg(quint64(available) / (1024 * 1024))
                           .arg(FreeSpaceMargin / (1024 * 1024)));
 
+    const QString heldKey = held ? held->name.toCaseFolded() : QString();
+    std::optional<QByteArray> heldBytes;
     TargetNames names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const EntryPath& path = entries[i].path;
@@ -271,12 +307,28 @@ UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName
         if (target.isEmpty() || QFileInfo(target).isDir())
             return refuse(
                 QStringLiteral("%1 on hakemisto, tiedostoa ei voi purkaa sen päälle").arg(target));
+        const bool heldName =
+            held && path.parts.size() == 1 && path.parts.last().toCaseFolded() == heldKey;
+        if (heldName && entries[i].stat.size <= HeldEntry::MaxHeldBytes) {
+            QByteArray bytes;
+            if (const QString failed =
+                    readEntry(archive, zip_uint64_t(i), entries[i].stat, target, bytes);
+                !failed.isEmpty())
+                return refuse(failed);
+            heldBytes = std::move(bytes);
+            continue;
+        }
+        // A later file of the name, too large to hold, replaces the held one.
+        if (heldName)
+            heldBytes.reset();
         if (const QString failed = extractEntry(archive, zip_uint64_t(i), entries[i].stat, target);
             !failed.isEmpty())
             return refuse(failed);
         names.add(dir, spelled);
     }
     zip_discard(archive);
+    if (held)
+        held->bytes = std::move(heldBytes);
     return UnpackResult{};
 }
 

@@ -2,11 +2,28 @@
 
 #include "platform/FileResult.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace palvex::tools {
 
 using UnpackResult = FileResult;
+
+// An entry that the unpacking keeps in memory in place of writing its file:
+// the one named name at the archive's top level, letter case ignored, when
+// it unpacks to at most MaxHeldBytes. A larger one is written as a file:
+// held whole it would add its size to the memory the program takes at its
+// peak, more than an open session of a large packet takes all told. Of two
+// such entries the later one is kept, as the later file would replace the
+// earlier.
+struct HeldEntry {
+    static constexpr quint64 MaxHeldBytes = quint64(32) << 20;
+
+    QString name;
+    std::optional<QByteArray> bytes; // set when the archive had it
+};
 
 // Extracts every entry of the ZIP archive archiveName into destName (the
 // working directory when empty), both relative to workingDir, overwriting
@@ -21,8 +38,9 @@ using UnpackResult = FileResult;
 // it declares is damaged. Each file is written under a temporary name beside
 // its target and renamed over it only when it is whole, so a failure leaves
 // an older file as it was. The error is the message without the program's
-// name.
+// name. With held, its entry is checked and read as every other one but
+// not written; on a failure held->bytes is left unset.
 UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName,
-                           const QString& destName);
+                           const QString& destName, HeldEntry* held = nullptr);
 
 } // namespace palvex::tools

@@ -431,13 +431,16 @@ FileResult markRead(MessageIndex& index, int first, int last, const QString& ind
 
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
-                                  const QString& userName, const ProgressCallback& progress) {
+                                  const QString& userName, const ProgressCallback& progress,
+                                  const IniSnapshot* settings) {
     namespace Names = SettingsNames;
     SessionIndexLoad result;
     IniFile ini = settingsFile(baseDir);
     const QString messagePath = resolvePath(baseDir, messageFileName(sessionId));
     const QString indexPath = resolvePath(baseDir, indexFileName(sessionId));
-    const QString stored = ini.read(bbsName, Names::IndexStamp.name, Names::IndexStamp.fallback);
+    const QString stored =
+        settings ? settings->value(bbsName, Names::IndexStamp.name, Names::IndexStamp.fallback)
+                 : ini.read(bbsName, Names::IndexStamp.name, Names::IndexStamp.fallback);
 
     const bool current = fileExists(indexPath) && !stored.isEmpty() && fileExists(messagePath) &&
                          indexIsCurrent(messagePath, stored);

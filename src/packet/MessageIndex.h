@@ -16,6 +16,8 @@ class QFile;
 
 namespace palvex {
 
+class IniSnapshot;
+
 // The status bits of an index record.
 enum StatusBit : quint8 {
     StatusRead = 1,
@@ -108,8 +110,11 @@ struct SessionIndexLoad {
 // next start builds it). When the settings file cannot take LastRead and
 // IndDat, the session is read all the same and messages says that the index
 // is built again next time.
+// settings: the settings file as the opening has just read it, in place of
+// another reading.
 SessionIndexLoad openSessionIndex(const QString& baseDir, const QString& sessionId,
                                   const QString& bbsName, const CharsetFlags& charset,
-                                  const QString& userName, const ProgressCallback& progress = {});
+                                  const QString& userName, const ProgressCallback& progress = {},
+                                  const IniSnapshot* settings = nullptr);
 
 } // namespace palvex

@@ -58,7 +58,9 @@ QString OpenSession::shownBbsName() const {
 }
 
 QByteArray OpenSession::infoLine(const QByteArray& key) const {
-    return palvex::infoLine(m_baseDir, m_sessionId, key);
+    if (!m_infoFile)
+        m_infoFile = readInfoFile(m_baseDir, m_sessionId);
+    return infoLineOf(*m_infoFile, key);
 }
 
 bool OpenSession::hasInfoFile() const {

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace palvex {
 
 class IniSnapshot;
@@ -86,7 +88,10 @@ public:
     const ReplyFiles& replyFiles() const { return m_replies; }
     // The first line of INFO<id>.BBS containing key (palvex::infoLine), in
     // the BBS's set; hasInfoFile tells whether the file is there at all.
+    // The file is read once, at the first question, or given by the opening
+    // that has just written it (holdInfoFile).
     QByteArray infoLine(const QByteArray& key) const;
+    void holdInfoFile(QByteArray bytes) { m_infoFile = std::move(bytes); }
     bool hasInfoFile() const;
     const BbsSettings& settings() const { return m_settings; }
     // The quote dialog has stored a new quote style.
@@ -141,6 +146,7 @@ private:
     QString m_indexPath;
     SessionBbs m_bbs;
     BbsSettings m_settings;
+    mutable std::optional<QByteArray> m_infoFile;
     ReplyFiles m_replies;
     MessageIndex m_index;
     AreaList m_areas;

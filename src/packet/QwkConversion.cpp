@@ -16,11 +16,13 @@
 #include "platform/Files.h"
 #include "platform/WholeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
+#include <memory>
 
 namespace palvex {
 
@@ -104,13 +106,15 @@ struct SessionArea {
 class Converter {
 public:
     Converter(const QString& baseDir, const QString& sessionId,
-              const QwkConversionProgress& progress)
-        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress) {}
+              const QwkConversionProgress& progress, const QwkPacketHeld& held)
+        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress), m_held(held) {}
 
     QwkConversionResult run();
 
 private:
     QString convertMessages(const QString& messagesPath, const QString& target);
+    // messages.dat, from memory when the unpacking held it, opened for reading.
+    std::unique_ptr<QIODevice> openMessages(const QString& messagesPath) const;
     void readHeaders(const QString& dir);
     void addNote(const QString& note);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
@@ -127,6 +131,7 @@ private:
     const QString m_baseDir;
     const QString m_id;
     const QwkConversionProgress& m_progress;
+    const QwkPacketHeld& m_held;
     // The session files, written under temporary names and put in place
     // together when the whole packet has converted.
     FileTransaction m_files;
@@ -285,15 +290,30 @@ void Converter::putHeader(MessageFileWriter& out, const QwkHeaderBlock& header,
     out.putHeader(fields);
 }
 
+std::unique_ptr<QIODevice> Converter::openMessages(const QString& messagesPath) const {
+    std::unique_ptr<QIODevice> device;
+    if (m_held.messages) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(*m_held.messages); // shared, not copied
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<QFile>(messagesPath);
+    }
+    if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return device;
+}
+
 // Writes NEWMSG under its temporary name; target is its real path. A
 // packet cut short keeps the messages before the cut, and the result's
 // note tells the user where it ends.
 QString Converter::convertMessages(const QString& messagesPath, const QString& target) {
     const QString readError =
         QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(QwkMessagesFileName);
-    QFile in(messagesPath);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const std::unique_ptr<QIODevice> opened = openMessages(messagesPath);
+    if (!opened)
         return readError;
+    QIODevice& in = *opened;
     const qint64 size = in.size();
     if (size < QwkBlockSize)
         return QStringLiteral("Tiedosto %1 on vajaa: siinä ei ole yhtään kokonaista 128 tavun "
@@ -304,7 +324,7 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return writeError;
 
-    QwkBlockReader reader(in);
+    QwkBlockReader reader = m_held.messages ? QwkBlockReader(*m_held.messages) : QwkBlockReader(in);
     const char* block = reader.take(QwkBlockSize);
     if (!block)
         return readError;
@@ -317,10 +337,10 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
     QwkMessagePlan plan;
     const bool planned = !m_indexOffsets.isEmpty();
     if (planned) {
-        QFile walked(messagesPath);
-        if (!walked.open(QIODevice::ReadOnly))
+        const std::unique_ptr<QIODevice> walked = openMessages(messagesPath);
+        if (!walked)
             return readError;
-        plan = planQwkMessages(walked, size, m_indexOffsets);
+        plan = planQwkMessages(*walked, size, m_indexOffsets);
     }
     // Passes over the blocks up to offset; false at the end of the file.
     auto skipTo = [&reader](qint64 offset) {
@@ -465,7 +485,8 @@ QString Converter::convertMessages(const QString& messagesPath, const QString& t
 }
 
 QwkConversionResult Converter::run() {
-    FileValue<QwkControl> control = readQwkControl(m_baseDir);
+    FileValue<QwkControl> control =
+        m_held.control ? parseQwkControl(*m_held.control) : readQwkControl(m_baseDir);
     if (!control.ok()) {
         m_result.error = failed(control.error);
         return m_result;
@@ -485,8 +506,8 @@ QwkConversionResult Converter::run() {
         return m_result;
     }
     const QString dir = qwkPacketDir(m_baseDir);
-    const QString messagesPath = findPath(dir, QwkMessagesFileName);
-    if (messagesPath.isEmpty()) {
+    const QString messagesPath = m_held.messages ? QString() : findPath(dir, QwkMessagesFileName);
+    if (!m_held.messages && messagesPath.isEmpty()) {
         m_result.error =
             failed(QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(QwkMessagesFileName));
         return m_result;
@@ -607,8 +628,9 @@ QwkConversionResult Converter::run() {
 } // namespace
 
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
-                                     const QwkConversionProgress& progress) {
-    QwkConversionResult result = Converter(baseDir, sessionId, progress).run();
+                                     const QwkConversionProgress& progress,
+                                     const QwkPacketHeld& held) {
+    QwkConversionResult result = Converter(baseDir, sessionId, progress, held).run();
     emptyQwkDirectory(baseDir);
     return result;
 }

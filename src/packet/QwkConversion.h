@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace palvex {
 
@@ -35,6 +36,14 @@ struct [[nodiscard]] QwkConversionResult : FileResult {
     int messageCount = 0;
 };
 
+// What the opening already holds of the packet, so that the conversion does
+// not read it again: control.dat as read, and messages.dat when the
+// unpacking kept it in memory in place of the file in the QWK directory.
+struct QwkPacketHeld {
+    std::optional<QByteArray> control;
+    std::optional<QByteArray> messages;
+};
+
 // Converts the packet in baseDir/QWK into the session files of sessionId in
 // baseDir and writes QWK-Door, QWKUsed and LastUsedMode into the BBS's
 // section of PALVEX.INI. Messages of any length convert whole; texts lose
@@ -45,6 +54,7 @@ struct [[nodiscard]] QwkConversionResult : FileResult {
 // no session file is left half written and an older session of the same id stays as it was. The QWK
 // directory is emptied in both cases.
 QwkConversionResult convertQwkPacket(const QString& baseDir, const QString& sessionId,
-                                     const QwkConversionProgress& progress = {});
+                                     const QwkConversionProgress& progress = {},
+                                     const QwkPacketHeld& held = {});
 
 } // namespace palvex

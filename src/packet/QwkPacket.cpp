@@ -66,14 +66,14 @@ bool isUsableSessionId(const QString& id) {
     return true;
 }
 
-QString qwkControlBbsId(const QString& baseDir) {
-    const QByteArray line = controlLine(baseDir, 5);
+namespace {
+
+QString bbsIdOfLine(const QByteArray& line) {
     const qsizetype comma = line.indexOf(',');
     return QString::fromLatin1(comma < 0 ? line : line.mid(comma + 1)).trimmed();
 }
 
-QString makeQwkSessionId(const QString& baseDir) {
-    QString id = qwkControlBbsId(baseDir);
+QString sessionIdOf(QString id) {
     if (id.isEmpty())
         return QString();
     if (id.size() < 2)
@@ -81,6 +81,24 @@ QString makeQwkSessionId(const QString& baseDir) {
     else if (id.size() > 2)
         id = id.left(1) + id.right(1);
     return isUsableSessionId(id) ? id : QString();
+}
+
+} // namespace
+
+QString qwkControlBbsId(const QString& baseDir) {
+    return bbsIdOfLine(controlLine(baseDir, 5));
+}
+
+QString qwkControlBbsIdOf(const QByteArray& control) {
+    return bbsIdOfLine(splitLines(control).value(4));
+}
+
+QString makeQwkSessionId(const QString& baseDir) {
+    return sessionIdOf(qwkControlBbsId(baseDir));
+}
+
+QString qwkSessionIdOf(const QByteArray& control) {
+    return sessionIdOf(qwkControlBbsIdOf(control));
 }
 
 void emptyQwkDirectory(const QString& baseDir) {
@@ -131,6 +149,11 @@ FileValue<QwkControl> readQwkControl(const QString& baseDir) {
     if (file.error() != QFileDevice::NoError)
         return Result::failed(
             QStringLiteral("Tiedostoa %1 ei voitu lukea.").arg(QwkControlFileName));
+    return parseQwkControl(bytes);
+}
+
+FileValue<QwkControl> parseQwkControl(const QByteArray& bytes) {
+    using Result = FileValue<QwkControl>;
     QwkControl control;
     control.lines = splitLines(bytes);
     const QList<QByteArray>& lines = control.lines;
@@ -171,9 +194,11 @@ int messageBlockCount(const QwkHeaderBlock& header) {
     return qwkFieldNumber(trimmedField(header.blockCount));
 }
 
-QwkBlockReader::QwkBlockReader(QFile& file)
-    : m_file(file),
+QwkBlockReader::QwkBlockReader(QIODevice& file)
+    : m_file(&file),
       m_buffer(std::clamp<qint64>(file.size(), QwkBlockSize, ReadChunk), Qt::Uninitialized) {}
+
+QwkBlockReader::QwkBlockReader(const QByteArray& bytes) : m_buffer(bytes), m_end(bytes.size()) {}
 
 const char* QwkBlockReader::take(qint64 n) {
     if (m_end - m_begin < n && !fill(n))
@@ -193,12 +218,14 @@ bool QwkBlockReader::restIsCutHeader() const {
 }
 
 bool QwkBlockReader::fill(qint64 n) {
+    if (!m_file)
+        return false; // all of it is in the buffer from the start
     const qint64 left = m_end - m_begin;
     std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(left));
     m_begin = 0;
     m_end = left;
     while (m_end < n) {
-        const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const qint64 got = m_file->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (got < 0)
             m_failed = true;
         if (got <= 0)

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class QFile;
+class QIODevice;
 
 namespace palvex {
 
@@ -28,10 +28,14 @@ QByteArray controlLine(const QString& baseDir, int n);
 // it: line 5 of control.dat after the first ","; the whole line without
 // one, blanks around it removed.
 QString qwkControlBbsId(const QString& baseDir);
+// The same of control.dat's bytes.
+QString qwkControlBbsIdOf(const QByteArray& control);
 // The session id of the packet in baseDir/QWK, built from its BBSID: one
 // character gets a "0" in front, more than two become the first and the
 // last. Empty when the BBSID gives no id that can name a file.
 QString makeQwkSessionId(const QString& baseDir);
+// The same of control.dat's bytes.
+QString qwkSessionIdOf(const QByteArray& control);
 
 // True when id is two characters that can stand in a file name.
 bool isUsableSessionId(const QString& id);
@@ -67,7 +71,7 @@ public:
     int indexOf(int number) const { return m_index.value(number, -1); }
 
 private:
-    friend FileValue<QwkControl> readQwkControl(const QString& baseDir);
+    friend FileValue<QwkControl> parseQwkControl(const QByteArray& bytes);
     QHash<int, int> m_index; // number -> first entry with it
 };
 
@@ -75,6 +79,9 @@ private:
 // message when it is missing, cannot be read, or ends before its list of
 // conferences does.
 FileValue<QwkControl> readQwkControl(const QString& baseDir);
+// control.dat of bytes already read; fails as readQwkControl on a file that
+// ends before its list of conferences does.
+FileValue<QwkControl> parseQwkControl(const QByteArray& bytes);
 
 // The number at the start of a text field of a header block, at most nine
 // digits; -1 when the field does not start with a digit.
@@ -84,14 +91,17 @@ int qwkFieldNumber(QByteArrayView field);
 // header gives it; 0 or less ends the messages of the packet.
 int messageBlockCount(const QwkHeaderBlock& header);
 
-// messages.dat read in large pieces and handed out in blocks.
+// messages.dat read in large pieces and handed out in blocks, from the
+// file or from its bytes in memory (a QBuffer).
 class QwkBlockReader {
 public:
     static constexpr qint64 ReadChunk = 1 << 20;
 
     // The buffer is as large as the file, at most ReadChunk: a small
     // packet takes no more memory than it needs.
-    explicit QwkBlockReader(QFile& file);
+    explicit QwkBlockReader(QIODevice& file);
+    // messages.dat held in memory: handed out from its own bytes, not copied.
+    explicit QwkBlockReader(const QByteArray& bytes);
 
     // The next n bytes (at most ReadChunk), or nullptr when fewer are left.
     const char* take(qint64 n);
@@ -109,7 +119,7 @@ public:
 private:
     bool fill(qint64 n);
 
-    QFile& m_file;
+    QIODevice* m_file = nullptr; // none for bytes in memory
     QByteArray m_buffer;
     qint64 m_begin = 0;
     qint64 m_end = 0;

@@ -21,6 +21,7 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <functional>
 
 namespace palvex {
 
@@ -331,10 +332,11 @@ QString bbsIdFault(const QString& bbsId) {
     return QString();
 }
 
-SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId) {
+namespace {
+
+SessionBbsId sessionBbsIdOfLine(const QByteArray& line) {
     using State = SessionBbsId::State;
     SessionBbsId id;
-    const QByteArray line = infoLine(baseDir, sessionId, "ORIGIN:");
     if (line.isEmpty())
         return id;
     const qsizetype colon = line.indexOf(':');
@@ -346,6 +348,39 @@ SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId) {
     id.fault = bbsIdFault(id.bbsId);
     id.state = id.fault.isEmpty() ? State::Usable : State::Unusable;
     return id;
+}
+
+// Why replies cannot be sent, with the INFO file asked only when the
+// settings leave it open.
+QString unsendableReason(const IniSnapshot& settings, const QString& bbsName,
+                         const std::function<SessionBbsId()>& bbsId) {
+    using namespace SettingsNames;
+    const auto known = [&](const Key& key) {
+        const QString value = settings.value(bbsName, key);
+        return !value.isEmpty() && parseNumber(value) == -1;
+    };
+    if (!known(QwkUsed) || known(OmenUsed))
+        return QString();
+    const SessionBbsId id = bbsId();
+    if (id.usable())
+        return QString();
+    const QString why = id.state == SessionBbsId::State::Unusable
+                            ? QStringLiteral("Paketin BBSID-tieto on käyttökelvoton: ") + id.fault
+                            : QStringLiteral("Paketin BBSID-tieto puuttuu.");
+    return why + QStringLiteral("\n\nTämä BBS ottaa vastaukset vain QWK-muodossa, ja BBSID "
+                                "nimeää QWK-vastauspaketin, joten vastauksia ei voisi pakata "
+                                "lähetettäviksi. Viestejä voi lukea, mutta vastauksia ja uusia "
+                                "viestejä ei voi kirjoittaa.");
+}
+
+} // namespace
+
+SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId) {
+    return sessionBbsIdOfLine(infoLine(baseDir, sessionId, "ORIGIN:"));
+}
+
+SessionBbsId sessionBbsIdOf(const QByteArray& infoFile) {
+    return sessionBbsIdOfLine(infoLineOf(infoFile, "ORIGIN:"));
 }
 
 FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionId) {
@@ -369,24 +404,13 @@ FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionI
 
 QString unsendableRepliesReason(const QString& baseDir, const QString& sessionId,
                                 const QString& bbsName) {
-    using namespace SettingsNames;
-    const IniSnapshot settings = settingsFile(baseDir).load();
-    const auto known = [&](const Key& key) {
-        const QString value = settings.value(bbsName, key);
-        return !value.isEmpty() && parseNumber(value) == -1;
-    };
-    if (!known(QwkUsed) || known(OmenUsed))
-        return QString();
-    const SessionBbsId id = sessionBbsId(baseDir, sessionId);
-    if (id.usable())
-        return QString();
-    const QString why = id.state == SessionBbsId::State::Unusable
-                            ? QStringLiteral("Paketin BBSID-tieto on käyttökelvoton: ") + id.fault
-                            : QStringLiteral("Paketin BBSID-tieto puuttuu.");
-    return why + QStringLiteral("\n\nTämä BBS ottaa vastaukset vain QWK-muodossa, ja BBSID "
-                                "nimeää QWK-vastauspaketin, joten vastauksia ei voisi pakata "
-                                "lähetettäviksi. Viestejä voi lukea, mutta vastauksia ja uusia "
-                                "viestejä ei voi kirjoittaa.");
+    return unsendableReason(settingsFile(baseDir).load(), bbsName,
+                            [&] { return sessionBbsId(baseDir, sessionId); });
+}
+
+QString unsendableRepliesReason(const IniSnapshot& settings, const QByteArray& infoFile,
+                                const QString& bbsName) {
+    return unsendableReason(settings, bbsName, [&] { return sessionBbsIdOf(infoFile); });
 }
 
 QwkReplyWrite writeQwkReplies(const QString& baseDir, const QString& sessionId,

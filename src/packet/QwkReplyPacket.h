@@ -14,6 +14,8 @@
 
 namespace palvex {
 
+class IniSnapshot;
+
 // The QWK reply message file <BBSID>.MSG: block 0 holds the BBSID, then
 // every message that is not deleted follows in record order as a header
 // block and its text blocks (QwkHeaderBlock.h). Sysop orders are OMEN
@@ -119,6 +121,8 @@ struct SessionBbsId {
     bool usable() const { return state == State::Usable; }
 };
 SessionBbsId sessionBbsId(const QString& baseDir, const QString& sessionId);
+// The same of the bytes of an INFO file already read.
+SessionBbsId sessionBbsIdOf(const QByteArray& infoFile);
 
 // The BBSID of a session for its reply packet, or the message of the
 // packing why there is none that can be used.
@@ -128,6 +132,9 @@ FileValue<QString> qwkReplyBbsId(const QString& baseDir, const QString& sessionI
 // replies can be packed: a BBS whose section knows the QWK form and not the
 // OMEN form gets its replies in a QWK reply packet, which the BBSID names.
 QString unsendableRepliesReason(const QString& baseDir, const QString& sessionId,
+                                const QString& bbsName);
+// The same of the settings and the INFO file as the opening has read them.
+QString unsendableRepliesReason(const IniSnapshot& settings, const QByteArray& infoFile,
                                 const QString& bbsName);
 
 struct [[nodiscard]] QwkReplyWrite : FileResult {

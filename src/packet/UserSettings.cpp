@@ -9,10 +9,13 @@
 namespace palvex {
 
 UserSettingsLoad loadUserSettings(const IniFile& ini) {
+    // One read of the file: it is read whole or not at all.
+    return userSettingsOf(ini.load());
+}
+
+UserSettingsLoad userSettingsOf(const IniSnapshot& file) {
     using namespace SettingsNames;
     UserSettingsLoad load;
-    // One read of the file: it is read whole or not at all.
-    const IniSnapshot file = ini.load();
     if (file.readFailed()) {
         load.failed = true;
         return load;

@@ -5,6 +5,7 @@
 namespace palvex {
 
 class IniFile;
+class IniSnapshot;
 
 // The [USER] values that stay in memory while the program runs.
 struct UserSettings {
@@ -22,6 +23,8 @@ struct UserSettingsLoad {
 
 // Reads name, upload, download, pkzip and pkunzip with one read of the file.
 UserSettingsLoad loadUserSettings(const IniFile& ini);
+// The same of the file as read already.
+UserSettingsLoad userSettingsOf(const IniSnapshot& file);
 
 // The first character and each character after a blank keep their case;
 // every other capital (A-Z and the accented Latin-1 capitals) becomes small.

@@ -158,7 +158,7 @@ TEST(OpenSessionAreas, AreasAreFoundByNumberInTheThousandsAndTheFirstOfTwinsWins
 // Besides its files the session holds its BBS as the opening gave it, and
 // the BBS's section of PALVEX.INI as it stood then: a change of the file
 // while the session is read does not reach the reader, the editor or the
-// outgoing list halfway.
+// outgoing list halfway. So does its INFO file.
 TEST_F(OpenSessionFixture, HoldsItsBbsAndTheBbsSettingsAsTheOpeningFoundThem) {
     const QByteArray pcName = "Kellarin \x8E\x84nilinja"; // as the packet spells it
     const QString ini = QDir(dir.path()).filePath("PALVEX.INI");
@@ -200,6 +200,16 @@ TEST_F(OpenSessionFixture, HoldsItsBbsAndTheBbsSettingsAsTheOpeningFoundThem) {
     // The quote dialog has stored a new style: the session follows it.
     session.setQuoteInitials(false);
     EXPECT_FALSE(session.settings().quoteInitials);
+
+    // The INFO file is read once, at the first question.
+    writeFile(QDir(dir.path()).filePath("INFO01.BBS"), "ORIGIN: Toinen\r\n");
+    EXPECT_EQ(session.infoLine("ORIGIN"), QByteArray("ORIGIN: Kellari \x8E"));
+    EXPECT_EQ(session.infoLine("sysop:"), QByteArray("SYSOP: Kalle"));
+    // An opening that has just written it hands it over.
+    OpenSession given(dir.path(), "01", index, areas,
+                      SessionBbs{QString::fromLatin1(pcName), QString(), CharsetFlags{}, true});
+    given.holdInfoFile("SYSOP: Ville\r\nORIGIN: Kolmas\r\n");
+    EXPECT_EQ(given.infoLine("origin"), QByteArray("ORIGIN: Kolmas"));
 }
 
 TEST(BbsSettings, TheOmenLimitTheReplyFormAndTheFontSizeFromWhatIsStored) {

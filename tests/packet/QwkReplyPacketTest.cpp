@@ -1,5 +1,6 @@
 #include "packet/QwkReplyPacket.h"
 #include "packet/Charsets.h"
+#include "packet/IniFile.h"
 #include "packet/ReplyRecord.h"
 #include "packet/Utf8Replies.h"
 #include "support/FileSizeLimit.h"
@@ -302,6 +303,10 @@ TEST(UnsendableReplies, AreThoseOfAQwkOnlyBbsWhoseBbsIdCannotNameThePacket) {
         s.info(c.origin);
         writeFile(s.path("PALVEX.INI"), "[Kotiboksi]\r\n" + c.section.toLatin1());
         const QString reason = unsendableRepliesReason(s.dir.path(), "05", "Kotiboksi");
+        // The same of the settings and the INFO file as an opening has read them.
+        EXPECT_EQ(unsendableRepliesReason(settingsFile(s.dir.path()).load(),
+                                          readFile(s.path("INFO05.BBS")), "Kotiboksi"),
+                  reason);
         if (c.reason.isEmpty()) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
             continue;

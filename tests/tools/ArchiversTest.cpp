@@ -1,3 +1,4 @@
+#include "ArchiveUnpack.h"
 #include "StoredZip.h"
 #include "packet/IniFile.h"
 #include "packet/UserSettings.h"
@@ -346,4 +347,70 @@ TEST_F(Archivers, AnEntryThatFailsLeavesTheOlderFileAndNoTemporaryOne) {
     EXPECT_EQ(files("out"), (QStringList{"NEWMSG01.TXT", "NEWMSG01.TXT.~purku"}));
     EXPECT_EQ(read("out/NEWMSG01.TXT"), QByteArray("uusi"));
     EXPECT_EQ(read("out/NEWMSG01.TXT.~purku"), QByteArray("oma"));
+}
+
+// The entry Palvex keeps in memory is read with the checks and the words of
+// a written file; it alone is left out of the target.
+TEST_F(Archivers, AHeldEntryIsReadIntoMemoryInPlaceOfItsFile) {
+    const QByteArray messages = allBytes();
+    write("packet.zip",
+          rawZip({deflatedEntry("CONTROL.DAT", "control"), deflatedEntry("messages.dat", messages),
+                  deflatedEntry("SUB/MESSAGES.DAT", "deeper")}));
+    tools::HeldEntry held{QStringLiteral("MESSAGES.DAT"), {}};
+    const tools::UnpackResult unpacked = tools::unpackArchive(
+        work.path(), QStringLiteral("packet.zip"), QStringLiteral("held"), &held);
+    ASSERT_TRUE(unpacked.ok()) << unpacked.error.toStdString();
+    ASSERT_TRUE(held.bytes.has_value());
+    EXPECT_TRUE(*held.bytes == messages);
+    EXPECT_EQ(tree("held"), QStringList({"CONTROL.DAT", "SUB/", "SUB/MESSAGES.DAT"}));
+    EXPECT_EQ(read("held/CONTROL.DAT"), QByteArray("control"));
+
+    // One too large to hold is written as a file.
+    const QByteArray large(qsizetype(tools::HeldEntry::MaxHeldBytes) + 1, 'q');
+    write("large.zip", rawZip({deflatedEntry("MESSAGES.DAT", large)}));
+    tools::HeldEntry notHeld{QStringLiteral("MESSAGES.DAT"), {}};
+    ASSERT_TRUE(tools::unpackArchive(work.path(), QStringLiteral("large.zip"),
+                                     QStringLiteral("large"), &notHeld)
+                    .ok());
+    EXPECT_FALSE(notHeld.bytes.has_value());
+    EXPECT_EQ(files("large"), QStringList({"MESSAGES.DAT"}));
+    EXPECT_TRUE(read("large/MESSAGES.DAT") == large);
+
+    // An archive without it holds nothing.
+    write("other.zip", storedZip({{"CONTROL.DAT", "control"}}));
+    tools::HeldEntry none{QStringLiteral("MESSAGES.DAT"), {}};
+    ASSERT_TRUE(tools::unpackArchive(work.path(), QStringLiteral("other.zip"),
+                                     QStringLiteral("none"), &none)
+                    .ok());
+    EXPECT_FALSE(none.bytes.has_value());
+
+    // Damage in the held entry fails with the words of a written one, and
+    // nothing is held.
+    QByteArray flipped = storedZip({{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", messages}});
+    flipped[flipped.indexOf(messages) + 1000] ^= 1;
+    RawZipEntry lying = deflatedEntry("MESSAGES.DAT", messages);
+    lying.declaredSize = 1000;
+    const struct {
+        const char* what;
+        QByteArray archive;
+    } damaged[] = {{"a checksum that does not match", flipped},
+                   {"more bytes than declared", rawZip({lying})}};
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        write("damaged.zip", c.archive);
+        tools::HeldEntry kept{QStringLiteral("MESSAGES.DAT"), {}};
+        const tools::UnpackResult inMemory = tools::unpackArchive(
+            work.path(), QStringLiteral("damaged.zip"), QStringLiteral("d1"), &kept);
+        const tools::UnpackResult onDisk =
+            tools::unpackArchive(work.path(), QStringLiteral("damaged.zip"), QStringLiteral("d2"));
+        ASSERT_FALSE(inMemory.ok());
+        EXPECT_TRUE(
+            inMemory.error.startsWith(QStringLiteral("arkisto on vahingoittunut (MESSAGES.DAT)")))
+            << inMemory.error.toStdString();
+        EXPECT_EQ(inMemory.error,
+                  QString(onDisk.error).replace(QStringLiteral("/d2/"), QStringLiteral("/d1/")));
+        EXPECT_FALSE(kept.bytes.has_value());
+        EXPECT_FALSE(files("d1").contains(QStringLiteral("MESSAGES.DAT")));
+        EXPECT_FALSE(files("d2").contains(QStringLiteral("MESSAGES.DAT")));
+    }
 }

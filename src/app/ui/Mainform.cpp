@@ -219,21 +219,22 @@ bool Mainform::startUp() {
 
     m_clock = ElapsedClock(ElapsedClock::secondsSinceMidnight(QTime::currentTime()));
 
-    {
-        const IniSnapshot ini = settings().load();
-        const auto number = [&ini](const SettingsNames::Key& key) {
-            return static_cast<int>(parseInteger(ini.value(SettingsNames::UserSection, key)));
-        };
-        moveWindowTwips(this, number(SettingsNames::MainLeft), number(SettingsNames::MainTop));
-        m_state.AutoArchive = number(SettingsNames::AutoArchive);
-    }
+    // One reading of the settings file serves the start, the first one's
+    // writing aside.
+    IniSnapshot ini = settings().load();
+    const auto number = [&ini](const SettingsNames::Key& key) {
+        return static_cast<int>(parseInteger(ini.value(SettingsNames::UserSection, key)));
+    };
+    moveWindowTwips(this, number(SettingsNames::MainLeft), number(SettingsNames::MainTop));
+    m_state.AutoArchive = number(SettingsNames::AutoArchive);
 
     if (!fileExistsIn(m_state.BaseDir, SettingsNames::FileName)) {
         IniFile fresh = settings();
         if (!writeFirstRunSettings(fresh, m_state.BaseDir, m_state.ProgramDir))
             m_desktop.messageBox(SettingsWriteFailed, MsgIcon::Stop);
+        ini = settings().load();
     }
-    reloadUserSettings();
+    applyUserSettings(ini);
     // The name marks personal mail and signs QWK replies: ask for it once.
     if (m_state.User.name.isEmpty())
         askUserName();
@@ -260,7 +261,11 @@ bool Mainform::convertOldConfiguration() {
 }
 
 void Mainform::reloadUserSettings() {
-    const UserSettingsLoad load = loadUserSettings(settings());
+    applyUserSettings(settings().load());
+}
+
+void Mainform::applyUserSettings(const IniSnapshot& ini) {
+    const UserSettingsLoad load = userSettingsOf(ini);
     m_state.User = load.settings;
     if (load.failed)
         m_desktop.messageBox(SettingsReadFailed, MsgIcon::Stop);

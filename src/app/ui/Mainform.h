@@ -16,6 +16,7 @@ namespace palvex {
 
 class Desktop;
 class IniFile;
+class IniSnapshot;
 class SessionCommands;
 struct ProgramState;
 
@@ -41,6 +42,8 @@ public:
 
     // Re-reads [USER] into the program-wide state and the user-name panel.
     void reloadUserSettings();
+    // The same of the file as read already.
+    void applyUserSettings(const IniSnapshot& ini);
 
     // Advances the elapsed-time clock as the one-second timer does.
     void tick(const QDateTime& now);

@@ -8,6 +8,7 @@
 #include "app/SessionDeletion.h"
 #include "packet/AreaTable.h"
 #include "packet/Charsets.h"
+#include "packet/InfoFile.h"
 #include "packet/IniFile.h"
 #include "packet/MessageIndex.h"
 #include "packet/OpenSession.h"
@@ -163,7 +164,8 @@ void SessionCommands::chooseCharset() {
     m_main.show();
 }
 
-void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
+void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode,
+                                   const IniSnapshot* known, std::optional<QByteArray> infoFile) {
     const QString base = m_state.BaseDir;
     const QString& id = chosen.sessionId;
     if (!fileExists(chosen.systemFilePath)) {
@@ -175,7 +177,7 @@ void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
     }
 
     // The BBS's section is read once for the whole reading.
-    const IniSnapshot ini = settingsFile(base).load();
+    const IniSnapshot ini = known ? *known : settingsFile(base).load();
     BbsSettings settings = BbsSettings::read(ini, chosen.bbsName);
     CharsetFlags charset;
     if (settings.charsetCode.isEmpty()) {
@@ -190,16 +192,21 @@ void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
     SessionIndexLoad session;
     {
         BusyPointer busy(m_desktop);
-        // The progress window appears only for a build that takes a while.
-        PctBar progress(&m_main);
+        // The progress window appears, and is made, only for a build that
+        // takes a while.
+        std::optional<PctBar> progress;
         ProgressPacing pacing;
-        session = openSessionIndex(base, id, chosen.bbsName, charset, m_state.User.name,
-                                   [&](int percent) {
-                                       if (!pacing.due(progress.isVisible()))
-                                           return;
-                                       progress.show();
-                                       progress.setPercent(percent);
-                                   });
+        session = openSessionIndex(
+            base, id, chosen.bbsName, charset, m_state.User.name,
+            [&](int percent) {
+                if (!pacing.due(progress && progress->isVisible()))
+                    return;
+                if (!progress)
+                    progress.emplace(&m_main);
+                progress->show();
+                progress->setPercent(percent);
+            },
+            &ini);
     }
     for (const QString& message : session.messages)
         m_desktop.messageBox(message, MsgIcon::Exclamation);
@@ -221,6 +228,8 @@ void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
     m_session = std::make_unique<OpenSession>(
         base, id, session.index, areas.areas,
         SessionBbs{areas.bbsName, chosen.systemFilePath, charset, qwkMode}, std::move(settings));
+    if (infoFile)
+        m_session->holdInfoFile(std::move(*infoFile));
     Readmsg* reader = openReader(m_state, m_desktop, *m_session, &m_main);
     m_reader = reader;
     if (!m_reader) {
@@ -237,7 +246,8 @@ void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode) {
     emit readerOpenChanged(true);
 }
 
-bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDir) {
+bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDir,
+                                  tools::HeldEntry* held) {
     ProgramStart run;
     {
         BusyPointer busy(m_desktop);
@@ -245,7 +255,7 @@ bool SessionCommands::runUnpacker(const QString& packet, const QString& targetDi
             // Our own unpacker's code, without the start of a second process:
             // the same files and, on a failure, the same words as the program.
             const tools::UnpackResult unpacked =
-                tools::unpackArchive(m_state.BaseDir, packet, targetDir);
+                tools::unpackArchive(m_state.BaseDir, packet, targetDir, held);
             run.started = true;
             run.exitCode = unpacked.ok() ? 0 : 1;
             if (!unpacked.ok())
@@ -411,13 +421,18 @@ void SessionCommands::openQwkPacket(const QString& packet) {
         makeDirectory(qwkDir);
     // Files of an earlier packet must not mix with this one's.
     emptyQwkDirectory(base);
-    if (!runUnpacker(packet, qwkDir)) {
+    // messages.dat, the bulk of the packet, goes from the archive straight
+    // into the conversion when it is small enough to hold in memory; the
+    // other files are unpacked as they are.
+    tools::HeldEntry messages{QwkMessagesFileName, {}};
+    if (!runUnpacker(packet, qwkDir, &messages)) {
         emptyQwkDirectory(base);
         return;
     }
-    const QString id = makeQwkSessionId(base);
+    QwkPacketHeld held{readFoundFile(qwkDir, QwkControlFileName), std::move(messages.bytes)};
+    const QString id = qwkSessionIdOf(*held.control);
     if (id.isEmpty()) {
-        const QString bbsId = qwkControlBbsId(base);
+        const QString bbsId = qwkControlBbsIdOf(*held.control);
         emptyQwkDirectory(base);
         const QString found = bbsId.isEmpty()
                                   ? QStringLiteral(" ei löytynyt BBS:n tunnusta.")
@@ -432,15 +447,21 @@ void SessionCommands::openQwkPacket(const QString& packet) {
     }
     m_packetTaken = true;
     QWK2Omen conversion(m_state, id, m_desktop, &m_main);
+    conversion.setHeld(std::move(held));
     if (conversion.exec() != QDialog::Accepted)
         return;
     // The conversion has written QWKUsed and LastUsedMode into the BBS's
-    // section: the replies go as QWK, in a packet the BBSID names.
-    const SessionChoice unpacked = unpackedSession(id);
-    const QString unsendable = unsendableRepliesReason(base, id, unpacked.bbsName);
+    // section: the replies go as QWK, in a packet the BBSID names. The name
+    // is the one it has just written into the SYSTEM file, and one reading
+    // of the settings and of the INFO file it wrote serves the rest.
+    const SessionChoice unpacked{id, QString::fromLatin1(conversion.outcome().bbsName),
+                                 systemFilePath(base, id)};
+    const IniSnapshot ini = settingsFile(base).load();
+    QByteArray info = readInfoFile(base, id);
+    const QString unsendable = unsendableRepliesReason(ini, info, unpacked.bbsName);
     if (!unsendable.isEmpty())
         m_desktop.messageBox(unsendable, MsgIcon::Exclamation);
-    startReading(unpacked, true);
+    startReading(unpacked, true, &ini, std::move(info));
 }
 
 } // namespace palvex

@@ -10,7 +10,12 @@
 
 namespace palvex {
 
+namespace tools {
+struct HeldEntry;
+}
+
 class Desktop;
+class IniSnapshot;
 class Mainform;
 class OpenSession;
 class Sessions;
@@ -61,14 +66,20 @@ private:
     // The rest of reading a chosen session: character set, index, areas,
     // and the reader window. qwkMode: the session comes from a QWK packet
     // opened just now.
-    void startReading(const SessionChoice& chosen, bool qwkMode);
+    // An opening that has just read the settings file and the session's
+    // INFO file hands them on in known and infoFile.
+    void startReading(const SessionChoice& chosen, bool qwkMode, const IniSnapshot* known = nullptr,
+                      std::optional<QByteArray> infoFile = std::nullopt);
     // The session a packet has just given its files.
     SessionChoice unpackedSession(const QString& sessionId) const;
     void openPacket(const QString& packetPath);
     void openOmenPacket(const QString& packetPath);
     void openQwkPacket(const QString& packetPath);
-    // Unpacks the packet into targetDir with the user's unpacker.
-    bool runUnpacker(const QString& packet, const QString& targetDir);
+    // Unpacks the packet into targetDir with the user's unpacker. Our own,
+    // run in this process, keeps the entry held names in memory in place of
+    // its file; another unpacker writes every file.
+    bool runUnpacker(const QString& packet, const QString& targetDir,
+                     tools::HeldEntry* held = nullptr);
 
     Mainform& m_main;
     ProgramState& m_state;

@@ -58,7 +58,8 @@ void QWK2Omen::convert() {
     progress.percentDone = paced;
     {
         BusyPointer busy(m_desktop);
-        m_outcome = convertQwkPacket(m_state.BaseDir, m_sessionId, progress);
+        m_outcome = convertQwkPacket(m_state.BaseDir, m_sessionId, progress, m_held);
+        m_held = {};
     }
     if (!m_outcome.ok()) {
         m_desktop.messageBox(m_outcome.error, MsgIcon::Stop, MsgButtons::Ok);

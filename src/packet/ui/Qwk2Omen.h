@@ -24,6 +24,8 @@ public:
     QWK2Omen(ProgramState& state, QString sessionId, Desktop& desktop, QWidget* parent = nullptr);
 
     const QwkConversionResult& outcome() const { return m_outcome; }
+    // What the opening already holds of the packet; let go after the conversion.
+    void setHeld(QwkPacketHeld held) { m_held = std::move(held); }
 
     int exec() override;
 
@@ -35,6 +37,7 @@ private:
     Desktop& m_desktop;
     QProgressBar* m_panel;
     QwkConversionResult m_outcome;
+    QwkPacketHeld m_held;
 };
 
 } // namespace palvex

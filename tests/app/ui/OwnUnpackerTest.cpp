@@ -50,10 +50,12 @@ struct Opening {
 // Opens packet (copied into a fresh download directory) through "&Avaa uusi
 // paketti" in a fresh working directory; charsetOption answers the question
 // of the character set, nullptr: the packet does not get that far and its
-// one message box is answered. With OwnStartedAsAProgram the
+// one message box is answered; notes: the message boxes of an opening that
+// goes through, each answered. With OwnStartedAsAProgram the
 // settings name a copy of palvex-unzip outside the program's directory, so
 // that it is started as any other unpacker would be.
-Opening openWith(Unpacker unpacker, const QString& packet, const char* charsetOption) {
+Opening openWith(Unpacker unpacker, const QString& packet, const char* charsetOption,
+                 int notes = 0) {
     QTemporaryDir work, download, elsewhere;
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(work.path());
@@ -78,6 +80,8 @@ Opening openWith(Unpacker unpacker, const QString& packet, const char* charsetOp
         Mainform main(state, desktop);
         EXPECT_TRUE(main.startUp());
         desktop.answerFile(placed);
+        for (int i = 0; i < notes; ++i)
+            desktop.answerMessage(MsgAnswer::Ok);
         if (charsetOption)
             onNextModal(
                 [charsetOption](QWidget* w) {
@@ -139,26 +143,86 @@ TEST(OwnUnpacker, IsOnlyOurOwnProgramOfTheProgramDirectory) {
     EXPECT_FALSE(isOwnUnpacker(own, dir.path(), QString()));
 }
 
-TEST(OwnUnpacker, UnpacksInProcessIntoTheSameSessionFilesAsTheProgram) {
-    QTemporaryDir source;
-    const QString qwk = realShapedQwk().packet.zip(source.path());
-    ASSERT_FALSE(qwk.isEmpty());
+namespace {
 
-    const Opening inProcess = openWith(Unpacker::Own, qwk, "optionIbm");
-    const Opening started = openWith(Unpacker::OwnStartedAsAProgram, qwk, "optionIbm");
-
-    ASSERT_TRUE(inProcess.readerOpen) << inProcess.messages.join(" | ").toStdString();
-    ASSERT_TRUE(started.readerOpen) << started.messages.join(" | ").toStdString();
-    EXPECT_EQ(inProcess.programsStarted, 0);
-    EXPECT_EQ(started.programsStarted, 1);
-    EXPECT_EQ(inProcess.messages, started.messages);
-    const QStringList names = inProcess.files.keys();
-    EXPECT_EQ(names.filter(QRegularExpression("^NEWMSG.*\\.TXT$")).size(), 1)
-        << names.join(' ').toStdString();
-    ASSERT_EQ(inProcess.files.keys(), started.files.keys());
-    for (auto it = inProcess.files.cbegin(); it != inProcess.files.cend(); ++it)
-        EXPECT_TRUE(it.value() == started.files.value(it.key())) << it.key().toStdString();
+// Three messages of a conference; the second one's header counts one block
+// fewer than were written, and the .NDX files say where each one starts.
+QwkPacket packetWithAShortCount() {
+    QwkPacket packet;
+    packet.conference(1017, "Tekniikka");
+    packet.message(1017, "Eka", "All", "Yksi", "Ensimmainen viesti.");
+    packet.message(1017, "Toka", "All", "Kaksi",
+                   QString(300, 'b') + "\nToisen viestin viimeinen rivi.");
+    packet.message(1017, "Kolmas", "All", "Kolme", "Kolmas viesti.");
+    packet.messages[1].blockCount = "3"; // 1 + 3 text blocks were written
+    packet.indexFiles = true;
+    return packet;
 }
+
+} // namespace
+
+TEST(OwnUnpacker, UnpacksInProcessIntoTheSameSessionFilesAsTheProgram) {
+    const struct {
+        const char* what;
+        QwkPacket packet;
+        QString note; // a part of the one note the opening shows
+    } cases[] = {
+        {"a packet shaped like a large BBS's", realShapedQwk().packet, QString()},
+        {"a block count too small, found through the .NDX files", packetWithAShortCount(),
+         QString::fromUtf8("lohkomäärät eivät täsmänneet: 1 viestin")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir source;
+        const QString qwk = c.packet.zip(source.path());
+        ASSERT_FALSE(qwk.isEmpty());
+
+        const int notes = c.note.isEmpty() ? 0 : 1;
+        const Opening inProcess = openWith(Unpacker::Own, qwk, "optionIbm", notes);
+        const Opening started = openWith(Unpacker::OwnStartedAsAProgram, qwk, "optionIbm", notes);
+
+        ASSERT_TRUE(inProcess.readerOpen) << inProcess.messages.join(" | ").toStdString();
+        ASSERT_TRUE(started.readerOpen) << started.messages.join(" | ").toStdString();
+        EXPECT_EQ(inProcess.programsStarted, 0);
+        EXPECT_EQ(started.programsStarted, 1);
+        EXPECT_EQ(inProcess.messages, started.messages);
+        if (c.note.isEmpty()) {
+            EXPECT_TRUE(inProcess.messages.isEmpty())
+                << inProcess.messages.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(inProcess.messages.size(), 1);
+            EXPECT_TRUE(inProcess.messages[0].contains(c.note))
+                << inProcess.messages[0].toStdString();
+        }
+        const QStringList names = inProcess.files.keys();
+        EXPECT_EQ(names.filter(QRegularExpression("^NEWMSG.*\\.TXT$")).size(), 1)
+            << names.join(' ').toStdString();
+        // The work area is left empty either way.
+        EXPECT_TRUE(names.contains(QStringLiteral("QWK/")));
+        ASSERT_EQ(inProcess.files.keys(), started.files.keys());
+        for (auto it = inProcess.files.cbegin(); it != inProcess.files.cend(); ++it)
+            EXPECT_TRUE(it.value() == started.files.value(it.key())) << it.key().toStdString();
+    }
+}
+
+namespace {
+
+// The packet's files in a stored archive whose MESSAGES.DAT no longer
+// matches its checksum.
+QByteArray damagedQwk() {
+    QTemporaryDir dir;
+    const QwkPacket packet = packetWithAShortCount();
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const QString& name : packet.write(dir.path()))
+        entries.append({name.toLatin1(), readFile(QDir(dir.path()).filePath(name))});
+    QByteArray archive = storedZip(entries);
+    const qsizetype at = archive.indexOf(packet.messagesFile());
+    EXPECT_GE(at, 0);
+    archive[at + 300] ^= 1;
+    return archive;
+}
+
+} // namespace
 
 TEST(OwnUnpacker, AFailureShowsTheProgramsWordsAndLeavesNothing) {
     QTemporaryDir source;
@@ -166,10 +230,13 @@ TEST(OwnUnpacker, AFailureShowsTheProgramsWordsAndLeavesNothing) {
         const char* what;
         QString name;
         QByteArray bytes;
+        QString said; // what the unpacker's words say
     } cases[] = {
-        {"no archive", QStringLiteral("MYBBS.QWK"), "PK\x03\x04 not really"},
+        {"no archive", QStringLiteral("MYBBS.QWK"), "PK\x03\x04 not really", "ZIP-arkisto"},
         {"an entry outside the target", QStringLiteral("EVIL.QWK"),
-         storedZip({{"../CONTROL.DAT", "x"}})},
+         storedZip({{"../CONTROL.DAT", "x"}}), QString::fromUtf8("ulkopuolelle")},
+        {"a damaged MESSAGES.DAT", QStringLiteral("TESTBBS.QWK"), damagedQwk(),
+         QStringLiteral("arkisto on vahingoittunut (MESSAGES.DAT)")},
     };
     for (const Case& c : cases) {
         const QString packet = QDir(source.path()).filePath(c.name);
@@ -182,6 +249,7 @@ TEST(OwnUnpacker, AFailureShowsTheProgramsWordsAndLeavesNothing) {
         EXPECT_TRUE(inProcess.messages[0].startsWith(
             QString::fromUtf8("Viestipaketin purku epäonnistui.\n\npalvex-unzip: ")))
             << inProcess.messages[0].toStdString();
+        EXPECT_TRUE(inProcess.messages[0].contains(c.said)) << inProcess.messages[0].toStdString();
         EXPECT_EQ(inProcess.messages, started.messages) << c.what;
         EXPECT_EQ(inProcess.files, started.files) << c.what;
         EXPECT_EQ(inProcess.files.keys(), QStringList({"QWK/"})) << c.what;
