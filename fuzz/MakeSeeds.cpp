@@ -176,6 +176,21 @@ void qwkSeeds(const QString& realDir) {
              joinParts(switchesOf(8), {fileIn(dir, "control.dat"), fileIn(dir, "messages.dat"),
                                        fileIn(dir, "newfiles.dat")}));
     }
+
+    // A poll of many answers, its text longer than all the message file
+    // writer buffers at once (the packet's size and two text pieces): the
+    // writer must write it out on the way. A message follows it.
+    QwkPacket poll;
+    poll.conference(0, "Posti");
+    poll.message(0, "Sysop", "ALL", "Äänestys", "");
+    poll.messages[0].status = 'V';
+    poll.message(0, "Matti", "ALL", "Jälkeen", "Viesti äänestyksen jälkeen");
+    QByteArray voting = "[" + QByteArray::number(poll.headerOffsets().first(), 16) +
+                        "]\n[poll:<kysely@bbs>]\nSubject: Paljon vaihtoehtoja\n";
+    for (int n = 0; n < 1800; ++n)
+        voting += "PollAnswer" + QByteArray::number(n) + "=a\n";
+    seed("qwk", "poll-longer-than-the-buffer",
+         joinParts(switchesOf(8), {poll.controlFile(), poll.messagesFile(), QByteArray(), voting}));
 }
 
 // ---- OMEN ----------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The conversion of an unpacked QWK packet into an OMEN session, then the
-// reading of that session. Input: switches, control.dat, messages.dat and
-// newfiles.dat (see FuzzInput.h). Switches: the set (two lowest bits' value
-// mod 3), lower-case file names (16), a newfiles.dat even when empty (32).
+// reading of that session. Input: switches, control.dat, messages.dat,
+// newfiles.dat and voting.dat (see FuzzInput.h; voting.dat is written when
+// its part is there). Switches: the set (two lowest bits' value mod 3),
+// lower-case file names (16), a newfiles.dat even when empty (32).
 //
 // The message file written must be, byte for byte, the one this target
 // builds on its own from messages.dat: the header blocks read at their
@@ -9,12 +10,18 @@
 // Ctrl-A codes and control bytes of the text (227 or LF ending a line),
 // the block counts (a one-block vote record is no message). Only the
 // conference list is taken from the program's reading of control.dat.
+// A one-block record that voting.dat names a poll becomes a message of the
+// poll's text, however long (its sections as the program reads them, which
+// the voting target checks): then only the count and the session's reading
+// are checked, not the bytes. A packet has no HEADERS.DAT here, so no
+// ballot counts go to a message and the other messages stay as built.
 
 #include "FuzzInput.h"
 #include "SessionReading.h"
 #include "packet/MessageIndex.h"
 #include "packet/QwkConversion.h"
 #include "packet/QwkPacket.h"
+#include "packet/QwkVotingFile.h"
 #include "packet/SessionFileNames.h"
 #include "packet/SessionFiles.h"
 #include "packet/SystemFile.h"
@@ -49,10 +56,13 @@ class ExpectedMessages {
 public:
     explicit ExpectedMessages(const QwkControl& control) : m_control(control) {}
 
-    // The whole message file and the number of messages in it.
-    QByteArray build(const QByteArray& packet, int* count) const {
+    // The whole message file and the number of messages in it, of which
+    // polls are the one-block records at the offsets of polls.
+    QByteArray build(const QByteArray& packet, int* count, const QwkVoting& voting,
+                     int* polls) const {
         QByteArray out;
         *count = 0;
+        *polls = 0;
         constexpr qsizetype Block = 128;
         for (qsizetype at = Block; at + Block <= packet.size();) {
             const QByteArray header = packet.mid(at, Block);
@@ -65,6 +75,9 @@ public:
                 const QByteArray text = packet.mid(at + Block, qsizetype(blocks - 1) * Block);
                 out += message(header, text);
                 ++*count;
+            } else if (voting.polls.contains(at)) {
+                ++*count;
+                ++*polls;
             }
             at += qsizetype(blocks) * Block;
         }
@@ -287,7 +300,7 @@ QString firstDifference(const QByteArray& expected, const QByteArray& written) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzParts parts = splitParts(data, size, 3);
+    const FuzzParts parts = splitParts(data, size, 4);
     const bool lowerCase = parts.switches & 16;
     const bool withNewFiles = (parts.switches & 32) || !parts.file(2).isEmpty();
 
@@ -302,6 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeBytes(name(QwkMessagesFileName), parts.file(1));
     if (withNewFiles)
         writeBytes(name(QwkNewFilesFileName), parts.file(2));
+    const bool withVoting = parts.files.size() > 3;
+    if (withVoting)
+        writeBytes(name(QwkVotingFileName), parts.file(3));
 
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty())
@@ -323,8 +339,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     int expectedCount = 0;
+    int polls = 0;
     const QByteArray expected =
-        ExpectedMessages(control.value).build(parts.file(1), &expectedCount);
+        ExpectedMessages(control.value)
+            .build(parts.file(1), &expectedCount,
+                   withVoting ? readQwkVoting(parts.file(3)) : QwkVoting(), &polls);
     require(expectedCount == result.messageCount, "the packet's block counts give another count",
             [&] {
                 return QStringLiteral("%1 converted, %2 in the packet")
@@ -332,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     .arg(expectedCount);
             });
     const QByteArray messages = readBytes(messageFilePath(base, id));
-    require(messages == expected, "a message is not converted as its blocks say",
+    require(polls > 0 || messages == expected, "a message is not converted as its blocks say",
             [&] { return firstDifference(expected, messages); });
 
     // Each converted message is one message of the session: no text or

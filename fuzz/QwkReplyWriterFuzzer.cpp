@@ -2,7 +2,8 @@
 // either write nothing (with a message) or a file of whole 128-byte blocks
 // whose BBSID stays inside the QWK directory, holding exactly the messages
 // of the header (no free slot, no sysop order), each with the area and the
-// record number of its record and a block count that matches its text.
+// record number of its record and a block count that matches its text (a
+// text with the UTF-8 mark goes out without it, its lines ended by LF).
 // For a packet that had HEADERS.DAT, every message has its section in the
 // reply's HEADERS.DAT, at the offset of its header block and naming its
 // conference; for one that had VOTING.DAT, every ballot cast follows as a
@@ -144,9 +145,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "the status is wrong");
         require(uchar(header[122]) == 225, "the active flag is wrong");
         if (r < MaxTexts) {
+            // A text that begins with the UTF-8 mark goes out in UTF-8
+            // without it, its lines ended by LF: the BBS reads the "Utf8"
+            // of its HEADERS.DAT section and then takes LF, not 227, for
+            // the line end. Any other text ends its lines in 227.
             QByteArray text = parts.file(2 + r);
-            text.replace("\r\n", QByteArray(1, char(227)));
-            require(bytes.mid(at + 128, text.size()) == text, "the text is not the reply's");
+            const bool utf8 = text.startsWith("\xef\xbb\xbf");
+            if (utf8)
+                text.remove(0, 3);
+            text.replace("\r\n", utf8 ? QByteArray("\n") : QByteArray(1, char(227)));
+            require(bytes.mid(at + 128, text.size()) == text, "the text is not the reply's",
+                    [&] { return printable(bytes.mid(at + 128, 200)); });
+            if (headersDat)
+                require(sections[n].value("Utf8") == (utf8 ? "true" : ""),
+                        "a UTF-8 reply not named so in HEADERS.DAT, or another one named so");
             require(blocks == int(text.size() / 128 + 2), "the block count is wrong");
         }
         if (headersDat) {

@@ -2,7 +2,8 @@
 // Input: switches, then the UTF-8 message's text, then its sender (see
 // FuzzInput.h). Switches: the headers.dat section names the sender (1).
 // The three messages must convert; the UTF-8 text must keep each of its
-// lines (every LF ends one, no 227 does); the reader must show its body and
+// lines after the "To:", "From:" and "Subject:" lines at its head (every
+// LF ends one, no 227 does); the reader must show its body and
 // its address line exactly as their stored bytes decoded, and the message
 // after it must still be its own.
 
@@ -53,6 +54,75 @@ QByteArray blanked(QByteArray field) {
             c = ' ';
     }
     return field.trimmed();
+}
+
+char upper(char c) {
+    const auto b = quint8(c);
+    return (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? char(b - 0x20) : c;
+}
+
+bool sameLetters(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+// Where the text proper starts after the "To:", "From:" and "Subject:"
+// lines at its head (letter case ignored, blanks after the colon allowed),
+// each value extending its header field, and the empty line after them.
+// The BBS's importer reads them so too. In UTF-8, 227 ends no line.
+qsizetype textStart(const QByteArray& text, const QByteArray& sender) {
+    const auto lineEnd = [&](qsizetype at) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        return end;
+    };
+    const auto next = [&](qsizetype end) {
+        if (end >= text.size())
+            return end;
+        return text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                   : end + 1;
+    };
+    QByteArray from = sender.left(QwkFieldWidth::Name);
+    while (from.endsWith(' '))
+        from.chop(1);
+    const struct {
+        QByteArray keyword;
+        QByteArray header;
+    } fields[] = {{"TO", "All"}, {"FROM", from}, {"SUBJECT", "Aihe"}};
+    qsizetype at = 0;
+    bool any = false;
+    while (at < text.size()) {
+        const qsizetype end = lineEnd(at);
+        const QByteArray line = text.mid(at, end - at);
+        const qsizetype colon = line.indexOf(':');
+        bool extends = false;
+        for (const auto& f : fields) {
+            if (colon != f.keyword.size() || !sameLetters(line.left(colon), f.keyword) ||
+                f.header.isEmpty())
+                continue;
+            QByteArray value = line.mid(colon + 1);
+            while (value.startsWith(' '))
+                value.remove(0, 1);
+            while (value.endsWith(' '))
+                value.chop(1);
+            extends = sameLetters(blanked(value).left(f.header.size()), f.header);
+            break;
+        }
+        if (!extends)
+            break;
+        any = true;
+        at = next(end);
+    }
+    if (!any)
+        return 0;
+    if (at < text.size() && lineEnd(at) == at)
+        at = next(at);
+    return at;
 }
 
 } // namespace
@@ -110,12 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(stored.has_value(), "the UTF-8 message cannot be read");
     const QByteArray body = messageBody(*stored);
 
-    // Each LF of the text ends a line, and nothing else does.
-    const qsizetype lines = text.count('\n');
+    // Each LF of the text after its head ends a line, and nothing else does.
+    const QByteArray proper = text.mid(textStart(text, sender.isEmpty() ? "X" : sender));
+    const qsizetype lines = proper.count('\n');
     require(body.count('\n') == lines, "a line of the UTF-8 text was lost or invented",
             [&] { return QStringLiteral("%1 != %2").arg(body.count('\n')).arg(lines); });
-    require(body.count('\xe3') <= text.count('\xe3') &&
-                body.count('\xe3') >= text.count('\xe3') - text.count('\x01'),
+    require(body.count('\xe3') <= proper.count('\xe3') &&
+                body.count('\xe3') >= proper.count('\xe3') - proper.count('\x01'),
             "a 227 of the UTF-8 text was taken for a line end",
             [&] { return printable(body.left(400)); });
     require(shown.BodyText == QString::fromUtf8(body),

@@ -57,15 +57,35 @@ qint64 number(const QByteArray& value, qint64 fallback) {
     return ok ? n : fallback;
 }
 
-// The numbered keys key0, key1, ... of a section, up to the first missing.
+// The numbered keys key0, key1, ... of a section, up to the first missing;
+// of a key that repeats, the first. One pass over the entries: a poll may
+// have thousands of answers, and looking each one up would go through
+// them all each time.
 QList<QByteArray> numbered(const PacketIniSection& section, const char* key) {
+    const QByteArrayView prefix(key);
+    const qsizetype most = section.entries.size();
+    QList<const QByteArray*> byNumber(most, nullptr);
+    for (const auto& [k, v] : section.entries) {
+        if (k.size() <= prefix.size() || k.size() > prefix.size() + 9)
+            continue;
+        const QByteArrayView digits = QByteArrayView(k).sliced(prefix.size());
+        if (QByteArrayView(k).first(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0 ||
+            (digits.size() > 1 && digits.front() == '0'))
+            continue;
+        qsizetype n = 0;
+        bool digitsOnly = true;
+        for (const char c : digits) {
+            digitsOnly = digitsOnly && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digitsOnly && n < most && !byNumber[n])
+            byNumber[n] = &v;
+    }
     QList<QByteArray> values;
-    for (int i = 0;; ++i) {
-        bool found = false;
-        const QByteArray value = section.value(QByteArray(key) + QByteArray::number(i), &found);
-        if (!found)
+    for (const QByteArray* value : byNumber) {
+        if (!value)
             break;
-        values.append(blankControls(value));
+        values.append(blankControls(*value));
     }
     return values;
 }

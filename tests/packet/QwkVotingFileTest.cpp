@@ -130,6 +130,29 @@ TEST(QwkVoting, ReadsPollsBallotsAndClosingsByTheirHeaderOffset) {
     EXPECT_EQ(voting.closedPolls, QSet<QByteArray>({"<p@bbs>"}));
 }
 
+// The answers go by their numbers, not their order in the section: in any
+// letter case, the first of a repeated key, "01" no number of its own; and
+// a poll of thousands of answers keeps them all.
+TEST(QwkVoting, PollAnswersAreTakenByTheirNumbers) {
+    const QwkVoting voting = readQwkVoting("[80]\n[poll:<p>]\n"
+                                           "PollAnswer2 = Kolme\n"
+                                           "pollanswer0 = Yksi\n"
+                                           "PollAnswer01 = not a number of its own\n"
+                                           "POLLANSWER1 = Kaksi\n"
+                                           "PollAnswer1 = repeated\n"
+                                           "PollAnswerX = no number\n"
+                                           "PollAnswer4 = not after a gap\n");
+    EXPECT_EQ(voting.polls.value(0x80).answers, QList<QByteArray>({"Yksi", "Kaksi", "Kolme"}));
+
+    QByteArray many = "[80]\n[poll:<p>]\n";
+    for (int n = 2999; n >= 0; --n)
+        many += "PollAnswer" + QByteArray::number(n) + " = " + QByteArray::number(n) + "\n";
+    const QList<QByteArray> answers = readQwkVoting(many).polls.value(0x80).answers;
+    ASSERT_EQ(answers.size(), 3000);
+    EXPECT_EQ(answers.first(), "0");
+    EXPECT_EQ(answers.last(), "2999");
+}
+
 TEST(QwkVoting, PollDefaultsAndOutOfRangeValues) {
     const struct {
         const char* lines;

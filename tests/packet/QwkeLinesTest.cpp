@@ -35,6 +35,8 @@ TEST(QwkeLines, LongFieldsAreTakenFromTheHeadOfTheText) {
          "kustaavi kenraalimajuri\r\n\r\nTeksti",
          "kalle kustaavi kenraalimajuri", "Sysop of the Board", "LINUXIN ASENNUS VANHAAN KONEESEEN",
          "Teksti"},
+        {"no blank after the colon, as the BBS's own importer reads the line",
+         "from:SYSOP of the Board" + E + "Hei" + E, to, "SYSOP of the Board", subject, "Hei" + E},
         {"a value that does not extend its field stays text",
          "From: Matti Meikalainen" + E + "Hei" + E, to, from, subject,
          "From: Matti Meikalainen" + E + "Hei" + E},
