@@ -121,7 +121,7 @@ HeaderLineFields headerLineFields(QByteArrayView line) {
 
 void MessageThreads::reserve(int messages) {
     m_records.reserve(size_t(messages));
-    m_links.reserve(size_t(messages));
+    m_references.reserve(size_t(messages));
     if (m_keepTexts) {
         m_textAt.reserve(size_t(messages));
         m_texts.reserve(qsizetype(messages) * 56);
@@ -135,7 +135,9 @@ void MessageThreads::add(const ThreadSource& message) {
     record.utf8 = message.utf8;
     record.dateKey = headerDateKey(message.date, message.time);
     m_records.push_back(record);
-    m_links.push_back({message.reference, message.messageId, message.inReplyTo});
+    m_references.push_back(message.reference);
+    if (!message.messageId.isEmpty() || !message.inReplyTo.isEmpty())
+        m_idLinks.push_back({count(), message.messageId, message.inReplyTo});
     if (!m_keepTexts)
         return;
     TextAt text;
@@ -179,11 +181,11 @@ void MessageThreads::link(const SentMessageIds* own) {
     std::sort(byNumber.begin(), byNumber.end(), [&](int a, int b) {
         return std::pair(numberKey(a), a) < std::pair(numberKey(b), b);
     });
-    const auto idOf = [this](int r) { return m_links[size_t(r - 1)].messageId; };
-    std::vector<int> byId;
-    for (int r = 1; r <= n; ++r) {
-        if (!idOf(r).isEmpty())
-            byId.push_back(r);
+    const auto idOf = [this](int i) { return m_idLinks[size_t(i)].messageId; };
+    std::vector<int> byId; // indexes of m_idLinks, kept in record order
+    for (int i = 0; i < int(m_idLinks.size()); ++i) {
+        if (!idOf(i).isEmpty())
+            byId.push_back(i);
     }
     std::sort(byId.begin(), byId.end(), [&](int a, int b) {
         const int order = idOf(a).compare(idOf(b));
@@ -198,24 +200,29 @@ void MessageThreads::link(const SentMessageIds* own) {
     const auto withId = [&](QByteArrayView id) {
         const auto found =
             std::lower_bound(byId.begin(), byId.end(), id,
-                             [&](int r, QByteArrayView key) { return idOf(r).compare(key) < 0; });
-        return found != byId.end() && idOf(*found) == id ? *found : 0;
+                             [&](int i, QByteArrayView key) { return idOf(i).compare(key) < 0; });
+        return found != byId.end() && idOf(*found) == id ? m_idLinks[size_t(*found)].record : 0;
     };
+    // The In-Reply-To first, then the reference when it names none here.
+    for (const IdLinks& links : m_idLinks) {
+        if (links.inReplyTo.isEmpty())
+            continue;
+        Record& record = m_records[size_t(links.record - 1)];
+        record.parent = withId(links.inReplyTo);
+        record.answersOwn = own && own->isOwn(links.inReplyTo);
+    }
     for (int r = 1; r <= n; ++r) {
         Record& record = m_records[size_t(r - 1)];
-        const Links& links = m_links[size_t(r - 1)];
-        int parent = 0;
-        if (!links.inReplyTo.isEmpty()) {
-            parent = withId(links.inReplyTo);
-            record.answersOwn = own && own->isOwn(links.inReplyTo);
-        }
-        if (!parent && links.reference > 0)
-            parent = withNumber(record.area, links.reference);
-        record.parent = parent == r ? 0 : parent;
+        const qint64 reference = m_references[size_t(r - 1)];
+        if (!record.parent && reference > 0)
+            record.parent = withNumber(record.area, reference);
+        if (record.parent == r)
+            record.parent = 0;
     }
     byNumber = {};
     byId = {};
-    m_links = {};
+    m_references = {};
+    m_idLinks = {};
 
     // A loop of links (two messages answering each other) is cut at its
     // first record: it becomes the start of the thread.

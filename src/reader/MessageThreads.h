@@ -123,8 +123,8 @@ private:
         quint32 at = 0;
         quint16 lengths[4] = {};
     };
-    struct Links { // until linked
-        qint64 reference = 0;
+    struct IdLinks { // until linked: a record that has a Message-ID or an In-Reply-To
+        int record = 0;
         QByteArrayView messageId;
         QByteArrayView inReplyTo;
     };
@@ -136,7 +136,9 @@ private:
     std::vector<TextAt> m_textAt;
     std::vector<int> m_order;
     QByteArray m_texts;
-    std::vector<Links> m_links;
+    // Until linked.
+    std::vector<qint64> m_references;
+    std::vector<IdLinks> m_idLinks;
 };
 
 // The date and time of a header as minutes from the start of 1900
