@@ -4,7 +4,6 @@
 #include "packet/OmenMessageFile.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -122,70 +121,108 @@ HeaderLineFields headerLineFields(QByteArrayView line) {
 
 void MessageThreads::reserve(int messages) {
     m_records.reserve(size_t(messages));
-    m_ids.reserve(size_t(messages));
-    m_texts.reserve(qsizetype(messages) * 56);
+    m_references.reserve(size_t(messages));
+    if (m_keepTexts) {
+        m_textAt.reserve(size_t(messages));
+        m_texts.reserve(qsizetype(messages) * 56);
+    }
 }
 
 void MessageThreads::add(const ThreadSource& message) {
     Record record;
     record.number = message.number;
-    record.reference = message.reference;
     record.area = message.area;
     record.utf8 = message.utf8;
-    record.textAt = quint32(m_texts.size());
-    const QByteArrayView dateTime[] = {message.date, message.time};
+    record.dateKey = headerDateKey(message.date, message.time);
+    m_records.push_back(record);
+    m_references.push_back(message.reference);
+    if (!message.messageId.isEmpty() || !message.inReplyTo.isEmpty())
+        m_idLinks.push_back({count(), message.messageId, message.inReplyTo});
+    if (!m_keepTexts)
+        return;
+    TextAt text;
+    text.at = quint32(m_texts.size());
     const QByteArrayView fields[] = {message.sender, message.recipient, message.subject};
     for (int i = 0; i < 3; ++i) {
         const QByteArrayView field =
             fields[i].first(std::min<qsizetype>(fields[i].size(), MaxLength));
-        record.lengths[i] = quint16(field.size());
+        text.lengths[i] = quint16(field.size());
         m_texts += field;
     }
     const qsizetype dateAt = m_texts.size();
-    m_texts += dateTime[0];
-    if (!dateTime[1].isEmpty())
-        m_texts += ' ' + dateTime[1].toByteArray();
-    record.lengths[3] = quint16(std::min<qsizetype>(m_texts.size() - dateAt, MaxLength));
-    record.dateKey = headerDateKey(message.date, message.time);
-    m_records.push_back(record);
-    m_ids.emplace_back(message.messageId.toByteArray(), message.inReplyTo.toByteArray());
+    m_texts += message.date;
+    if (!message.time.isEmpty()) {
+        m_texts += ' ';
+        m_texts += message.time;
+    }
+    text.lengths[3] = quint16(std::min<qsizetype>(m_texts.size() - dateAt, MaxLength));
+    m_textAt.push_back(text);
 }
 
 QByteArrayView MessageThreads::text(int r, int field) const {
-    const Record& record = at(r);
-    qsizetype from = record.textAt;
+    if (!m_keepTexts)
+        return {};
+    const TextAt& text = m_textAt[size_t(r - 1)];
+    qsizetype from = text.at;
     for (int i = 0; i < field; ++i)
-        from += record.lengths[i];
-    return QByteArrayView(m_texts).sliced(from, record.lengths[field]);
+        from += text.lengths[i];
+    return QByteArrayView(m_texts).sliced(from, text.lengths[field]);
 }
 
 void MessageThreads::link(const SentMessageIds* own) {
     const int n = count();
-    // The first message of each number in each area, and of each Message-ID.
-    QHash<QPair<int, qint64>, int> byNumber;
-    QHash<QByteArray, int> byId;
-    byNumber.reserve(n);
-    // From the last to the first, so that the first of each stays.
-    for (int r = n; r >= 1; --r) {
-        const Record& record = at(r);
-        byNumber.insert({record.area, record.number}, r);
-        if (!m_ids[size_t(r - 1)].first.isEmpty())
-            byId.insert(m_ids[size_t(r - 1)].first, r);
+    // The records sorted by area and number, and those with a Message-ID by
+    // it, each key's first record first: four bytes a message where a hash
+    // of the keys would take some tens. The ids are read where they stand.
+    std::vector<int> byNumber(static_cast<size_t>(n));
+    for (int r = 1; r <= n; ++r)
+        byNumber[size_t(r - 1)] = r;
+    const auto numberKey = [this](int r) { return std::pair(at(r).area, at(r).number); };
+    std::sort(byNumber.begin(), byNumber.end(), [&](int a, int b) {
+        return std::pair(numberKey(a), a) < std::pair(numberKey(b), b);
+    });
+    const auto idOf = [this](int i) { return m_idLinks[size_t(i)].messageId; };
+    std::vector<int> byId; // indexes of m_idLinks, kept in record order
+    for (int i = 0; i < int(m_idLinks.size()); ++i) {
+        if (!idOf(i).isEmpty())
+            byId.push_back(i);
+    }
+    std::sort(byId.begin(), byId.end(), [&](int a, int b) {
+        const int order = idOf(a).compare(idOf(b));
+        return order < 0 || (order == 0 && a < b);
+    });
+    const auto withNumber = [&](int area, qint64 number) {
+        const auto found = std::lower_bound(
+            byNumber.begin(), byNumber.end(), std::pair(area, number),
+            [&](int r, const std::pair<int, qint64>& key) { return numberKey(r) < key; });
+        return found != byNumber.end() && numberKey(*found) == std::pair(area, number) ? *found : 0;
+    };
+    const auto withId = [&](QByteArrayView id) {
+        const auto found =
+            std::lower_bound(byId.begin(), byId.end(), id,
+                             [&](int i, QByteArrayView key) { return idOf(i).compare(key) < 0; });
+        return found != byId.end() && idOf(*found) == id ? m_idLinks[size_t(*found)].record : 0;
+    };
+    // The In-Reply-To first, then the reference when it names none here.
+    for (const IdLinks& links : m_idLinks) {
+        if (links.inReplyTo.isEmpty())
+            continue;
+        Record& record = m_records[size_t(links.record - 1)];
+        record.parent = withId(links.inReplyTo);
+        record.answersOwn = own && own->isOwn(links.inReplyTo);
     }
     for (int r = 1; r <= n; ++r) {
         Record& record = m_records[size_t(r - 1)];
-        const QByteArray& inReplyTo = m_ids[size_t(r - 1)].second;
-        int parent = 0;
-        if (!inReplyTo.isEmpty()) {
-            parent = byId.value(inReplyTo);
-            record.answersOwn = own && own->isOwn(inReplyTo);
-        }
-        if (!parent && record.reference > 0)
-            parent = byNumber.value({record.area, record.reference});
-        record.parent = parent == r ? 0 : parent;
+        const qint64 reference = m_references[size_t(r - 1)];
+        if (!record.parent && reference > 0)
+            record.parent = withNumber(record.area, reference);
+        if (record.parent == r)
+            record.parent = 0;
     }
-    m_ids.clear();
-    m_ids.shrink_to_fit();
+    byNumber = {};
+    byId = {};
+    m_references = {};
+    m_idLinks = {};
 
     // A loop of links (two messages answering each other) is cut at its
     // first record: it becomes the start of the thread.
@@ -207,14 +244,15 @@ void MessageThreads::link(const SentMessageIds* own) {
         for (const int q : path)
             state[size_t(q)] = 2;
     }
+    state = {};
 
     // Each message's replies in index order.
+    std::vector<int> firstChild(size_t(n) + 1, 0);
+    std::vector<int> nextSibling(size_t(n) + 1, 0);
     for (int r = n; r >= 1; --r) {
-        Record& record = m_records[size_t(r - 1)];
-        if (record.parent) {
-            Record& parent = m_records[size_t(record.parent - 1)];
-            record.nextSibling = parent.firstChild;
-            parent.firstChild = r;
+        if (const int parent = m_records[size_t(r - 1)].parent) {
+            nextSibling[size_t(r)] = firstChild[size_t(parent)];
+            firstChild[size_t(parent)] = r;
         }
     }
     m_order.clear();
@@ -237,7 +275,7 @@ void MessageThreads::link(const SentMessageIds* own) {
             m_order.push_back(q);
             // Pushed last to first, so that the first reply comes out first.
             const size_t mark = stack.size();
-            for (int c = record.firstChild; c; c = m_records[size_t(c - 1)].nextSibling)
+            for (int c = firstChild[size_t(q)]; c; c = nextSibling[size_t(c)])
                 stack.push_back(c);
             std::reverse(stack.begin() + qsizetype(mark), stack.end());
         }
@@ -280,19 +318,19 @@ int MessageThreads::nextUnreadThread(int r, const std::function<bool(int)>& unre
 
 qsizetype MessageThreads::memoryBytes() const {
     return qsizetype(sizeof(*this) + m_records.capacity() * sizeof(Record) +
-                     m_order.capacity() * sizeof(int)) +
+                     m_textAt.capacity() * sizeof(TextAt) + m_order.capacity() * sizeof(int)) +
            m_texts.capacity();
 }
 
 FileValue<MessageThreads> sessionThreads(const OpenSession& session, const MessageIdTable& ids,
-                                         const SentMessageIds* own) {
+                                         const SentMessageIds* own, MessageThreads::Texts texts) {
     const MessageFileView file(session.messageFilePath());
     if (!file.opened() || !file.ok())
         return FileValue<MessageThreads>::failed(
             QStringLiteral("Viestitiedostoa %1 ei voi lukea.")
                 .arg(QFileInfo(session.messageFilePath()).fileName()));
     const MessageIndex& index = session.index();
-    MessageThreads threads;
+    MessageThreads threads(texts);
     threads.reserve(index.MessageCount);
     for (int n = 1; n <= index.MessageCount; ++n) {
         const qint64 start = index.position(n);

@@ -32,7 +32,9 @@ public:
     }
 };
 
-// One message's fields as its header gives them, in the BBS's set.
+// One message's fields as its header gives them, in the BBS's set. The
+// Message-ID and In-Reply-To are read where they stand until the threads
+// are linked: their bytes must live until then.
 struct ThreadSource {
     qint64 number = 0;    // the BBS's number
     int area = 0;         // the full area number of the header line
@@ -54,9 +56,14 @@ struct ThreadSource {
 // message whose parent is not in the session starts a thread of its own,
 // and a loop of links is cut at its first message in the index. Records
 // are numbered from 1 as in the index; the texts are kept in one block
-// in the BBS's set, so that a message costs some tens of bytes.
+// in the BBS's set, so that a message costs some tens of bytes. Without
+// the texts (the links alone, for the reader's thread keys and its
+// "answered" line) a message costs 36 bytes.
 class MessageThreads {
 public:
+    enum class Texts { Kept, Left };
+    explicit MessageThreads(Texts texts = Texts::Kept) : m_keepTexts(texts == Texts::Kept) {}
+
     void reserve(int messages);
     // Record count() + 1.
     void add(const ThreadSource& message);
@@ -75,6 +82,9 @@ public:
     bool answersOwn(int r) const { return at(r).answersOwn; }
     // The sender, recipient and subject are UTF-8, not the BBS's set.
     bool utf8(int r) const { return at(r).utf8; }
+    // Whether the sender, recipient, subject and date texts are kept; when
+    // they are not, they read as empty.
+    bool hasTexts() const { return m_keepTexts; }
     QByteArrayView sender(int r) const { return text(r, 0); }
     QByteArrayView recipient(int r) const { return text(r, 1); }
     QByteArrayView subject(int r) const { return text(r, 2); }
@@ -99,28 +109,36 @@ public:
 private:
     struct Record {
         qint64 number = 0;
-        qint64 reference = 0; // until linked
         int area = 0;
-        quint32 textAt = 0;
-        quint16 lengths[4] = {};
         quint32 dateKey = 0;
         int parent = 0;
         int root = 0;
-        int firstChild = 0;
-        int nextSibling = 0;
         int orderAt = 0;
         quint16 depth = 0;
         bool answersOwn = false;
         bool utf8 = false;
     };
+    // Where a record's texts stand in m_texts, and their lengths.
+    struct TextAt {
+        quint32 at = 0;
+        quint16 lengths[4] = {};
+    };
+    struct IdLinks { // until linked: a record that has a Message-ID or an In-Reply-To
+        int record = 0;
+        QByteArrayView messageId;
+        QByteArrayView inReplyTo;
+    };
     const Record& at(int r) const { return m_records[size_t(r - 1)]; }
     QByteArrayView text(int r, int field) const;
 
+    bool m_keepTexts = true;
     std::vector<Record> m_records;
+    std::vector<TextAt> m_textAt;
     std::vector<int> m_order;
     QByteArray m_texts;
-    // Until linked: the Message-ID and In-Reply-To of each record.
-    std::vector<std::pair<QByteArray, QByteArray>> m_ids;
+    // Until linked.
+    std::vector<qint64> m_references;
+    std::vector<IdLinks> m_idLinks;
 };
 
 // The date and time of a header as minutes from the start of 1900
@@ -141,8 +159,9 @@ HeaderLineFields headerLineFields(QByteArrayView line);
 
 // The threads of the session's messages, read from its message file with
 // the Message-IDs the session keeps; own, when given, tells the user's own.
-[[nodiscard]] FileValue<MessageThreads> sessionThreads(const OpenSession& session,
-                                                       const MessageIdTable& ids,
-                                                       const SentMessageIds* own = nullptr);
+[[nodiscard]] FileValue<MessageThreads>
+sessionThreads(const OpenSession& session, const MessageIdTable& ids,
+               const SentMessageIds* own = nullptr,
+               MessageThreads::Texts texts = MessageThreads::Texts::Kept);
 
 } // namespace palvex

@@ -397,7 +397,10 @@ void ReaderModel::nextToUser() {
 
 const MessageThreads* ReaderModel::threads() {
     if (!m_threads && !m_threadsFailed) {
-        FileValue<MessageThreads> built = sessionThreads(m_session, m_messageIds, m_sentIds);
+        // The reader's keys and its "answered" line need the links only:
+        // the texts of a large session would double what the table takes.
+        FileValue<MessageThreads> built =
+            sessionThreads(m_session, m_messageIds, m_sentIds, MessageThreads::Texts::Left);
         if (built.ok()) {
             m_threads = std::move(built.value);
         } else {
@@ -406,6 +409,22 @@ const MessageThreads* ReaderModel::threads() {
         }
     }
     return m_threads ? &*m_threads : nullptr;
+}
+
+const MessageThreads* ReaderModel::threadsWithTexts() {
+    if (m_threadsFailed || (m_threads && m_threads->hasTexts()))
+        return m_threads ? &*m_threads : nullptr;
+    // Built again with the texts: the links come out the same from the same
+    // file, and the table replaces the one without them.
+    FileValue<MessageThreads> built = sessionThreads(m_session, m_messageIds, m_sentIds);
+    if (!built.ok()) {
+        notify(ReaderNotice::Kind::Warning, built.error);
+        if (!m_threads)
+            m_threadsFailed = true;
+        return nullptr;
+    }
+    m_threads = std::move(built.value);
+    return &*m_threads;
 }
 
 bool ReaderModel::unread(int r) const {

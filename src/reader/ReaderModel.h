@@ -125,7 +125,11 @@ public:
 
     // The conversations of the session, built at the first call from the
     // message file; null when the file cannot be read (the notice waits).
+    // The links alone, without the senders, recipients, subjects and dates.
     const MessageThreads* threads();
+    // The same with the texts the thread list shows, read again from the
+    // message file the first time they are asked for.
+    const MessageThreads* threadsWithTexts();
     // The Message-IDs of the user's own messages to this BBS; the answers to
     // them are the user's too. Set before the threads are first asked for;
     // by default those the BBS's SENTID file keeps, read when the session opens.

@@ -268,6 +268,54 @@ TEST(MessageThreadsTest, ReadsTheSessionsMessageFile) {
     EXPECT_EQ(linked.value.threadOrder(), (std::vector<int>{1, 3, 4, 2}));
 }
 
+// The reader's table keeps the links alone: the same parents, thread order,
+// depths and answers to the user's own as the thread list's table, without
+// the texts; the ids are read where the session keeps them.
+TEST(MessageThreadsTest, WithoutTheTextsTheLinksAreTheSame) {
+    test::ReaderSession s;
+    test::OmenPacket p;
+    p.area(1, "YLEINEN").area(4001, "DOVE-Net General");
+    p.message(11, 1, "Matti", "Kaikki", "Subj: Yksi", "a");
+    p.message(12, 4001, "Liisa", "Matti", "Subj: Kaksi", "b");
+    p.message(13, 4001, "Matti", "Liisa", "Subj: Re: Kaksi", "c");
+    p.messages[2].reference = 12;
+    p.message(14, 1, "Pekka", "Matti", "Subj: Re: Yksi", "d");
+    p.messages[3].reference = 11;
+    p.message(15, 4001, "Liisa", "Matti", "Subj: Re: Yksi", "e");
+    s.write(p);
+    MessageIdTable ids;
+    ids.insert(s.index.position(1), {"<yksi@bbs>", {}, false});
+    ids.insert(s.index.position(3), {"<kolme@bbs>", "<yksi@bbs>", false});
+    ids.insert(s.index.position(5), {"<viisi@bbs>", "<oma@bbs>", false, true});
+    SentMessageIdSet own;
+    own.ids.insert("<oma@bbs>");
+    const FileValue<MessageThreads> kept = sessionThreads(s.shared(), ids, &own);
+    const FileValue<MessageThreads> left =
+        sessionThreads(s.shared(), ids, &own, MessageThreads::Texts::Left);
+    ASSERT_TRUE(kept.ok() && left.ok());
+    EXPECT_TRUE(kept.value.hasTexts());
+    EXPECT_FALSE(left.value.hasTexts());
+    EXPECT_EQ(left.value.threadOrder(), (std::vector<int>{1, 3, 4, 2, 5}));
+    EXPECT_EQ(left.value.threadOrder(), kept.value.threadOrder());
+    ASSERT_EQ(left.value.count(), 5);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(left.value.parent(r), kept.value.parent(r)) << r;
+        EXPECT_EQ(left.value.root(r), kept.value.root(r)) << r;
+        EXPECT_EQ(left.value.depth(r), kept.value.depth(r)) << r;
+        EXPECT_EQ(left.value.number(r), kept.value.number(r)) << r;
+        EXPECT_EQ(left.value.area(r), kept.value.area(r)) << r;
+        EXPECT_EQ(left.value.dateKey(r), kept.value.dateKey(r)) << r;
+        EXPECT_EQ(left.value.answersOwn(r), kept.value.answersOwn(r)) << r;
+        EXPECT_EQ(left.value.utf8(r), kept.value.utf8(r)) << r;
+        EXPECT_TRUE(left.value.sender(r).isEmpty() && left.value.subject(r).isEmpty()) << r;
+    }
+    EXPECT_EQ(left.value.parent(3), 1);
+    EXPECT_TRUE(left.value.answersOwn(5));
+    EXPECT_TRUE(left.value.utf8(5));
+    EXPECT_EQ(kept.value.subject(5), "Re: Yksi");
+    EXPECT_LT(left.value.memoryBytes(), kept.value.memoryBytes());
+}
+
 // The packet shaped like a large BBS's: each reply with a reference number
 // stands under the message of that number in its own conference, when the
 // packet has it; the others start threads.

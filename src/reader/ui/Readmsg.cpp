@@ -1239,7 +1239,7 @@ void Readmsg::showThreadList() {
         const MessageThreads* threads = nullptr;
         {
             BusyPointer busy(m_desktop);
-            threads = m_model.threads();
+            threads = m_model.threadsWithTexts();
         }
         if (!showNotices() || !threads)
             return;
