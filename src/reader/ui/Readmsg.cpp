@@ -487,6 +487,7 @@ void Readmsg::buildPanels() {
     m_body->setTabChangesFocus(true);
     m_body->installEventFilter(this);
     m_body->viewport()->installEventFilter(this);
+    keepCaretAtTop(QTextCursor(m_body->document()));
 
     const QFont arial8 = pointFont(QStringLiteral("Arial"), 8.25);
     m_clockPanel = panel("Panel3D1", pointFont(QStringLiteral("Arial"), 9.75));
@@ -1011,9 +1012,14 @@ void Readmsg::showBody(const QString& body) {
         // setPlainText would lay the text out twice, once for the text and
         // again for the character format it then gives the whole text (the
         // same plain format the text already has). The caret and the view
-        // go to the top as they do there.
+        // go to the top as they do there: emptying the document puts the
+        // caret at its start, where the new text, kept in front of it,
+        // leaves it, and the emptied pane's view is at the top. Moving the
+        // caret there afterwards would lay out the new text's first lines
+        // and the old caret's place once more for nothing.
         m_body->document()->setPlainText(body);
-        m_body->moveCursor(QTextCursor::Start);
+        if (m_body->textCursor().position() != 0 || m_body->textCursor().hasSelection())
+            m_body->moveCursor(QTextCursor::Start);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font, its
@@ -1045,6 +1051,13 @@ void Readmsg::toggleAnsiView() {
     showBody(QString(m_paneText));
     updateLinePanel();
     m_body->setFocus();
+}
+
+// The pane's caret, where text put in at its place goes after it: a refill
+// leaves the caret at the start.
+void Readmsg::keepCaretAtTop(QTextCursor caret) {
+    caret.setKeepPositionOnInsert(true);
+    m_body->setTextCursor(caret);
 }
 
 void Readmsg::rot13() {
@@ -1352,7 +1365,7 @@ void Readmsg::textSearch() {
     QTextCursor cursor(m_body->document());
     cursor.setPosition(int(at));
     cursor.setPosition(int(at + text.size()), QTextCursor::KeepAnchor);
-    m_body->setTextCursor(cursor);
+    keepCaretAtTop(cursor);
     m_body->ensureCursorVisible();
 }
 
