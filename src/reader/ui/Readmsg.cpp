@@ -52,6 +52,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -487,7 +489,8 @@ void Readmsg::buildPanels() {
     m_body->setTabChangesFocus(true);
     m_body->installEventFilter(this);
     m_body->viewport()->installEventFilter(this);
-    keepCaretAtTop(QTextCursor(m_body->document()));
+    // Nothing is typed into the pane: a refill keeps no text to undo.
+    m_body->setUndoRedoEnabled(false);
 
     const QFont arial8 = pointFont(QStringLiteral("Arial"), 8.25);
     m_clockPanel = panel("Panel3D1", pointFont(QStringLiteral("Arial"), 9.75));
@@ -1012,14 +1015,26 @@ void Readmsg::showBody(const QString& body) {
         // setPlainText would lay the text out twice, once for the text and
         // again for the character format it then gives the whole text (the
         // same plain format the text already has). The caret and the view
-        // go to the top as they do there: emptying the document puts the
-        // caret at its start, where the new text, kept in front of it,
-        // leaves it, and the emptied pane's view is at the top. Moving the
-        // caret there afterwards would lay out the new text's first lines
-        // and the old caret's place once more for nothing.
-        m_body->document()->setPlainText(body);
-        if (m_body->textCursor().position() != 0 || m_body->textCursor().hasSelection())
+        // go to the top as they do there. The new text is put after the old
+        // one, which is then taken away in front of it: the caret at the
+        // start stays there through both, so that it need not be moved there
+        // afterwards, which would lay out the old caret's place in the new
+        // text once more for nothing.
+        QTextDocument* document = m_body->document();
+        QTextCursor fill(document);
+        fill.beginEditBlock();
+        fill.movePosition(QTextCursor::End);
+        const int oldLength = fill.position();
+        fill.insertText(body);
+        fill.setPosition(0);
+        fill.setPosition(oldLength, QTextCursor::KeepAnchor);
+        fill.removeSelectedText();
+        fill.endEditBlock();
+        const QTextCursor caret = m_body->textCursor();
+        if (caret.position() != 0 || caret.hasSelection())
             m_body->moveCursor(QTextCursor::Start);
+        m_body->verticalScrollBar()->setValue(0);
+        m_body->horizontalScrollBar()->setValue(0);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font, its
@@ -1051,13 +1066,6 @@ void Readmsg::toggleAnsiView() {
     showBody(QString(m_paneText));
     updateLinePanel();
     m_body->setFocus();
-}
-
-// The pane's caret, where text put in at its place goes after it: a refill
-// leaves the caret at the start.
-void Readmsg::keepCaretAtTop(QTextCursor caret) {
-    caret.setKeepPositionOnInsert(true);
-    m_body->setTextCursor(caret);
 }
 
 void Readmsg::rot13() {
@@ -1365,7 +1373,7 @@ void Readmsg::textSearch() {
     QTextCursor cursor(m_body->document());
     cursor.setPosition(int(at));
     cursor.setPosition(int(at + text.size()), QTextCursor::KeepAnchor);
-    keepCaretAtTop(cursor);
+    m_body->setTextCursor(cursor);
     m_body->ensureCursorVisible();
 }
 

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSet>
-#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -125,7 +124,6 @@ private:
     void rot13();
     // Shows a message text, an ANSI one drawn unless the raw view is chosen.
     void showBody(const QString& body);
-    void keepCaretAtTop(QTextCursor caret);
     void toggleAnsiView();
     QFont ansiScreenFont() const;
     void showUsers();
