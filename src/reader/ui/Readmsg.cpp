@@ -52,8 +52,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -489,8 +487,6 @@ void Readmsg::buildPanels() {
     m_body->setTabChangesFocus(true);
     m_body->installEventFilter(this);
     m_body->viewport()->installEventFilter(this);
-    // Nothing is typed into the pane: a refill keeps no text to undo.
-    m_body->setUndoRedoEnabled(false);
 
     const QFont arial8 = pointFont(QStringLiteral("Arial"), 8.25);
     m_clockPanel = panel("Panel3D1", pointFont(QStringLiteral("Arial"), 9.75));
@@ -1015,26 +1011,9 @@ void Readmsg::showBody(const QString& body) {
         // setPlainText would lay the text out twice, once for the text and
         // again for the character format it then gives the whole text (the
         // same plain format the text already has). The caret and the view
-        // go to the top as they do there. The new text is put after the old
-        // one, which is then taken away in front of it: the caret at the
-        // start stays there through both, so that it need not be moved there
-        // afterwards, which would lay out the old caret's place in the new
-        // text once more for nothing.
-        QTextDocument* document = m_body->document();
-        QTextCursor fill(document);
-        fill.beginEditBlock();
-        fill.movePosition(QTextCursor::End);
-        const int oldLength = fill.position();
-        fill.insertText(body);
-        fill.setPosition(0);
-        fill.setPosition(oldLength, QTextCursor::KeepAnchor);
-        fill.removeSelectedText();
-        fill.endEditBlock();
-        const QTextCursor caret = m_body->textCursor();
-        if (caret.position() != 0 || caret.hasSelection())
-            m_body->moveCursor(QTextCursor::Start);
-        m_body->verticalScrollBar()->setValue(0);
-        m_body->horizontalScrollBar()->setValue(0);
+        // go to the top as they do there.
+        m_body->document()->setPlainText(body);
+        m_body->moveCursor(QTextCursor::Start);
         return;
     }
     // Drawn as a PC screen: its colours on black in a fixed-pitch font, its

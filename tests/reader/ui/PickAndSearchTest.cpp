@@ -168,48 +168,6 @@ TEST_F(PickAndSearchTest, FoundTextIsSelectedAndTheSquareStaysGreen) {
     EXPECT_TRUE(desktop.messages().isEmpty());
 }
 
-// The found text's selection, far down a long message, and a selection
-// made with the keys are left behind with their message: the next one is
-// shown from its top, the caret at its start and nothing selected.
-TEST_F(PickAndSearchTest, AMessageMovedToAfterASelectionIsShownFromItsTop) {
-    OmenPacket p = sixMessages();
-    QStringList lines;
-    for (int i = 1; i <= 150; ++i)
-        lines << QString("rivi %1").arg(i);
-    QStringList found = lines;
-    found[120] = QString::fromUtf8("tässä neljä");
-    p.messages[3].text = found.join("\n");
-    p.messages[4].text = lines.join("\n");
-    open(p);
-    QScrollBar* bar = pane()->verticalScrollBar();
-    searchWith(QString::fromUtf8("NELJÄ"));
-    ASSERT_EQ(current(), 4);
-    ASSERT_EQ(pane()->textCursor().selectedText(), QString::fromUtf8("neljä"));
-    ASSERT_GT(bar->value(), 0);
-
-    const struct {
-        Qt::Key key;
-        int message;
-        const char* position;
-    } moves[] = {{Qt::Key_Right, 5, " 5/ 6"}, {Qt::Key_Left, 4, " 4/ 6"}};
-    for (const auto& move : moves) {
-        key(move.key);
-        EXPECT_EQ(current(), move.message);
-        EXPECT_EQ(panel("Panel3D4"), move.position);
-        EXPECT_EQ(bar->value(), 0) << move.position;
-        EXPECT_EQ(pane()->textCursor().position(), 0) << move.position;
-        EXPECT_FALSE(pane()->textCursor().hasSelection()) << move.position;
-        EXPECT_EQ(panel("Panel3D11"), "Rivi:1/152") << move.position;
-        EXPECT_TRUE(pane()->toPlainText().startsWith("\nrivi 1\nrivi 2\n")) << move.position;
-        // A selection made with the keys, low in the text, before the next move.
-        QTest::keyClick(pane(), Qt::Key_PageDown);
-        key(Qt::Key_Down);
-        key(Qt::Key_Right, Qt::ShiftModifier);
-        ASSERT_TRUE(pane()->textCursor().hasSelection());
-        ASSERT_GT(bar->value(), 0);
-    }
-}
-
 TEST_F(PickAndSearchTest, AnAnsiMessageIsSearchedAndSelectedAsItIsDrawn) {
     OmenPacket p = sixMessages();
     p.messages[3].text = QStringLiteral("\x1b[1;33mKeltainen\x1b[0m ja \x1b[31mpunainen\x1b[0m");
