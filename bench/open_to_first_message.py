@@ -403,15 +403,31 @@ def first_strip(screen, window, a, presses=2, rows=12):
     if not common:
         raise RuntimeError("Right changed no row of the window every time")
     top = min(common)
-    return top, min(rows, a.height - top)
+    rows = min(rows, a.height - top)
+    # A blinking caret in the strip changes it with no key: the strip starts right of it.
+    left = 0
+    still = screen.pixels_at(window, 0, top, a.width, rows)
+    end = time.monotonic() + 1.2
+    while time.monotonic() < end:
+        now = screen.pixels_at(window, 0, top, a.width, rows)
+        if now != still:
+            line = len(now) // rows
+            for y in range(rows):
+                for x in range(a.width):
+                    if now[y * line + 4 * x:y * line + 4 * x + 4] != still[y * line + 4 * x:y * line + 4 * x + 4]:
+                        left = max(left, x + 1)
+        time.sleep(0.02)
+    if left >= a.width - 8:
+        raise RuntimeError("the strip changes with no key")
+    return left, top, rows
 
 
-def poll_cost(screen, window, a, top, rows, n=200):
+def poll_cost(screen, window, a, left, top, rows, n=200):
     """Seconds one poll of the strip takes, and one of the whole window (medians)."""
     strip, whole = [], []
     for _ in range(n):
         t = time.monotonic()
-        screen.pixels_at(window, 0, top, a.width, rows)
+        screen.pixels_at(window, left, top, a.width - left, rows)
         strip.append(time.monotonic() - t)
     for _ in range(n // 10):
         t = time.monotonic()
@@ -430,20 +446,20 @@ def key_to_pixels(screen, window, presses=20):
     window but not the strip, is not counted and is reported)."""
     a = screen.viewable(window)
     time.sleep(0.3)
-    top, rows = first_strip(screen, window, a)
-    strip_cost, whole_cost = poll_cost(screen, window, a, top, rows)
+    left, top, rows = first_strip(screen, window, a)
+    strip_cost, whole_cost = poll_cost(screen, window, a, left, top, rows)
     POLLS["strip"].append(strip_cost)
     POLLS["whole"].append(whole_cost)
     times, missed = [], 0
     for _ in range(presses):
         time.sleep(0.05)
         whole_before = screen.pixels(window, a.width, a.height)
-        before = screen.pixels_at(window, 0, top, a.width, rows)
+        before = screen.pixels_at(window, left, top, a.width - left, rows)
         start = time.monotonic()
         screen.key(0xff53)  # Right: the next message
         took = None
         while time.monotonic() - start < 2.0:
-            if screen.pixels_at(window, 0, top, a.width, rows) != before:
+            if screen.pixels_at(window, left, top, a.width - left, rows) != before:
                 took = time.monotonic() - start
                 break
         time.sleep(0.05)
