@@ -10,7 +10,10 @@ same way (bench_bare_window), `unzip` of the same packet, `dd` of its
 message file. Prints medians and spread (min-max) of several runs.
 
 With --keys it measures, on the open reader, the next message: an XTest key
-press (Right, the next message) to the changed pixels of the window. With
+press (Right, the next message) to the first changed pixels of the window (a
+strip of the rows that change first is polled, the whole window checked once
+after each press), paired with the floor: the bare window, in which Right
+replaces its text with another message of about 2 KB. With
 --search, the text search as the user runs it: K, a word found nowhere,
 Enter, until the not-found box is painted; and the peak memory (VmHWM of
 /proc/PID/status) before and after the search.
@@ -113,7 +116,10 @@ class Screen:
         return a if a.map_state == 2 else None
 
     def pixels(self, window, width, height):
-        image = X.XGetImage(self.d, window, 0, 0, width, height, 0xFFFFFFFF, 2)
+        return self.pixels_at(window, 0, 0, width, height)
+
+    def pixels_at(self, window, x, y, width, height):
+        image = X.XGetImage(self.d, window, x, y, width, height, 0xFFFFFFFF, 2)
         if not image:
             return None
         img = XImage.from_address(image)
@@ -264,12 +270,16 @@ def main():
             # The real-shaped packet is in the PC set (8), the generated ones in ISO (9).
             charset = b"8" if label == "real" else b"9"
             shown_bbs = bbs.decode("cp437" if label == "real" else "latin-1")
-            opened, bare_ms, unzip_ms, dd_ms, keys = [], [], [], [], []
+            opened, bare_ms, unzip_ms, dd_ms, keys, bare_keys = [], [], [], [], [], []
             searches, peak_before, peak_after = [], [], []
             scratch = tempfile.mkdtemp(prefix="palvex-bench-")
             try:
                 for run in range(args.runs):
-                    t, proc, _ = timed_window(screen, env, [bare], lambda t: t == "bare window")
+                    t, proc, bare_window = timed_window(
+                        screen, env, [bare] + (["--keys"] if args.keys else []),
+                        lambda t: t == "bare window")
+                    if args.keys:
+                        bare_keys.extend(key_to_pixels(screen, bare_window))
                     stop(proc)
                     bare_ms.append(t)
                     out = tempfile.mkdtemp(dir=scratch)
@@ -298,7 +308,12 @@ def main():
                 label, show("open", opened), show(" bare window", bare_ms), show(" unzip", unzip_ms),
                 show(" dd", dd_ms), m / statistics.median(bare_ms), m / statistics.median(unzip_ms)))
             if keys:
-                print("       next message, key press to pixels: %s" % show("", keys))
+                print("       next message, key press to pixels: palvex %s | bare window %s | "
+                      "ratio %.2fx | a poll: strip %.2f, whole window %.2f" % (
+                          show("", keys), show("", bare_keys),
+                          statistics.median(keys) / statistics.median(bare_keys),
+                          statistics.median(POLLS["strip"]) * 1000,
+                          statistics.median(POLLS["whole"]) * 1000))
             if searches:
                 print("       K search finding nothing, Enter to the box: %s ms | read of the "
                       "message file (dd) %.1f ms | ratio %.2fx | VmHWM before %s MB, after %s MB" % (
@@ -352,23 +367,108 @@ def search_not_found(screen, env, proc, reader, word="zyxwvutsr"):
     return took
 
 
-def key_to_pixels(screen, reader, presses=20):
-    """Seconds from each XTest press of "+" (next message) to the reader's changed pixels."""
-    a = screen.viewable(reader)
-    times = []
-    time.sleep(0.3)
-    before = screen.pixels(reader, a.width, a.height)
+def changed_rows(before, after, height):
+    """The rows of two images of one window whose pixels differ."""
+    if not before or not after or len(before) != len(after):
+        return set()
+    line = len(before) // height
+    return {y for y in range(height) if before[y * line:(y + 1) * line] != after[y * line:(y + 1) * line]}
+
+
+def settled(screen, window, a, before, timeout=2.0):
+    """The window's pixels once they differ from before and stay so for a moment."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        now = screen.pixels(window, a.width, a.height)
+        if now != before:
+            time.sleep(0.1)
+            return screen.pixels(window, a.width, a.height)
+        time.sleep(0.002)
+    return before
+
+
+def first_strip(screen, window, a, presses=2, rows=12):
+    """Where a press of Right changes the window first: the topmost band of rows that every
+    one of a few presses changed (the message-number panel, the body's first line). Qt puts
+    a changed region on the screen top band first, so the strip shows the first changed
+    pixels; polling it costs a fraction of a whole-window read."""
+    common = None
+    before = screen.pixels(window, a.width, a.height)
     for _ in range(presses):
+        screen.key(0xff53)
+        after = settled(screen, window, a, before)
+        rows_changed = changed_rows(before, after, a.height)
+        common = rows_changed if common is None else common & rows_changed
+        before = after
+    if not common:
+        raise RuntimeError("Right changed no row of the window every time")
+    top = min(common)
+    rows = min(rows, a.height - top)
+    # A blinking caret in the strip changes it with no key: the strip starts right of it.
+    left = 0
+    still = screen.pixels_at(window, 0, top, a.width, rows)
+    end = time.monotonic() + 1.2
+    while time.monotonic() < end:
+        now = screen.pixels_at(window, 0, top, a.width, rows)
+        if now != still:
+            line = len(now) // rows
+            for y in range(rows):
+                for x in range(a.width):
+                    if now[y * line + 4 * x:y * line + 4 * x + 4] != still[y * line + 4 * x:y * line + 4 * x + 4]:
+                        left = max(left, x + 1)
+        time.sleep(0.02)
+    if left >= a.width - 8:
+        raise RuntimeError("the strip changes with no key")
+    return left, top, rows
+
+
+def poll_cost(screen, window, a, left, top, rows, n=200):
+    """Seconds one poll of the strip takes, and one of the whole window (medians)."""
+    strip, whole = [], []
+    for _ in range(n):
+        t = time.monotonic()
+        screen.pixels_at(window, left, top, a.width - left, rows)
+        strip.append(time.monotonic() - t)
+    for _ in range(n // 10):
+        t = time.monotonic()
+        screen.pixels(window, a.width, a.height)
+        whole.append(time.monotonic() - t)
+    return statistics.median(strip), statistics.median(whole)
+
+
+POLLS = {"strip": [], "whole": []}
+
+
+def key_to_pixels(screen, window, presses=20):
+    """Seconds from each XTest press of Right (next message) to the first changed pixels of
+    the window: a strip of the rows a press changes first is polled; after each press the
+    whole window is checked once to have changed (a press that changed nothing, or the
+    window but not the strip, is not counted and is reported)."""
+    a = screen.viewable(window)
+    time.sleep(0.3)
+    left, top, rows = first_strip(screen, window, a)
+    strip_cost, whole_cost = poll_cost(screen, window, a, left, top, rows)
+    POLLS["strip"].append(strip_cost)
+    POLLS["whole"].append(whole_cost)
+    times, missed = [], 0
+    for _ in range(presses):
+        time.sleep(0.05)
+        whole_before = screen.pixels(window, a.width, a.height)
+        before = screen.pixels_at(window, left, top, a.width - left, rows)
         start = time.monotonic()
         screen.key(0xff53)  # Right: the next message
+        took = None
         while time.monotonic() - start < 2.0:
-            now = screen.pixels(reader, a.width, a.height)
-            if now != before:
-                times.append(time.monotonic() - start)
-                before = now
+            if screen.pixels_at(window, left, top, a.width - left, rows) != before:
+                took = time.monotonic() - start
                 break
         time.sleep(0.05)
-        before = screen.pixels(reader, a.width, a.height)
+        if took is None or screen.pixels(window, a.width, a.height) == whole_before:
+            missed += 1
+        else:
+            times.append(took)
+    if missed:
+        print("       (%d of %d presses did not change the strip and the window)" % (missed, presses))
     return times
 
 
