@@ -105,12 +105,17 @@ qsizetype textStart(const QByteArray& text, const QByteArray& sender) {
             if (colon != f.keyword.size() || !sameLetters(line.left(colon), f.keyword) ||
                 f.header.isEmpty())
                 continue;
+            // Only blanks are passed over after the colon: a control byte
+            // there is part of the value (the BBS's importer ends the line's
+            // value at a NUL), so such a value extends no field.
             QByteArray value = line.mid(colon + 1);
             while (value.startsWith(' '))
                 value.remove(0, 1);
-            while (value.endsWith(' '))
-                value.chop(1);
-            extends = sameLetters(blanked(value).left(f.header.size()), f.header);
+            for (char& c : value) {
+                if (quint8(c) < 32)
+                    c = ' ';
+            }
+            extends = sameLetters(value.left(f.header.size()), f.header);
             break;
         }
         if (!extends)
