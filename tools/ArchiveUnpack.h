@@ -13,13 +13,13 @@ using UnpackResult = FileResult;
 
 // An entry that the unpacking keeps in memory in place of writing its file:
 // the one named name at the archive's top level, letter case ignored, when
-// it unpacks to at most MaxHeldBytes. A larger one is written as a file:
-// held whole it would add its size to the memory the program takes at its
-// peak, more than an open session of a large packet takes all told. Of two
-// such entries the later one is kept, as the later file would replace the
-// earlier.
+// it unpacks to at most MaxHeldBytes (some four thousand messages). A larger
+// one is written as a file: held whole it adds its size to the memory the
+// program takes at its peak, and above a few megabytes that is more than an
+// open session of any size takes otherwise. Of two such entries the later
+// one is kept, as the later file would replace the earlier.
 struct HeldEntry {
-    static constexpr quint64 MaxHeldBytes = quint64(32) << 20;
+    static constexpr quint64 MaxHeldBytes = quint64(8) << 20;
 
     QString name;
     std::optional<QByteArray> bytes; // set when the archive had it
