@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
                 return 1;
         }
         std::printf("%s: %.1f MB of messages.dat, %d runs: conversion through its window %.1f ms "
-                    "(%.1f-%.1f), copy %.1f ms (%.1f-%.1f), conversion/copy %.2fx (goal <= 2x)\n",
+                    "(%.1f-%.1f), copy %.1f ms (%.1f-%.1f), conversion/copy %.2fx (goal <= %s)\n",
                     kind == 0 ? "2978 messages" : "100 MB", messagesSize / 1e6, runs,
                     convert.median(), convert.min(), convert.max(), copy.median(), copy.min(),
-                    copy.max(), convert.median() / copy.median());
+                    copy.max(), convert.median() / copy.median(), kind == 0 ? "2x" : "1.5x");
         std::fflush(stdout);
     }
     return 0;
