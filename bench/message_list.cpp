@@ -16,13 +16,14 @@
 #include "reader/ui/ThreadList.h"
 #include "support/PacketBuilder.h"
 
+#include "MedianReporter.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace palvex;
@@ -41,7 +42,6 @@ struct Session {
 };
 
 std::unique_ptr<Session> built;
-std::map<std::string, double> medians; // ms, by benchmark name
 double bytesPerMessage = 0;
 
 Session& session() {
@@ -194,24 +194,14 @@ PALVEX_BENCH(BM_ResortSender);
 PALVEX_BENCH(BM_ResortSubject);
 PALVEX_BENCH(BM_SearchAsTyped);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printAgainstPicker(const char* what, const std::string& name, double goal) {
-    const auto picker = medians.find("BM_SubjectList/repeats:5");
-    const auto work = medians.find(name + "/repeats:5");
-    if (picker == medians.end() || work == medians.end())
+void printAgainstPicker(const palvex::bench::MedianReporter& reporter, const char* what,
+                        const std::string& name, double goal) {
+    const double* picker = reporter.median("BM_SubjectList/repeats:5");
+    const double* work = reporter.median(name + "/repeats:5");
+    if (!picker || !work)
         return;
     std::printf("%-40s %8.2f ms (goal %3.0f ms), subject picker list %7.2f ms, %.2f x\n", what,
-                work->second, goal, picker->second, work->second / picker->second);
+                *work, goal, *picker, *work / *picker);
 }
 
 } // namespace
@@ -221,17 +211,17 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    palvex::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n%d messages\n", Messages);
-    printAgainstPicker("threads and rows", "BM_ThreadsAndRows", 150);
-    printAgainstPicker("the list window opens", "BM_ListWindowOpens", 150);
-    printAgainstPicker("sorted again by thread", "BM_ResortThreads", 100);
-    printAgainstPicker("sorted again by date", "BM_ResortDate", 100);
-    printAgainstPicker("sorted again by sender", "BM_ResortSender", 100);
-    printAgainstPicker("sorted again by subject", "BM_ResortSubject", 100);
-    printAgainstPicker("search as typed", "BM_SearchAsTyped", 100);
+    printAgainstPicker(reporter, "threads and rows", "BM_ThreadsAndRows", 150);
+    printAgainstPicker(reporter, "the list window opens", "BM_ListWindowOpens", 150);
+    printAgainstPicker(reporter, "sorted again by thread", "BM_ResortThreads", 100);
+    printAgainstPicker(reporter, "sorted again by date", "BM_ResortDate", 100);
+    printAgainstPicker(reporter, "sorted again by sender", "BM_ResortSender", 100);
+    printAgainstPicker(reporter, "sorted again by subject", "BM_ResortSubject", 100);
+    printAgainstPicker(reporter, "search as typed", "BM_SearchAsTyped", 100);
     if (bytesPerMessage > 0)
         std::printf("memory: %.1f bytes per message (goal 200)\n", bytesPerMessage);
     built.reset();

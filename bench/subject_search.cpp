@@ -17,6 +17,8 @@
 #include "support/PacketBuilder.h"
 #include "support/TestFiles.h"
 
+#include "MedianReporter.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,7 +44,6 @@ struct Session {
 };
 
 std::map<int, Session*> sessions;
-std::map<std::string, double> medians; // ms, by benchmark name
 
 Session& session(int count) {
     Session*& s = sessions[count];
@@ -184,29 +185,18 @@ BENCHMARK(BM_SearchNothingRead)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-// Collects the medians for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const char* what, const std::string& name, int count) {
+void printRatio(const palvex::bench::MedianReporter& reporter, const char* what,
+                const std::string& name, int count) {
     // Appended rather than "/" + ...: GCC 12 warns falsely (-Wrestrict) on
     // the operator+ of a literal and a temporary in a Release build.
     std::string arg = "/";
     arg += std::to_string(count);
-    const auto read = medians.find("BM_PlainRead" + arg + "/repeats:5");
-    const auto work = medians.find(name + arg + "/repeats:5");
-    if (read == medians.end() || work == medians.end())
+    const double* read = reporter.median("BM_PlainRead" + arg + "/repeats:5");
+    const double* work = reporter.median(name + arg + "/repeats:5");
+    if (!read || !work)
         return;
     std::printf("%-46s %6d messages: %8.2f ms, plain read %7.2f ms, %.2f x the read\n", what, count,
-                work->second, read->second, work->second / read->second);
+                *work, *read, *work / *read);
 }
 
 } // namespace
@@ -216,16 +206,18 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    palvex::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n");
     for (int count : {2978, 50000}) {
-        printRatio("subject picker list", "BM_SubjectList", count);
-        printRatio("subject picker list in the window", "BM_SubjectPickerFilled", count);
+        printRatio(reporter, "subject picker list", "BM_SubjectList", count);
+        printRatio(reporter, "subject picker list in the window", "BM_SubjectPickerFilled", count);
     }
-    printRatio("search finding nothing, every message unread", "BM_SearchNothingUnread", 50000);
-    printRatio("search finding nothing, every message read", "BM_SearchNothingRead", 50000);
+    printRatio(reporter, "search finding nothing, every message unread", "BM_SearchNothingUnread",
+               50000);
+    printRatio(reporter, "search finding nothing, every message read", "BM_SearchNothingRead",
+               50000);
     for (auto& s : sessions)
         delete s.second;
     return 0;
