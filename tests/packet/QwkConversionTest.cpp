@@ -19,6 +19,7 @@
 using namespace palvex;
 using palvex::test::QwkMessage;
 using palvex::test::QwkPacket;
+using palvex::test::qwkPacketWithAShortCount;
 using palvex::test::readFile;
 using palvex::test::writeFile;
 
@@ -755,25 +756,8 @@ TEST_F(QwkConversion, RealPacketsConvert) {
                                       "CHAINS:\r\nSELECT:OFF\r\n");
 }
 
-namespace {
-
-// Three messages of a conference; the second one's header counts one block
-// fewer than were written, as one BBS program counts them.
-QwkPacket packetWithAShortCount() {
-    QwkPacket packet;
-    packet.conference(1017, "Tekniikka");
-    packet.message(1017, "Eka", "All", "Yksi", "Ensimmainen viesti.");
-    packet.message(1017, "Toka", "All", "Kaksi",
-                   QString(300, 'b') + "\nToisen viestin viimeinen rivi.");
-    packet.message(1017, "Kolmas", "All", "Kolme", "Kolmas viesti.");
-    packet.messages[1].blockCount = "3"; // 1 + 3 text blocks were written
-    return packet;
-}
-
-} // namespace
-
 TEST_F(QwkConversion, ABlockCountOneTooSmallIsFoundThroughTheNdxFiles) {
-    QwkPacket packet = packetWithAShortCount();
+    QwkPacket packet = qwkPacketWithAShortCount();
     // Without .NDX files the count ends the text, and the block after it,
     // no header, ends the messages: as before.
     QwkConversionResult result = convert(packet);
@@ -793,7 +777,7 @@ TEST_F(QwkConversion, ABlockCountOneTooSmallIsFoundThroughTheNdxFiles) {
                            "tai loppu löytyi hakemistotiedostojen (*.NDX) avulla. Viestit ovat "
                            "istunnossa kokonaan.");
     // The right counts with .NDX files give the same bytes as without them.
-    QwkPacket honest = packetWithAShortCount();
+    QwkPacket honest = qwkPacketWithAShortCount();
     honest.messages[1].blockCount.clear();
     ASSERT_TRUE(convert(honest).ok());
     const QByteArray withoutIndex = baseFile("NEWMSGTS.TXT");

@@ -210,4 +210,15 @@ QString QwkPacket::zip(const QString& dir, QString* packerOutput) const {
     return packFiles(dir, archive, names, packerOutput);
 }
 
+QwkPacket qwkPacketWithAShortCount() {
+    QwkPacket packet;
+    packet.conference(1017, "Tekniikka");
+    packet.message(1017, "Eka", "All", "Yksi", "Ensimmainen viesti.");
+    packet.message(1017, "Toka", "All", "Kaksi",
+                   QString(300, 'b') + "\nToisen viestin viimeinen rivi.");
+    packet.message(1017, "Kolmas", "All", "Kolme", "Kolmas viesti.");
+    packet.messages[1].blockCount = "3"; // 1 + 3 text blocks were written
+    return packet;
+}
+
 } // namespace palvex::test

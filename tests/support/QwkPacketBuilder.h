@@ -91,4 +91,8 @@ struct QwkPacket {
     QString zip(const QString& dir, QString* packerOutput = nullptr) const;
 };
 
+// Three messages of conference 1017; the second one's header counts one
+// block fewer than were written, as one BBS program counts them.
+QwkPacket qwkPacketWithAShortCount();
+
 } // namespace palvex::test

@@ -145,16 +145,10 @@ TEST(OwnUnpacker, IsOnlyOurOwnProgramOfTheProgramDirectory) {
 
 namespace {
 
-// Three messages of a conference; the second one's header counts one block
-// fewer than were written, and the .NDX files say where each one starts.
+// qwkPacketWithAShortCount with the .NDX files that say where each message
+// starts.
 QwkPacket packetWithAShortCount() {
-    QwkPacket packet;
-    packet.conference(1017, "Tekniikka");
-    packet.message(1017, "Eka", "All", "Yksi", "Ensimmainen viesti.");
-    packet.message(1017, "Toka", "All", "Kaksi",
-                   QString(300, 'b') + "\nToisen viestin viimeinen rivi.");
-    packet.message(1017, "Kolmas", "All", "Kolme", "Kolmas viesti.");
-    packet.messages[1].blockCount = "3"; // 1 + 3 text blocks were written
+    QwkPacket packet = qwkPacketWithAShortCount();
     packet.indexFiles = true;
     return packet;
 }
