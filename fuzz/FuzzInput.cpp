@@ -102,6 +102,19 @@ Scratch::~Scratch() {
     palvex::IniFile::forgetParsedFiles();
 }
 
+QByteArray upperLetters(QByteArray text) {
+    for (char& c : text) {
+        const auto b = quint8(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+            c = char(b - 0x20);
+    }
+    return text;
+}
+
+bool sameLetters(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && upperLetters(a) == upperLetters(b);
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||

@@ -68,6 +68,12 @@ private:
     QString m_oldCurrent;
 };
 
+// The bytes with Latin-1's lower-case letters made upper case, and whether
+// two texts are the same but for that: the targets' own letter-case rule,
+// written apart from the program's.
+QByteArray upperLetters(QByteArray text);
+bool sameLetters(const QByteArray& a, const QByteArray& b);
+
 // Writes bytes into a new file; a failure is a broken harness, not a finding.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);

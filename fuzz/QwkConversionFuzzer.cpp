@@ -111,19 +111,6 @@ private:
         return digits == 0 ? -1 : value;
     }
 
-    static char upper(char c) {
-        const auto b = quint8(c);
-        return (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? char(b - 0x20) : c;
-    }
-    static bool sameLetters(const QByteArray& a, const QByteArray& b) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (upper(a[i]) != upper(b[i]))
-                return false;
-        return true;
-    }
-
     // "d-mmm-yy" with the Finnish month, or the field as it stands.
     static QByteArray date(const QByteArray& field) {
         QByteArray d = blanked(field);

@@ -12,15 +12,6 @@ namespace {
 
 constexpr qsizetype HeaderField = 25;
 
-QByteArray upper(QByteArray text) {
-    for (char& c : text) {
-        const auto b = quint8(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
-            c = char(b - 0x20);
-    }
-    return text;
-}
-
 QByteArray withoutEndBlanks(QByteArray field) {
     while (field.endsWith(' '))
         field.chop(1);
@@ -40,7 +31,7 @@ void checkField(const char* name, const QByteArray& header, const QByteArray& re
     if (read == header)
         return;
     const QByteArray start = withoutEndBlanks(header);
-    require(!start.isEmpty() && upper(read.left(start.size())) == upper(start),
+    require(!start.isEmpty() && upperLetters(read.left(start.size())) == upperLetters(start),
             "a text line replaces a header field it does not extend", [&] {
                 return QStringLiteral("%1: %2 -> %3")
                     .arg(QLatin1String(name), printable(header), printable(read));
@@ -108,7 +99,7 @@ void checkSkippedLines(const QByteArray& head) {
     if (from < head.size())
         lines << head.mid(from);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray keyword = upper(lines[i].left(lines[i].indexOf(':')));
+        const QByteArray keyword = upperLetters(lines[i].left(lines[i].indexOf(':')));
         const bool counted = lines[i].contains(':') &&
                              (keyword == "TO" || keyword == "FROM" || keyword == "SUBJECT");
         const bool lastEmpty = i == lines.size() - 1 && i > 0 && lines[i].isEmpty();

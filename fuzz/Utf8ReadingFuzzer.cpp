@@ -56,20 +56,6 @@ QByteArray blanked(QByteArray field) {
     return field.trimmed();
 }
 
-char upper(char c) {
-    const auto b = quint8(c);
-    return (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? char(b - 0x20) : c;
-}
-
-bool sameLetters(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
-}
-
 // Where the text proper starts after the "To:", "From:" and "Subject:"
 // lines at its head (letter case ignored, blanks after the colon allowed),
 // each value extending its header field, and the empty line after them.
