@@ -48,8 +48,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionComplex>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocumentFragment>
@@ -105,6 +109,40 @@ void setBackground(QWidget* w, const QColor& color) {
 void setPanelText(QLabel* panel, const QString& text) {
     if (panel->text() != text)
         panel->setText(text);
+}
+
+// The pane's scroll bar drawn by the program's own style, clipped to the
+// bar. The raster engine splits a gradient fill of more than about a
+// hundred rows into pieces for Qt's global thread pool and waits for them;
+// for a bar 14 pixels wide the hand-over costs more than the fill, and the
+// bar is drawn again whenever the next message changes its slider. Clipped
+// to its own rectangle the engine fills the bar in fewer pieces: the same
+// pixels in about half the time.
+class ClippedScrollBarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setClipRect(option->rect, Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->restore();
+    }
+};
+
+// A style the application can make again by name (a style sheet's cannot):
+// the bar keeps the default drawing otherwise.
+void clipScrollBarPainting(QScrollBar* bar) {
+    QStyle* base = QStyleFactory::create(bar->style()->name());
+    if (!base)
+        return;
+    auto* style = new ClippedScrollBarStyle(base); // owns base
+    style->setParent(bar);
+    bar->setStyle(style);
 }
 
 QFont pointFont(const QString& family, double size, bool bold = false) {
@@ -483,6 +521,7 @@ void Readmsg::buildPanels() {
     m_body->setReadOnly(true);
     m_body->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    clipScrollBarPainting(m_body->verticalScrollBar());
     m_body->setContextMenuPolicy(Qt::NoContextMenu);
     m_body->setTabChangesFocus(true);
     m_body->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include "support/ui/UserInput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -164,6 +166,52 @@ TEST_F(ReadmsgTest, EveryPanelFollowsTheMessageMovedToByTheKeys) {
         EXPECT_EQ(pane()->textCursor().position(), 0) << at.toStdString();
         EXPECT_FALSE(pane()->textCursor().hasSelection()) << at.toStdString();
     }
+}
+
+// The pane's scroll bar is drawn clipped to itself; what it shows is what
+// the application's own style draws for it, slider and arrows, for every
+// message moved to, long and short, forwards and back.
+TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
+    OmenPacket p = sixMessages();
+    const auto lines = [](int count) {
+        QStringList text;
+        for (int i = 1; i <= count; ++i)
+            text << QString("rivi %1").arg(i);
+        return text.join("\n");
+    };
+    p.messages[0].text = lines(120);
+    p.messages[2].text = lines(40);
+    p.messages[3].text = lines(400);
+    open(p);
+    QScrollBar* bar = pane()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const auto drawnByTheStyle = [bar] {
+        QStyle* own = bar->style();
+        bar->setStyle(QApplication::style());
+        const QImage plain = bar->grab().toImage();
+        bar->setStyle(own);
+        return plain;
+    };
+    const struct {
+        Qt::Key key;
+        const char *position, *lines;
+    } steps[] = {{Qt::Key_Home, " 1/ 6", "Rivi:1/122"}, {Qt::Key_Right, " 2/ 6", "Rivi:1/3"},
+                 {Qt::Key_Right, " 3/ 6", "Rivi:1/42"}, {Qt::Key_Right, " 4/ 6", "Rivi:1/402"},
+                 {Qt::Key_Left, " 3/ 6", "Rivi:1/42"},  {Qt::Key_PageDown, " 3/ 6", nullptr},
+                 {Qt::Key_Home, " 1/ 6", "Rivi:1/122"}};
+    int withSlider = 0;
+    for (const auto& s : steps) {
+        key(s.key);
+        const QString at = QString::fromUtf8(s.position);
+        EXPECT_EQ(panel("Panel3D4"), at);
+        if (s.lines) {
+            EXPECT_EQ(panel("Panel3D11"), QString::fromUtf8(s.lines)) << at.toStdString();
+        }
+        withSlider += bar->maximum() > 0;
+        const QImage shown = bar->grab().toImage();
+        EXPECT_EQ(shown, drawnByTheStyle()) << at.toStdString();
+    }
+    EXPECT_GE(withSlider, 5); // the slider was drawn at several lengths and places
 }
 
 TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
