@@ -129,6 +129,16 @@ private:
         QByteArrayView inReplyTo;
     };
     const Record& at(int r) const { return m_records[size_t(r - 1)]; }
+    // Until linked, a record's reference number stands in its root and
+    // orderAt, which are set only then: no table of its own.
+    static void setReference(Record& record, qint64 reference) {
+        const quint64 bits = quint64(reference);
+        record.root = int(quint32(bits));
+        record.orderAt = int(quint32(bits >> 32));
+    }
+    static qint64 reference(const Record& record) {
+        return qint64(quint64(quint32(record.root)) | quint64(quint32(record.orderAt)) << 32);
+    }
     QByteArrayView text(int r, int field) const;
 
     bool m_keepTexts = true;
@@ -137,7 +147,6 @@ private:
     std::vector<int> m_order;
     QByteArray m_texts;
     // Until linked.
-    std::vector<qint64> m_references;
     std::vector<IdLinks> m_idLinks;
 };
 

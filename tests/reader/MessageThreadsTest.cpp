@@ -98,6 +98,10 @@ TEST(MessageThreadsTest, LinksRepliesByReferenceAndMessageId) {
          {{1, 1}, {2, 1, 1}, {3, 1}, {4, 1, 1}, {5, 1, 2}, {6, 1, 3}},
          {0, 1, 0, 1, 2, 3},
          {1, 2, 5, 4, 3, 6}},
+        {"a reference beyond 32 bits is not read as its low bits",
+         {{1, 1}, {4'294'967'297, 1}, {9, 1, 4'294'967'297}, {10, 1, 1}},
+         {0, 0, 2, 1},
+         {1, 4, 2, 3}},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
