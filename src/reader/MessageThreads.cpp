@@ -318,6 +318,25 @@ int MessageThreads::nextUnreadThread(int r, const std::function<bool(int)>& unre
     return 0;
 }
 
+ThreadAnswers::ThreadAnswers(const MessageThreads& threads)
+    : m_answered(size_t(threads.count()), -1), m_own(size_t(threads.count()), false) {
+    for (int r = 1; r <= threads.count(); ++r) {
+        if (const int parent = threads.parent(r))
+            m_answered[size_t(r - 1)] = threads.number(parent);
+        m_own[size_t(r - 1)] = threads.answersOwn(r);
+    }
+}
+
+std::optional<qint64> ThreadAnswers::answeredNumber(int r) const {
+    if (r < 1 || r > count() || m_answered[size_t(r - 1)] < 0)
+        return std::nullopt;
+    return m_answered[size_t(r - 1)];
+}
+
+bool ThreadAnswers::answersOwn(int r) const {
+    return r >= 1 && r <= count() && m_own[size_t(r - 1)];
+}
+
 qsizetype MessageThreads::memoryBytes() const {
     return qsizetype(sizeof(*this) + m_records.capacity() * sizeof(Record) +
                      m_textAt.capacity() * sizeof(TextAt) + m_order.capacity() * sizeof(int)) +

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace palvex {
@@ -148,6 +149,25 @@ private:
     QByteArray m_texts;
     // Until linked.
     std::vector<IdLinks> m_idLinks;
+};
+
+// What the reader's header line tells of each message's place in its
+// conversation, kept without the rest of the table (8 bytes a message
+// where the table takes 36): the number of the message it answers and
+// whether that is one of the user's own.
+class ThreadAnswers {
+public:
+    ThreadAnswers() = default;
+    explicit ThreadAnswers(const MessageThreads& threads);
+
+    int count() const { return int(m_answered.size()); }
+    // The BBS's number of the message r answers; no value when none.
+    std::optional<qint64> answeredNumber(int r) const;
+    bool answersOwn(int r) const;
+
+private:
+    std::vector<qint64> m_answered; // -1: it answers none
+    std::vector<bool> m_own;
 };
 
 // The date and time of a header as minutes from the start of 1900
