@@ -321,15 +321,24 @@ int MessageThreads::nextUnreadThread(int r, const std::function<bool(int)>& unre
 ThreadAnswers::ThreadAnswers(const MessageThreads& threads)
     : m_answered(size_t(threads.count()), -1), m_own(size_t(threads.count()), false) {
     for (int r = 1; r <= threads.count(); ++r) {
-        if (const int parent = threads.parent(r))
-            m_answered[size_t(r - 1)] = threads.number(parent);
+        if (const int parent = threads.parent(r)) {
+            const qint64 number = threads.number(parent);
+            if (number <= std::numeric_limits<qint32>::max()) {
+                m_answered[size_t(r - 1)] = qint32(number);
+            } else {
+                m_answered[size_t(r - 1)] = Large;
+                m_large.insert(r, number);
+            }
+        }
         m_own[size_t(r - 1)] = threads.answersOwn(r);
     }
 }
 
 std::optional<qint64> ThreadAnswers::answeredNumber(int r) const {
-    if (r < 1 || r > count() || m_answered[size_t(r - 1)] < 0)
+    if (r < 1 || r > count() || m_answered[size_t(r - 1)] == -1)
         return std::nullopt;
+    if (m_answered[size_t(r - 1)] == Large)
+        return m_large.value(r);
     return m_answered[size_t(r - 1)];
 }
 

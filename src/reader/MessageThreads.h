@@ -6,11 +6,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -152,7 +154,7 @@ private:
 };
 
 // What the reader's header line tells of each message's place in its
-// conversation, kept without the rest of the table (8 bytes a message
+// conversation, kept without the rest of the table (4 bytes a message
 // where the table takes 36): the number of the message it answers and
 // whether that is one of the user's own.
 class ThreadAnswers {
@@ -166,7 +168,10 @@ public:
     bool answersOwn(int r) const;
 
 private:
-    std::vector<qint64> m_answered; // -1: it answers none
+    // -1: it answers none; Large: a number beyond 31 bits, kept in m_large.
+    static constexpr qint32 Large = std::numeric_limits<qint32>::min();
+    std::vector<qint32> m_answered;
+    QHash<int, qint64> m_large;
     std::vector<bool> m_own;
 };
 
