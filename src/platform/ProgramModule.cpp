@@ -1,9 +1,11 @@
 #include "ProgramModule.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QPluginLoader>
 
 #include <memory>
+#include <vector>
 
 namespace palvex {
 
@@ -17,10 +19,16 @@ ProgramModule loadProgramModule(const QStringList& dirs, const QString& name) {
             continue;
         result.fileName = loader->fileName();
         result.instance = loader->instance();
-        if (result.instance)
-            (void)loader.release(); // never unloaded: its code may run until the end
-        else
+        if (result.instance) {
+            // Never unloaded: its code may run until the program ends. The
+            // loaders are kept where the end of the program still finds them.
+            static QMutex keeping;
+            static auto* const kept = new std::vector<std::unique_ptr<QPluginLoader>>;
+            const QMutexLocker locked(&keeping);
+            kept->push_back(std::move(loader));
+        } else {
             result.error = loader->errorString();
+        }
         return result;
     }
     return result;
