@@ -40,9 +40,10 @@ struct [[nodiscard]] TransferResult {
 using TransferProgressFn = std::function<void(qint64 done, qint64 total)>;
 
 // One BBS's FTP server through libcurl (in the transfer module, loaded at
-// the first call; without it a call fails with the message why). Every call is one connection and
-// blocks until it ends: it runs on a worker thread. The password goes to
-// the server and nowhere else; nothing is logged.
+// the first call; without it a call fails with the message why). Every
+// call is one connection and blocks until it ends: it runs on a worker
+// thread. The password goes to the server and nowhere else; nothing is
+// logged.
 //
 // TLS is explicit (AUTH TLS) on the control and the data connection. A
 // certificate that verifies against the system's authorities is taken; a
