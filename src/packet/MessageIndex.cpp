@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace palvex {
 
@@ -404,28 +405,36 @@ FileResult markRead(MessageIndex& index, int first, int last, const QString& ind
     first = qMax(first, 1);
     last = qMin(last, index.MessageCount);
     constexpr quint8 Shown = StatusRead | StatusReplied | StatusMoved | StatusDeleted;
-    QByteArray text = index.IndexText;
-    qsizetype from = -1;
-    qsizetype to = -1;
+    const auto unshown = [&](int r) {
+        return !(quint8(index.IndexText.at(IndexRecord::statusOffset(r))) & Shown);
+    };
+    while (first <= last && !unshown(first))
+        ++first;
+    while (last >= first && !unshown(last))
+        --last;
+    if (first > last)
+        return {};
+    // Marked in place and written from there; the old status bytes of the
+    // span (one byte a message, not a copy of the index) are put back when
+    // the file does not take them.
+    QByteArray& text = index.IndexText;
+    std::vector<char> old(size_t(last - first + 1));
     for (int r = first; r <= last; ++r) {
         const qsizetype at = IndexRecord::statusOffset(r);
-        const quint8 old = quint8(text[at]);
-        if (old & Shown)
-            continue;
-        text[at] = char(StatusRead | (old & StatusPersonal));
-        if (from < 0)
-            from = at;
-        to = at;
+        old[size_t(r - first)] = text.at(at);
+        if (unshown(r))
+            text[at] = char(StatusRead | (quint8(text.at(at)) & StatusPersonal));
     }
-    if (from < 0)
-        return {};
-    const QByteArray span = text.mid(from, to - from + 1);
+    const qsizetype from = IndexRecord::statusOffset(first);
+    const qsizetype to = IndexRecord::statusOffset(last);
     QFile file(indexFilePath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() <= to ||
-        !file.seek(from) || file.write(span) != span.size() || !file.flush())
+        !file.seek(from) || file.write(text.constData() + from, to - from + 1) != to - from + 1 ||
+        !file.flush()) {
+        for (int r = first; r <= last; ++r)
+            text[IndexRecord::statusOffset(r)] = old[size_t(r - first)];
         return {cannotWrite(indexFilePath)};
-    file.close();
-    index.IndexText = text;
+    }
     return {};
 }
 

@@ -121,7 +121,6 @@ HeaderLineFields headerLineFields(QByteArrayView line) {
 
 void MessageThreads::reserve(int messages) {
     m_records.reserve(size_t(messages));
-    m_references.reserve(size_t(messages));
     if (m_keepTexts) {
         m_textAt.reserve(size_t(messages));
         m_texts.reserve(qsizetype(messages) * 56);
@@ -134,8 +133,8 @@ void MessageThreads::add(const ThreadSource& message) {
     record.area = message.area;
     record.utf8 = message.utf8;
     record.dateKey = headerDateKey(message.date, message.time);
+    setReference(record, message.reference);
     m_records.push_back(record);
-    m_references.push_back(message.reference);
     if (!message.messageId.isEmpty() || !message.inReplyTo.isEmpty())
         m_idLinks.push_back({count(), message.messageId, message.inReplyTo});
     if (!m_keepTexts)
@@ -213,7 +212,7 @@ void MessageThreads::link(const SentMessageIds* own) {
     }
     for (int r = 1; r <= n; ++r) {
         Record& record = m_records[size_t(r - 1)];
-        const qint64 reference = m_references[size_t(r - 1)];
+        const qint64 reference = MessageThreads::reference(record);
         if (!record.parent && reference > 0)
             record.parent = withNumber(record.area, reference);
         if (record.parent == r)
@@ -221,7 +220,6 @@ void MessageThreads::link(const SentMessageIds* own) {
     }
     byNumber = {};
     byId = {};
-    m_references = {};
     m_idLinks = {};
 
     // A loop of links (two messages answering each other) is cut at its
@@ -246,13 +244,17 @@ void MessageThreads::link(const SentMessageIds* own) {
     }
     state = {};
 
-    // Each message's replies in index order.
-    std::vector<int> firstChild(size_t(n) + 1, 0);
-    std::vector<int> nextSibling(size_t(n) + 1, 0);
+    // Each message's replies in index order: a record's first reply stands
+    // in its root and its next sibling in its orderAt until the walk below
+    // sets them, which reads both before it overwrites them.
+    for (Record& record : m_records) {
+        record.root = 0;
+        record.orderAt = 0;
+    }
     for (int r = n; r >= 1; --r) {
         if (const int parent = m_records[size_t(r - 1)].parent) {
-            nextSibling[size_t(r)] = firstChild[size_t(parent)];
-            firstChild[size_t(parent)] = r;
+            m_records[size_t(r - 1)].orderAt = m_records[size_t(parent - 1)].root;
+            m_records[size_t(parent - 1)].root = r;
         }
     }
     m_order.clear();
@@ -266,6 +268,11 @@ void MessageThreads::link(const SentMessageIds* own) {
             const int q = stack.back();
             stack.pop_back();
             Record& record = m_records[size_t(q - 1)];
+            // Pushed last to first, so that the first reply comes out first.
+            const size_t mark = stack.size();
+            for (int c = record.root; c; c = m_records[size_t(c - 1)].orderAt)
+                stack.push_back(c);
+            std::reverse(stack.begin() + qsizetype(mark), stack.end());
             record.root = r;
             record.depth =
                 record.parent
@@ -273,11 +280,6 @@ void MessageThreads::link(const SentMessageIds* own) {
                     : 0;
             record.orderAt = int(m_order.size());
             m_order.push_back(q);
-            // Pushed last to first, so that the first reply comes out first.
-            const size_t mark = stack.size();
-            for (int c = firstChild[size_t(q)]; c; c = nextSibling[size_t(c)])
-                stack.push_back(c);
-            std::reverse(stack.begin() + qsizetype(mark), stack.end());
         }
     }
 }
@@ -314,6 +316,34 @@ int MessageThreads::nextUnreadThread(int r, const std::function<bool(int)>& unre
             return m_order[o];
     }
     return 0;
+}
+
+ThreadAnswers::ThreadAnswers(const MessageThreads& threads)
+    : m_answered(size_t(threads.count()), -1), m_own(size_t(threads.count()), false) {
+    for (int r = 1; r <= threads.count(); ++r) {
+        if (const int parent = threads.parent(r)) {
+            const qint64 number = threads.number(parent);
+            if (number <= std::numeric_limits<qint32>::max()) {
+                m_answered[size_t(r - 1)] = qint32(number);
+            } else {
+                m_answered[size_t(r - 1)] = Large;
+                m_large.insert(r, number);
+            }
+        }
+        m_own[size_t(r - 1)] = threads.answersOwn(r);
+    }
+}
+
+std::optional<qint64> ThreadAnswers::answeredNumber(int r) const {
+    if (r < 1 || r > count() || m_answered[size_t(r - 1)] == -1)
+        return std::nullopt;
+    if (m_answered[size_t(r - 1)] == Large)
+        return m_large.value(r);
+    return m_answered[size_t(r - 1)];
+}
+
+bool ThreadAnswers::answersOwn(int r) const {
+    return r >= 1 && r <= count() && m_own[size_t(r - 1)];
 }
 
 qsizetype MessageThreads::memoryBytes() const {

@@ -6,11 +6,14 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace palvex {
@@ -129,6 +132,16 @@ private:
         QByteArrayView inReplyTo;
     };
     const Record& at(int r) const { return m_records[size_t(r - 1)]; }
+    // Until linked, a record's reference number stands in its root and
+    // orderAt, which are set only then: no table of its own.
+    static void setReference(Record& record, qint64 reference) {
+        const quint64 bits = quint64(reference);
+        record.root = int(quint32(bits));
+        record.orderAt = int(quint32(bits >> 32));
+    }
+    static qint64 reference(const Record& record) {
+        return qint64(quint64(quint32(record.root)) | quint64(quint32(record.orderAt)) << 32);
+    }
     QByteArrayView text(int r, int field) const;
 
     bool m_keepTexts = true;
@@ -137,8 +150,29 @@ private:
     std::vector<int> m_order;
     QByteArray m_texts;
     // Until linked.
-    std::vector<qint64> m_references;
     std::vector<IdLinks> m_idLinks;
+};
+
+// What the reader's header line tells of each message's place in its
+// conversation, kept without the rest of the table (4 bytes a message
+// where the table takes 36): the number of the message it answers and
+// whether that is one of the user's own.
+class ThreadAnswers {
+public:
+    ThreadAnswers() = default;
+    explicit ThreadAnswers(const MessageThreads& threads);
+
+    int count() const { return int(m_answered.size()); }
+    // The BBS's number of the message r answers; no value when none.
+    std::optional<qint64> answeredNumber(int r) const;
+    bool answersOwn(int r) const;
+
+private:
+    // -1: it answers none; Large: a number beyond 31 bits, kept in m_large.
+    static constexpr qint32 Large = std::numeric_limits<qint32>::min();
+    std::vector<qint32> m_answered;
+    QHash<int, qint64> m_large;
+    std::vector<bool> m_own;
 };
 
 // The date and time of a header as minutes from the start of 1900

@@ -403,6 +403,7 @@ const MessageThreads* ReaderModel::threads() {
             sessionThreads(m_session, m_messageIds, m_sentIds, MessageThreads::Texts::Left);
         if (built.ok()) {
             m_threads = std::move(built.value);
+            m_answers.reset();
         } else {
             m_threadsFailed = true;
             notify(ReaderNotice::Kind::Warning, built.error);
@@ -424,6 +425,7 @@ const MessageThreads* ReaderModel::threadsWithTexts() {
         return nullptr;
     }
     m_threads = std::move(built.value);
+    m_answers.reset();
     return &*m_threads;
 }
 
@@ -467,16 +469,42 @@ void ReaderModel::nextUnreadThread() {
                NoUnreadThreadText);
 }
 
+const ThreadAnswers* ReaderModel::answers() {
+    if (m_threads || m_threadsFailed)
+        return nullptr;
+    if (!m_answers) {
+        // The header line of each message shown needs only the answers: the
+        // table is let go once they are taken from it, and is built again
+        // when a thread command first needs it.
+        FileValue<MessageThreads> built =
+            sessionThreads(m_session, m_messageIds, m_sentIds, MessageThreads::Texts::Left);
+        if (!built.ok()) {
+            m_threadsFailed = true;
+            notify(ReaderNotice::Kind::Warning, built.error);
+            return nullptr;
+        }
+        m_answers.emplace(built.value);
+    }
+    return &*m_answers;
+}
+
 std::optional<qint64> ReaderModel::answeredNumber() {
-    const MessageThreads* t = isOpen() ? threads() : nullptr;
+    if (!isOpen())
+        return std::nullopt;
+    if (const ThreadAnswers* a = answers())
+        return a->answeredNumber(CurrentMessage);
+    const MessageThreads* t = m_threads ? &*m_threads : nullptr;
     if (!t || !t->parent(CurrentMessage))
         return std::nullopt;
     return t->number(t->parent(CurrentMessage));
 }
 
 bool ReaderModel::answersOwnMessage() {
-    const MessageThreads* t = isOpen() ? threads() : nullptr;
-    return t && t->answersOwn(CurrentMessage);
+    if (!isOpen())
+        return false;
+    if (const ThreadAnswers* a = answers())
+        return a->answersOwn(CurrentMessage);
+    return m_threads && m_threads->answersOwn(CurrentMessage);
 }
 
 QList<int> ReaderModel::unreadOfArea(int r) {

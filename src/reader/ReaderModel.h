@@ -217,9 +217,14 @@ private:
     QDateTime m_lastStep;
     QList<ReaderNotice> m_notices;
     std::optional<MessageThreads> m_threads;
+    // Until a thread command needs the table: what the header line shows.
+    std::optional<ThreadAnswers> m_answers;
     bool m_threadsFailed = false;
     SentMessageIdSet m_storedSentIds;
     const SentMessageIds* m_sentIds = &m_storedSentIds;
+    // The answers of every message, from the table when it is there, else
+    // from one built for them and let go; null when the file cannot be read.
+    const ThreadAnswers* answers();
     // Moves to message r, or stays with the notice when r is 0.
     void moveTo(int r, const QString& none);
 };

@@ -39,9 +39,11 @@ struct [[nodiscard]] TransferResult {
 // Bytes moved so far and the whole size (0 when the server did not say).
 using TransferProgressFn = std::function<void(qint64 done, qint64 total)>;
 
-// One BBS's FTP server through libcurl. Every call is one connection and
-// blocks until it ends: it runs on a worker thread. The password goes to
-// the server and nowhere else; nothing is logged.
+// One BBS's FTP server through libcurl (in the transfer module, loaded at
+// the first call; without it a call fails with the message why). Every
+// call is one connection and blocks until it ends: it runs on a worker
+// thread. The password goes to the server and nowhere else; nothing is
+// logged.
 //
 // TLS is explicit (AUTH TLS) on the control and the data connection. A
 // certificate that verifies against the system's authorities is taken; a
@@ -64,14 +66,7 @@ public:
     TransferResult upload(QIODevice& in, const QString& remoteName,
                           const TransferProgressFn& progress, const std::atomic<bool>& cancel);
 
-    // The state of one call, shared with libcurl's callbacks.
-    struct Call;
-
 private:
-    TransferResult run(Call& call);
-    // After a certificate failed to verify: its key and fingerprint.
-    TransferResult offerCertificate();
-
     ConnectionSettings m_connection;
     QString m_password;
     int m_responseTimeout = DefaultResponseTimeoutSeconds;

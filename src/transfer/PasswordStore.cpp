@@ -1,72 +1,47 @@
 #include "PasswordStore.h"
 
-#include <qt6keychain/keychain.h>
-
-#include <QEventLoop>
+#include "TransferModule.h"
 
 namespace palvex {
 
-namespace {
-
-// Runs a keyring job to its end.
-void finish(QKeychain::Job& job) {
-    job.setAutoDelete(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-}
-
-QString keyringFailure(const QKeychain::Job& job) {
-    return QStringLiteral("Salasanaa ei voitu tallentaa avainrenkaaseen: ") + job.errorString();
-}
-
-} // namespace
-
 KeychainPasswordStore::KeychainPasswordStore(QString service) : m_service(std::move(service)) {}
 
-PasswordStore::Lookup KeychainPasswordStore::read(const QString& account) {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(account);
-    finish(job);
-    Lookup result;
-    switch (job.error()) {
-    case QKeychain::NoError:
-        result.outcome = Lookup::Outcome::Found;
-        result.password = job.textData();
-        break;
-    case QKeychain::EntryNotFound:
-        result.outcome = Lookup::Outcome::Missing;
-        break;
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-        result.outcome = Lookup::Outcome::NoKeyring;
-        break;
-    default:
-        result.outcome = Lookup::Outcome::Failed;
-        result.error = job.errorString();
-        break;
+// The keyring's code is in the transfer module; the store is made at its
+// first use, so that a window that never asks for a password loads nothing.
+PasswordStore* KeychainPasswordStore::keyring(QString* error) {
+    if (!m_keyring) {
+        const TransferModuleLoad load = loadTransferModule();
+        if (!load.module) {
+            *error = load.error;
+            return nullptr;
+        }
+        m_keyring = load.module->keyring(m_service);
     }
+    return m_keyring.get();
+}
+
+PasswordStore::Lookup KeychainPasswordStore::read(const QString& account) {
+    QString error;
+    if (PasswordStore* store = keyring(&error))
+        return store->read(account);
+    Lookup result;
+    result.outcome = Lookup::Outcome::Failed;
+    result.error = error;
     return result;
 }
 
 FileResult KeychainPasswordStore::store(const QString& account, const QString& password) {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(account);
-    job.setTextData(password);
-    finish(job);
-    if (job.error() == QKeychain::NoError)
-        return {};
-    return {keyringFailure(job)};
+    QString error;
+    if (PasswordStore* store = keyring(&error))
+        return store->store(account, password);
+    return {error};
 }
 
 FileResult KeychainPasswordStore::forget(const QString& account) {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(account);
-    finish(job);
-    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
-        return {};
-    return {QStringLiteral("Salasanaa ei voitu poistaa avainrenkaasta: ") + job.errorString()};
+    QString error;
+    if (PasswordStore* store = keyring(&error))
+        return store->forget(account);
+    return {error};
 }
 
 } // namespace palvex

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace palvex {
 
 // Where the passwords of the BBS connections are kept: the desktop's
@@ -27,8 +29,10 @@ public:
 };
 
 // The desktop's keyring through QtKeychain: the Secret Service on a Linux
-// desktop, the credential store on Windows. Each call waits for the keyring
-// (it may ask the user to unlock it) with the event loop running.
+// desktop, the credential store on Windows. Its code is in the transfer
+// module; without the module every call fails with the message why. Each
+// call waits for the keyring (it may ask the user to unlock it) with the
+// event loop running.
 class KeychainPasswordStore : public PasswordStore {
 public:
     explicit KeychainPasswordStore(QString service = QStringLiteral("Palvex"));
@@ -37,7 +41,10 @@ public:
     FileResult forget(const QString& account) override;
 
 private:
+    PasswordStore* keyring(QString* error);
+
     QString m_service;
+    std::unique_ptr<PasswordStore> m_keyring;
 };
 
 } // namespace palvex

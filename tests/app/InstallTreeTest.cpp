@@ -2,6 +2,7 @@
 // installed palvex started from elsewhere, and the desktop's validators on
 // what was installed.
 #include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "support/TestFiles.h"
 
 #include <QDeadlineTimer>
@@ -76,7 +77,8 @@ TEST_F(InstallTree, EverythingLandsInItsPlace) {
           "share/icons/hicolor/48x48/apps/palvex.png",
           "share/icons/hicolor/256x256/apps/palvex.png",
           "share/metainfo/fi.palvex.palvex.metainfo.xml", "share/mime/packages/palvex.xml",
-          "share/doc/palvex/copyright"})
+          "share/doc/palvex/copyright", "libexec/palvex/palvex-transfer.so",
+          "libexec/palvex/palvex-sound.so"})
         EXPECT_TRUE(QFile::exists(installed(path))) << path;
     EXPECT_FALSE(QFile::exists(installed("bin/palvex-zip")));
     // The help the installed program looks up is the installed one.
@@ -117,6 +119,26 @@ TEST_F(InstallTree, TheInstalledProgramFindsItsArchiversAndWritesItsFirstSetting
                                  "\r\n");
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"posti"}));
+}
+
+// The transfers and the sounds are modules that the installed program finds
+// with its archivers; the program itself links none of their libraries, so
+// that a reader that only shows packets does not map them.
+TEST_F(InstallTree, TheFeatureModulesAreFoundAndTheProgramLinksNoneOfTheirLibraries) {
+    for (const char* name : {"palvex-transfer", "palvex-sound"}) {
+        const ProgramModule module = loadProgramModule(
+            programFileDirs(installed("bin"), ProgramFileKind::Helper), QString::fromLatin1(name));
+        EXPECT_NE(module.instance, nullptr) << name << ": " << module.error.toStdString();
+        EXPECT_EQ(QDir::cleanPath(module.fileName),
+                  installed(QStringLiteral("libexec/palvex/") + name + ".so"));
+    }
+    const ProgramOutput dynamic = run(tool("readelf"), {"-d", installed("bin/palvex")});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output.toStdString();
+    ASSERT_TRUE(dynamic.output.contains("libQt6Widgets")) << dynamic.output.toStdString();
+    for (const char* library : {"libcurl", "qt6keychain", "libQt6Multimedia"})
+        EXPECT_FALSE(dynamic.output.contains(QString::fromLatin1(library)))
+            << library << "\n"
+            << dynamic.output.toStdString();
 }
 
 TEST_F(InstallTree, VersionAndHelpNeedNoDisplay) {

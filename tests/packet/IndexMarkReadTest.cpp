@@ -56,3 +56,18 @@ TEST(IndexMarkReadTest, AFileThatCannotTakeTheMarksChangesNothing) {
     EXPECT_EQ(index.IndexText, before);
     EXPECT_EQ(readFile(path), before.left(2 * IndexRecordSize));
 }
+
+// The marks go into the index the session holds, not into a copy of it: a
+// search over a session of 200 000 messages would hold its 2 MB index three
+// times over.
+TEST(IndexMarkReadTest, TheIndexIsMarkedInPlace) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("INDEX01.ZUV");
+    MessageIndex index = indexOf(QList<quint8>(2000, 0));
+    writeFile(path, index.IndexText);
+    const char* held = index.IndexText.constData();
+    ASSERT_TRUE(markRead(index, 1, 2000, path).ok());
+    EXPECT_EQ(index.IndexText.constData(), held);
+    EXPECT_EQ(index.IndexText, indexOf(QList<quint8>(2000, 1)).IndexText);
+    EXPECT_EQ(readFile(path), index.IndexText);
+}

@@ -98,6 +98,10 @@ TEST(MessageThreadsTest, LinksRepliesByReferenceAndMessageId) {
          {{1, 1}, {2, 1, 1}, {3, 1}, {4, 1, 1}, {5, 1, 2}, {6, 1, 3}},
          {0, 1, 0, 1, 2, 3},
          {1, 2, 5, 4, 3, 6}},
+        {"a reference beyond 32 bits is not read as its low bits",
+         {{1, 1}, {4'294'967'297, 1}, {9, 1, 4'294'967'297}, {10, 1, 1}},
+         {0, 0, 2, 1},
+         {1, 4, 2, 3}},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +146,39 @@ TEST(MessageThreadsTest, MarksTheAnswersToTheUsersOwnMessages) {
     EXPECT_TRUE(t.answersOwn(2));
     EXPECT_FALSE(t.answersOwn(3));
     EXPECT_EQ(t.parent(2), 0);
+}
+
+// The reader's header line keeps only these of the table until a thread
+// command needs the rest.
+TEST(MessageThreadsTest, TheAnswersKeptAloneAreTheTablesAnswers) {
+    const OwnIds own;
+    const MessageThreads t = threadsOf({{100, 1, 0, "<a@bbs>"},
+                                        {101, 1, 100},
+                                        {7, 2, 0, "<b@bbs>", "<a@bbs>"},
+                                        {8, 2, 0, "", "<oma@palvex>"},
+                                        {10, 3, 12},
+                                        {11, 3, 10},
+                                        {12, 3, 11},
+                                        {0, 1, 100},
+                                        {4'294'967'297, 1},
+                                        {9, 1, 4'294'967'297}},
+                                       &own);
+    const ThreadAnswers answers(t);
+    ASSERT_EQ(answers.count(), t.count());
+    const std::vector<std::optional<qint64>> expected = {
+        std::nullopt, 100, 100, std::nullopt, std::nullopt,
+        10,           11,  100, std::nullopt, 4'294'967'297};
+    for (int r = 1; r <= t.count(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(answers.answeredNumber(r), expected[size_t(r - 1)]);
+        EXPECT_EQ(answers.answeredNumber(r),
+                  t.parent(r) ? std::optional<qint64>(t.number(t.parent(r))) : std::nullopt);
+        EXPECT_EQ(answers.answersOwn(r), r == 4);
+        EXPECT_EQ(answers.answersOwn(r), t.answersOwn(r));
+    }
+    EXPECT_EQ(answers.answeredNumber(0), std::nullopt);
+    EXPECT_EQ(answers.answeredNumber(t.count() + 1), std::nullopt);
+    EXPECT_FALSE(answers.answersOwn(t.count() + 1));
 }
 
 TEST(MessageThreadsTest, ReadsTheHeaderLine) {

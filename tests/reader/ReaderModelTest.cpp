@@ -637,3 +637,37 @@ TEST_F(ReaderModelTest, AMessageMarkedFixedInTheSessionsIdsLoadsSo) {
     model->loadMessage(4);
     EXPECT_FALSE(model->message().FixedFormat);
 }
+
+// The header line's answers come before any thread command, without the
+// thread table; the commands build it, and the answers stay the same.
+TEST_F(ReaderModelTest, TheAnswersAreTheSameBeforeAndAfterAThreadCommand) {
+    OmenPacket p = sixMessages();
+    p.messages[1].reference = 11;
+    p.messages[2].reference = 12;
+    p.messages[5].reference = 14;
+    open(p, "1");
+    const auto answered = [&] {
+        std::vector<std::optional<qint64>> numbers;
+        for (int r = 1; r <= model->messageCount(); ++r) {
+            EXPECT_TRUE(model->loadMessage(r));
+            numbers.push_back(model->answeredNumber());
+        }
+        return numbers;
+    };
+    const std::vector<std::optional<qint64>> expected = {std::nullopt, 11,           12,
+                                                         std::nullopt, std::nullopt, 14};
+    EXPECT_EQ(answered(), expected);
+
+    ASSERT_TRUE(model->loadMessage(1));
+    model->nextInThread();
+    EXPECT_EQ(model->CurrentMessage, 2);
+    model->nextInThread();
+    EXPECT_EQ(model->CurrentMessage, 3);
+    model->toAnswered();
+    EXPECT_EQ(model->CurrentMessage, 2);
+    ASSERT_TRUE(model->loadMessage(6));
+    model->previousInThread();
+    EXPECT_EQ(model->CurrentMessage, 4);
+    EXPECT_EQ(answered(), expected);
+    EXPECT_TRUE(model->takeNotices().isEmpty());
+}

@@ -225,8 +225,10 @@ void SessionCommands::startReading(const SessionChoice& chosen, bool qwkMode,
         settings.charsetCode = code;
     }
 
+    // The session holds the one copy of the index: one shared with this
+    // function would be doubled by the first status the reader sets.
     m_session = std::make_unique<OpenSession>(
-        base, id, session.index, areas.areas,
+        base, id, std::move(session.index), areas.areas,
         SessionBbs{areas.bbsName, chosen.systemFilePath, charset, qwkMode}, std::move(settings));
     if (infoFile)
         m_session->holdInfoFile(std::move(*infoFile));

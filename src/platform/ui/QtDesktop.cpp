@@ -2,11 +2,13 @@
 
 #include "FontDialog.h"
 #include "OwnWindows.h"
+#include "SoundModule.h"
 #include "platform/FinnishDates.h"
+#include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QAudioOutput>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -17,7 +19,6 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLocale>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -379,16 +380,24 @@ void QtDesktop::setClipboardText(const QString& text) {
 }
 
 void QtDesktop::playSound(const QString& wavPath) {
-    if (wavPath.isEmpty())
+    if (wavPath.isEmpty() || m_soundFailed)
         return;
     if (!m_player) {
-        m_player = std::make_unique<QMediaPlayer>();
-        m_audio = std::make_unique<QAudioOutput>();
-        m_player->setAudioOutput(m_audio.get());
+        const ProgramModule loaded = loadProgramModule(
+            programFileDirs(QApplication::applicationDirPath(), ProgramFileKind::Helper),
+            SoundModuleName);
+        if (auto module = qobject_cast<SoundModule*>(loaded.instance)) {
+            m_player = module->player();
+        } else {
+            m_soundFailed = true;
+            Desktop& desktop = *this;
+            desktop.messageBox(programModuleFailure(loaded, SoundModuleName,
+                                                    QStringLiteral("ääntä ei voi soittaa")),
+                               MsgIcon::Exclamation);
+            return;
+        }
     }
-    m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(wavPath));
-    m_player->play();
+    m_player->play(wavPath);
 }
 
 ProgramStart QtDesktop::runAndWait(const QString& commandLine, const QStringList& arguments,

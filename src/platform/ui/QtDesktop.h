@@ -7,10 +7,10 @@
 
 class QPrinter;
 class QWidget;
-class QMediaPlayer;
-class QAudioOutput;
 
 namespace palvex {
+
+class SoundPlayer;
 
 // The real dialogs and services of the desktop, through Qt.
 class QtDesktop : public Desktop {
@@ -49,8 +49,8 @@ public:
 
 private:
     QWidget* m_parent;
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<SoundPlayer> m_player;
+    bool m_soundFailed = false; // said once; later sounds are skipped
     ProcessRunner m_runner;
 };
 

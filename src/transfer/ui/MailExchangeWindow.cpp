@@ -10,6 +10,7 @@
 #include "transfer/ConnectionSettings.h"
 #include "transfer/MailExchange.h"
 #include "transfer/PasswordStore.h"
+#include "transfer/TransferModule.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -212,6 +213,12 @@ void runMailExchange(ProgramState& state, Desktop& desktop, QWidget* parent,
                                           "Hae ensimmäinen paketti pääteohjelmalla ja avaa se "
                                           "kohdasta Avaa uusi paketti."),
                            MsgIcon::Information);
+        return;
+    }
+    // Without the transfer module no call could be made: said before the window.
+    const TransferModuleLoad transfers = loadTransferModule();
+    if (!transfers.module) {
+        desktop.messageBox(transfers.error, MsgIcon::Exclamation);
         return;
     }
     KeychainPasswordStore keyring;
