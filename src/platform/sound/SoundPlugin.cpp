@@ -1,26 +1,30 @@
 #include "platform/ui/SoundModule.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QObject>
+#include <QSoundEffect>
 #include <QUrl>
 
 namespace palvex {
 
 namespace {
 
-class MediaPlayer : public SoundPlayer {
+// A sound effect, not a media player: it decodes the WAV itself and plays it
+// through the system's audio output. The media player goes through
+// GStreamer, whose pipeline ends the whole program (a null element linked)
+// on a system that lacks GStreamer's base plugins; a sound effect without
+// an audio device only stays silent.
+class EffectPlayer : public SoundPlayer {
 public:
-    MediaPlayer() { m_player.setAudioOutput(&m_audio); }
     void play(const QString& wavPath) override {
-        m_player.stop();
-        m_player.setSource(QUrl::fromLocalFile(wavPath));
-        m_player.play();
+        m_effect.stop();
+        const QUrl source = QUrl::fromLocalFile(wavPath);
+        if (m_effect.source() != source)
+            m_effect.setSource(source);
+        m_effect.play();
     }
 
 private:
-    QAudioOutput m_audio;
-    QMediaPlayer m_player;
+    QSoundEffect m_effect;
 };
 
 } // namespace
@@ -31,7 +35,7 @@ class SoundPlugin : public QObject, public SoundModule {
     Q_INTERFACES(palvex::SoundModule)
 
 public:
-    std::unique_ptr<SoundPlayer> player() override { return std::make_unique<MediaPlayer>(); }
+    std::unique_ptr<SoundPlayer> player() override { return std::make_unique<EffectPlayer>(); }
 };
 
 } // namespace palvex

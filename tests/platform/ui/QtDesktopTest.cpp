@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -351,4 +352,51 @@ TEST(ModalDriver, AModalWindowThatNeverCameIsReported) {
     // One still awaited is reported at the end of the test.
     onNextModal([](QWidget*) {}, "", 60000);
     EXPECT_NONFATAL_FAILURE(failAwaitedModals(), "no modal window came before the end");
+}
+
+// A sound is played by the module beside the program; on a machine with no
+// audio device (or no GStreamer plugins) it stays silent and the program goes
+// on, the same sound played again as well.
+TEST(QtDesktop, ASoundIsPlayedAndTheProgramGoesOnWithoutAnAudioDevice) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("posti.wav");
+    // 0.1 s of a 16-bit mono PCM tone at 8000 Hz.
+    QByteArray samples;
+    for (int i = 0; i < 800; ++i) {
+        const qint16 value = (i / 10) % 2 ? 6000 : -6000;
+        samples.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    auto le32 = [&](quint32 v) { return le(v, 4); };
+    auto le16 = [&](quint16 v) { return le(v, 2); };
+    QByteArray file = "RIFF" + le32(36 + samples.size()) + "WAVEfmt " + le32(16) + le16(1) +
+                      le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16) + "data" +
+                      le32(samples.size()) + samples;
+    QFile out(wav);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    QStringList boxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            const auto box = qobject_cast<QMessageBox*>(modal);
+            boxes << (box ? box->text() : modal->windowTitle());
+            modal->close();
+        }
+    });
+    watcher.start(20);
+    QtDesktop qt;
+    Desktop& desktop = qt;
+    desktop.playSound(wav);
+    QTest::qWait(600);
+    desktop.playSound(wav);
+    QTest::qWait(300);
+    EXPECT_EQ(boxes, QStringList());
 }
