@@ -198,6 +198,15 @@ void extractInto(const QByteArray& archive, const QString& target) {
     for (const QString& link : linksIn(after))
         require(linksBefore.contains(link), "the unpacker made a link",
                 [&] { return printable(link); });
+
+    // The walk above knows every entry: removed by it, children before
+    // their directory (a child's name sorts after its directory's), the
+    // scratch directory's own removal has nothing left to read.
+    for (auto it = after.constEnd(); it != after.constBegin();) {
+        --it;
+        const QByteArray path = QFile::encodeName(scratch.filePath(it.key()));
+        (void)(it.value() == "dir" ? ::rmdir(path.constData()) : ::unlink(path.constData()));
+    }
 }
 
 QByteArray archiveOf(const uint8_t* data, size_t size) {
