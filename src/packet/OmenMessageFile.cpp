@@ -78,7 +78,8 @@ MessageHeader parseHeader(const QByteArray& header) {
     const qsizetype hash = header.indexOf('#');
     const qsizetype blank = header.indexOf(' ');
     if (hash >= 0)
-        h.MessageNumber = leadingNumber(header.mid(hash + 1, blank > hash ? blank - hash - 1 : -1));
+        h.MessageNumber = leadingNumber(QByteArrayView(header).sliced(
+            hash + 1, blank > hash ? blank - hash - 1 : header.size() - hash - 1));
     if (hash >= 0) {
         const qsizetype lineEnd = header.indexOf(LineEnd, hash);
         h.HeaderLine = header.mid(hash, lineEnd < 0 ? -1 : lineEnd - hash);
