@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 
 #include <zip.h>
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace palvex::tools {
@@ -290,7 +290,16 @@ UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName
             total = entry.stat.size > ~quint64(0) - total ? ~quint64(0) : total + entry.stat.size;
         entries << entry;
     }
-    const qint64 available = QStorageInfo(dest).bytesAvailable();
+    // The standard library asks the file system alone; QStorageInfo also
+    // reads the whole table of mounts, which costs more than a small packet's
+    // unpacking.
+    std::error_code spaceError;
+    const std::filesystem::space_info space =
+        std::filesystem::space(QFileInfo(dest).filesystemFilePath(), spaceError);
+    const qint64 available =
+        spaceError || space.available > quint64(std::numeric_limits<qint64>::max())
+            ? -1
+            : qint64(space.available);
     if (available >= 0 &&
         (total > quint64(available) || quint64(available) - total < FreeSpaceMargin))
         return refuse(QStringLiteral("arkiston tiedostot vievät purettuina %1 Mt, levyllä on "
