@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace palvex::fuzz {
 
@@ -47,17 +48,24 @@ QChar shownByte(const CharsetFlags& charset, quint8 byte) {
     return QChar(byte);
 }
 
-// The body of the message whose "#" stands at 1-based position in the
-// file's bytes, up to next (the next message's position, or the file's
-// size): after the first 0x02 up to the first 0x03. Null when the message
-// has not both in that order.
-QByteArray storedBody(const QByteArray& file, qint64 position, qint64 next) {
-    const QByteArray text = file.mid(position - 1, next - position);
+// The bytes of the message whose "#" stands at 1-based position in the
+// file, up to next (the next message's position, or the file's size). A
+// view: the passes over every message of every input would copy each
+// message twice.
+QByteArrayView storedText(const QByteArray& file, qint64 position, qint64 next) {
+    const qint64 from = std::clamp<qint64>(position - 1, 0, file.size());
+    const qint64 to = std::clamp<qint64>(next - 1, from, file.size());
+    return QByteArrayView(file).sliced(from, to - from);
+}
+
+// The body of a message's bytes: after the first 0x02 up to the first
+// 0x03. None when the message has not both in that order.
+std::optional<QByteArrayView> storedBody(QByteArrayView text) {
     const qsizetype headerEnd = text.indexOf('\x02');
     const qsizetype textEnd = text.indexOf('\x03');
     if (headerEnd < 0 || textEnd < headerEnd)
-        return QByteArray();
-    return text.mid(headerEnd + 1, textEnd - headerEnd - 1);
+        return std::nullopt;
+    return text.sliced(headerEnd + 1, textEnd - headerEnd - 1);
 }
 
 // The reader on every message in index order and through its moves.
@@ -84,12 +92,14 @@ bool readEveryMessage(ProgramState& state, OpenSession& session,
         const qint64 position = index.position(n);
         // The last message ends before the file's last byte, its end mark.
         const qint64 next = n < index.MessageCount ? index.position(n + 1) : fileBytes->size();
-        const QByteArray body = storedBody(*fileBytes, position, next);
+        const QByteArrayView text = storedText(*fileBytes, position, next);
+        const std::optional<QByteArrayView> body = storedBody(text);
         // A MIME text is shown decoded.
-        if (body.isNull() || fileBytes->mid(position - 1, next - position).contains("Mime-Version"))
+        if (!body || text.contains("Mime-Version"))
             continue;
         QString expected;
-        for (const char c : body)
+        expected.reserve(body->size());
+        for (const char c : *body)
             expected += shownByte(session.charset(), quint8(c));
         require(reader.message().BodyText == expected,
                 "the reader does not show a message's bytes through the set", [&] {

@@ -79,9 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         const QByteArray before = readBytes(path);
         const QList<QPair<QByteArray, QByteArray>> others = namesIn(before);
+        // The other values through one reading of the file before the write
+        // and one after: IniFile::read is the same reading and look-up, but
+        // for each key.
+        const IniSnapshot seenBefore = ini.load();
         QList<QString> othersBefore;
         for (const auto& [s, k] : others)
-            othersBefore << ini.read(QString::fromLatin1(s), QString::fromLatin1(k), "<none>");
+            othersBefore << seenBefore.value(QString::fromLatin1(s), QString::fromLatin1(k),
+                                             "<none>");
 
         const QString sectionName = QString::fromLatin1(section);
         const QString keyName = QString::fromLatin1(key);
@@ -93,13 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 .arg(printable(section), keyName, printable(value), printable(read.toLatin1()));
         });
 
+        const IniSnapshot seenAfter = ini.load();
         for (qsizetype i = 0; i < others.size(); ++i) {
             const auto& s = others[i].first;
             const auto& k = others[i].second;
             if (sameName(s, section) && sameName(k, key))
                 continue;
             const QString after =
-                ini.read(QString::fromLatin1(s), QString::fromLatin1(k), "<none>");
+                seenAfter.value(QString::fromLatin1(s), QString::fromLatin1(k), "<none>");
             require(after == othersBefore[i], "a write changes another value", [&] {
                 return QStringLiteral("[%1] %2 was \"%3\", is \"%4\" after writing [%5] %6")
                     .arg(printable(s), printable(k), printable(othersBefore[i].toLatin1()),

@@ -21,9 +21,12 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int palvexUnzipMain(int argc, char** argv);
 
@@ -35,29 +38,54 @@ namespace {
 // target, or a file and its bytes. Links are listed, never followed.
 using Tree = QMap<QString, QByteArray>;
 
-Tree treeOf(const QString& root) {
-    // The standard library's walk: QDirIterator makes a file information
-    // object of every entry, and the tree is read twice for each input.
-    namespace fs = std::filesystem;
-    Tree tree;
-    const fs::path top = QFileInfo(root).filesystemFilePath();
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(top, error), end; !error && it != end;
-         it.increment(error)) {
-        const fs::path& path = it->path();
-        const QString name = QFile::decodeName(path.lexically_relative(top).native().c_str());
-        if (it->is_symlink(error))
-            tree.insert(name, "link " + QByteArray(fs::read_symlink(path, error).native().c_str()));
-        else if (it->is_directory(error))
-            tree.insert(name, "dir");
-        else
-            tree.insert(name, "file " + readBytes(QFile::decodeName(path.native().c_str())));
-        if (error)
-            break;
+// Adds the entries below dir (a path ending in "/") to tree, each named
+// from prefix on. A walk of its own: the standard library's parses every
+// path it makes into its parts, which was most of the time of this target
+// on the deep trees the archives make.
+bool walk(const std::string& dir, size_t prefix, Tree& tree, QString& problem) {
+    DIR* const stream = ::opendir(dir.c_str());
+    if (!stream) {
+        problem = QFile::decodeName(dir.c_str()) + QStringLiteral(": ") + qt_error_string(errno);
+        return false;
     }
-    if (error)
-        fail("harness: the tree cannot be read",
-             root + QStringLiteral(": ") + QString::fromStdString(error.message()));
+    bool ok = true;
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* const name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const std::string path = dir + name;
+        const QString key = QFile::decodeName(path.c_str() + prefix);
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) {
+            problem =
+                QFile::decodeName(path.c_str()) + QStringLiteral(": ") + qt_error_string(errno);
+            ok = false;
+            break;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            char target[4096];
+            const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+            tree.insert(key, "link " + QByteArray(target, length < 0 ? 0 : qsizetype(length)));
+        } else if (S_ISDIR(info.st_mode)) {
+            tree.insert(key, "dir");
+            if (!walk(path + '/', prefix, tree, problem)) {
+                ok = false;
+                break;
+            }
+        } else {
+            tree.insert(key, "file " + readBytes(QFile::decodeName(path.c_str())));
+        }
+    }
+    ::closedir(stream);
+    return ok;
+}
+
+Tree treeOf(const QString& root) {
+    Tree tree;
+    QString problem;
+    const std::string top = QFile::encodeName(root).toStdString() + '/';
+    if (!walk(top, top.size(), tree, problem))
+        fail("harness: the tree cannot be read", problem);
     return tree;
 }
 
@@ -139,7 +167,17 @@ void extractInto(const QByteArray& archive, const QString& target) {
     writeBytes(packet, archive);
 
     const QString destName = QDir(root).relativeFilePath(dest);
-    const Tree before = treeOf(root);
+    // What the furnishing makes is the same for every input of a target:
+    // it is read once, and the packet's bytes are known.
+    static QMap<QString, Tree> furnished;
+    const QString packetName = QFileInfo(packet).fileName();
+    if (!furnished.contains(target)) {
+        Tree tree = treeOf(root);
+        tree.remove(packetName);
+        furnished.insert(target, tree);
+    }
+    Tree before = furnished.value(target);
+    before.insert(packetName, "file " + archive);
     QDir::setCurrent(base);
     // As the program starts it: an OMEN packet unpacks into the current directory.
     QStringList arguments{QStringLiteral("-o"), packet};
@@ -160,6 +198,15 @@ void extractInto(const QByteArray& archive, const QString& target) {
     for (const QString& link : linksIn(after))
         require(linksBefore.contains(link), "the unpacker made a link",
                 [&] { return printable(link); });
+
+    // The walk above knows every entry: removed by it, children before
+    // their directory (a child's name sorts after its directory's), the
+    // scratch directory's own removal has nothing left to read.
+    for (auto it = after.constEnd(); it != after.constBegin();) {
+        --it;
+        const QByteArray path = QFile::encodeName(scratch.filePath(it.key()));
+        (void)(it.value() == "dir" ? ::rmdir(path.constData()) : ::unlink(path.constData()));
+    }
 }
 
 QByteArray archiveOf(const uint8_t* data, size_t size) {

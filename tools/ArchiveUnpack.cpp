@@ -8,11 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStorageInfo>
+#include <QSet>
 
 #include <zip.h>
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace palvex::tools {
@@ -53,6 +54,11 @@ public:
     }
     // A directory just made: nothing to list.
     void addEmpty(const QString& dir) { m_dirs.insert(dir, {}); }
+    // The directories below the target made or checked so far: each is a
+    // directory inside the target, and stays one, since no entry is written
+    // over a directory. A deep tree is checked once, not once per entry.
+    bool checked(const QString& dir) const { return m_checked.contains(dir); }
+    void setChecked(const QString& dir) { m_checked.insert(dir); }
 
 private:
     QHash<QString, QString>& listing(const QString& dir) {
@@ -72,20 +78,26 @@ private:
         return *m_dirs.insert(dir, names);
     }
     QHash<QString, QHash<QString, QString>> m_dirs;
+    QSet<QString> m_checked;
 };
 
 // The directory of parts below dest, made when missing; each part takes the
 // spelling of an existing directory in another letter case. Empty when it
 // cannot be made or would lie outside dest through a link: every existing
-// part is checked before anything is made below it.
-QString makeDirectories(const QString& dest, const QStringList& parts, TargetNames& names) {
-    const QString root = QFileInfo(dest).canonicalFilePath();
+// part is checked before anything is made below it. root is dest's
+// canonical path, found once for all the entries.
+QString makeDirectories(const QString& dest, const QString& root, const QStringList& parts,
+                        TargetNames& names) {
     QString dir = dest;
     for (const QString& part : parts) {
         const QString spelled = names.spelling(dir, part);
         const QString next = joinInside(dest, dir, {spelled});
         if (next.isEmpty())
             return QString();
+        if (names.checked(next)) {
+            dir = next;
+            continue;
+        }
         const QFileInfo info(next);
         if (info.exists() || info.isSymLink()) {
             if (!info.isDir() || !isInside(info.canonicalFilePath(), root))
@@ -96,6 +108,7 @@ QString makeDirectories(const QString& dest, const QStringList& parts, TargetNam
         } else {
             return QString();
         }
+        names.setChecked(next);
         dir = next;
     }
     return dir;
@@ -277,7 +290,16 @@ UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName
             total = entry.stat.size > ~quint64(0) - total ? ~quint64(0) : total + entry.stat.size;
         entries << entry;
     }
-    const qint64 available = QStorageInfo(dest).bytesAvailable();
+    // The standard library asks the file system alone; QStorageInfo also
+    // reads the whole table of mounts, which costs more than a small packet's
+    // unpacking.
+    std::error_code spaceError;
+    const std::filesystem::space_info space =
+        std::filesystem::space(QFileInfo(dest).filesystemFilePath(), spaceError);
+    const qint64 available =
+        spaceError || space.available > quint64(std::numeric_limits<qint64>::max())
+            ? -1
+            : qint64(space.available);
     if (available >= 0 &&
         (total > quint64(available) || quint64(available) - total < FreeSpaceMargin))
         return refuse(QStringLiteral("arkiston tiedostot vievät purettuina %1 Mt, levyllä on "
@@ -290,13 +312,15 @@ UnpackResult unpackArchive(const QString& workingDir, const QString& archiveName
     const QString heldKey = held ? held->name.toCaseFolded() : QString();
     std::optional<QByteArray> heldBytes;
     TargetNames names;
+    // No entry can change what dest itself is: each lands below it.
+    const QString root = QFileInfo(dest).canonicalFilePath();
     for (zip_int64_t i = 0; i < count; ++i) {
         const EntryPath& path = entries[i].path;
         if (path.parts.isEmpty())
             continue;
         const QStringList dirs =
             path.isDirectory ? path.parts : path.parts.mid(0, path.parts.size() - 1);
-        const QString dir = makeDirectories(dest, dirs, names);
+        const QString dir = makeDirectories(dest, root, dirs, names);
         if (dir.isEmpty())
             return refuse(QStringLiteral("hakemistoa %1 ei voi luoda kohdehakemistoon")
                               .arg(dirs.join(QLatin1Char('/'))));

@@ -174,11 +174,10 @@ QHash<QString, ParsedFile>& parsedFiles() {
 IniSnapshot IniFile::load() const {
     IniSnapshot snapshot;
     QFile file(m_path);
-    if (!file.exists())
-        return snapshot;
-    // Read whole in one call: a buffer of its own would only be copied.
+    // Read whole in one call: a buffer of its own would only be copied. A
+    // file that cannot be opened is told apart from a missing one only then.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        snapshot.m_readFailed = true;
+        snapshot.m_readFailed = file.exists();
         return snapshot;
     }
     const QByteArray content = file.readAll();
@@ -284,14 +283,14 @@ bool IniFile::write(const QString& section, const QList<QPair<QString, QString>>
         return false;
     QByteArray content;
     QFile current(m_path);
-    if (current.exists()) {
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
+    if (current.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         content = current.readAll();
         // A file read only in part would be written back without the rest.
         if (current.error() != QFileDevice::NoError)
             return false;
         current.close();
+    } else if (current.exists()) {
+        return false; // there, but not to be read
     }
     for (const auto& [key, value] : values)
         content = withValue(content, section, key, value);

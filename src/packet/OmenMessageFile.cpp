@@ -11,7 +11,7 @@ namespace palvex {
 namespace {
 
 // The digits at the start of text (after leading blanks), as a number.
-qint64 leadingNumber(const QByteArray& text) {
+qint64 leadingNumber(QByteArrayView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -68,18 +68,23 @@ QByteArray messageBody(const QByteArray& text) {
     return text.mid(start, stop - 1 - start);
 }
 
+int headerAreaNumber(QByteArrayView header) {
+    const qsizetype blank = header.indexOf(' ');
+    return blank < 0 ? 0 : int(leadingNumber(header.sliced(blank + 1)));
+}
+
 MessageHeader parseHeader(const QByteArray& header) {
     MessageHeader h;
     const qsizetype hash = header.indexOf('#');
     const qsizetype blank = header.indexOf(' ');
     if (hash >= 0)
-        h.MessageNumber = leadingNumber(header.mid(hash + 1, blank > hash ? blank - hash - 1 : -1));
+        h.MessageNumber = leadingNumber(QByteArrayView(header).sliced(
+            hash + 1, blank > hash ? blank - hash - 1 : header.size() - hash - 1));
     if (hash >= 0) {
         const qsizetype lineEnd = header.indexOf(LineEnd, hash);
         h.HeaderLine = header.mid(hash, lineEnd < 0 ? -1 : lineEnd - hash);
     }
-    if (blank >= 0)
-        h.MessageArea = int(leadingNumber(header.mid(blank + 1)));
+    h.MessageArea = headerAreaNumber(header);
     const qsizetype colon = header.indexOf(':');
     if (colon >= 0) {
         const qsizetype wordEnd = header.indexOf(' ', colon + 1);

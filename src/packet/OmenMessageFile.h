@@ -122,6 +122,8 @@ QByteArray messageBody(const QByteArray& text);
 // Takes the header part apart. On an address line without " =" the whole
 // line is the sender and the recipient is empty.
 MessageHeader parseHeader(const QByteArray& header);
+// parseHeader's MessageArea alone, for the passes that need no other field.
+int headerAreaNumber(QByteArrayView header);
 
 // An address line split into sender and recipient as parseHeader splits
 // it, in the bytes of the file or as a panel shows it.

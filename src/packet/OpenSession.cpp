@@ -163,7 +163,10 @@ void OpenSession::removeIndexFiles() {
 FileResult OpenSession::openMessageFile() {
     m_messages.close();
     m_messages.setFileName(m_messagePath);
-    if (!m_messages.open(QIODevice::ReadOnly))
+    // Unbuffered: the reader seeks to each message and reads it whole, and
+    // a buffer of the device's own would be filled and thrown away at each
+    // seek.
+    if (!m_messages.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {QStringLiteral("Viestitiedostoa %1 ei voi avata.")
                     .arg(QFileInfo(m_messagePath).fileName())};
     m_messageSize = m_messages.size();

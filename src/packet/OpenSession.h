@@ -120,7 +120,8 @@ public:
     void removeIndexFiles();
 
     // The message file stays open for reading from openMessageFile until
-    // closeMessageFile; its size is taken when it is opened.
+    // closeMessageFile; its size is taken when it is opened. It is opened
+    // unbuffered: read it in blocks, not by lines.
     FileResult openMessageFile();
     void closeMessageFile();
     QFile& messageFile() { return m_messages; }

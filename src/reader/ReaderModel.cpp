@@ -176,8 +176,12 @@ std::optional<int> ReaderModel::headerArea(int n) {
     if (start < 1 || start > m_session.messageFileSize() || !file.seek(start - 1))
         return std::nullopt;
     // A header line is short; its area number comes right after the
-    // message number.
-    return parseHeader(file.readLine(256)).MessageArea;
+    // message number. The file is unbuffered: read by lines it would be
+    // read a byte at a time.
+    QByteArray line = file.read(255);
+    if (const qsizetype end = line.indexOf('\n'); end >= 0)
+        line.truncate(end + 1);
+    return headerAreaNumber(line);
 }
 
 bool ReaderModel::loadMessage(int n) {
@@ -330,7 +334,7 @@ std::optional<int> ReaderModel::passArea(int n) {
     int area = 0;
     if (start.contains(HeaderEnd)) {
         CurrentMessage = n;
-        area = parseHeader(messageHeader(start)).MessageArea;
+        area = headerAreaNumber(messageHeaderView(start));
     } else {
         if (!load(n).loaded)
             return std::nullopt;

@@ -101,3 +101,25 @@ TEST(OmenMessageFile, TheAddressIsSplitAlikeInBytesAndOnScreen) {
         EXPECT_EQ(shown.recipient, QString::fromUtf8(c.recipient)) << c.line;
     }
 }
+
+// The passes over areas read the area number alone; it must be the one the
+// whole header gives, on damaged headers too.
+TEST(OmenMessageFile, TheAreaNumberAloneIsTheWholeHeadersAreaNumber) {
+    const char* const headers[] = {
+        "\x01#1234567   4660:KOKOUS  7-maa-24\r\nA => B\r\nSubj: x",
+        "\x01#12 7:A",
+        "\x01#12    17",
+        "\x01#12\r\n 33:A",     // no blank on the header line: the next line's
+        "\x01#12",              // no blank at all
+        "\x01# 99999999999999", // more digits than an area has
+        "\x01#5 x12:A",
+        "",
+        " ",
+        "\x01#5 \r\n8",
+    };
+    for (const char* header : headers) {
+        const QByteArray bytes(header);
+        EXPECT_EQ(headerAreaNumber(bytes), parseHeader(bytes).MessageArea) << header;
+    }
+    EXPECT_EQ(headerAreaNumber("\x01#1234567   4660:KOKOUS"), 4660);
+}

@@ -279,6 +279,29 @@ TEST_F(Archivers, UnpackerDoesNotWriteThroughALinkOutOfTheTarget) {
     EXPECT_TRUE(QDir(path("outside")).isEmpty());
 }
 
+// Each directory is checked once for all the entries below it: a directory
+// of the same name elsewhere in the tree is checked on its own.
+TEST_F(Archivers, UnpackerChecksEachDirectoryOfADeepTreeWhereItStands) {
+    QDir().mkpath(path("outside"));
+    QDir().mkpath(path("target/one/sub"));
+    QDir().mkpath(path("target/two"));
+    ASSERT_TRUE(QFile::link(path("outside"), path("target/two/sub")));
+    write("deep.zip", storedZip({{"one/sub/a.txt", "inside"},
+                                 {"one/sub/deeper/b.txt", "inside"},
+                                 {"two/sub/c.txt", "escaped"}}));
+    expectOneLineFailure(unzip({path("deep.zip"), path("target")}));
+    EXPECT_TRUE(QDir(path("outside")).isEmpty());
+
+    write("fine.zip", storedZip({{"one/sub/a.txt", "a"},
+                                 {"one/sub/deeper/b.txt", "b"},
+                                 {"one/SUB/deeper/c.txt", "c"},
+                                 {"two/d.txt", "d"}}));
+    ASSERT_EQ(unzip({path("fine.zip"), path("target")}).exitCode, 0);
+    EXPECT_EQ(tree("target/one"), QStringList({"sub/", "sub/a.txt", "sub/deeper/",
+                                               "sub/deeper/b.txt", "sub/deeper/c.txt"}));
+    EXPECT_EQ(read("target/two/d.txt"), QByteArray("d"));
+}
+
 TEST_F(Archivers, UnpackerReportsAMissingOrDamagedArchive) {
     expectOneLineFailure(unzip({path("NOSUCH.ZIP")}));
     write("garbage.zip", "this is no archive");
