@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace palvex {
 
@@ -102,16 +104,19 @@ QString qwkSessionIdOf(const QByteArray& control) {
 }
 
 void emptyQwkDirectory(const QString& baseDir) {
-    const QString dir = qwkPacketDir(baseDir);
-    if (!directoryExists(dir))
-        return;
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                          QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
+    // The standard library's walk takes each entry's type from the listing
+    // itself, where QDir asks the file system about every entry once more:
+    // the walk is run after every conversion. A link is removed, never
+    // followed; what cannot be removed stays.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(QFileInfo(qwkPacketDir(baseDir)).filesystemFilePath(), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
+            fs::remove_all(entry->path(), ignored);
         else
-            QFile::remove(entry.filePath());
+            fs::remove(entry->path(), ignored);
     }
 }
 
