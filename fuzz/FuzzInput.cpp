@@ -150,18 +150,42 @@ bool sameLetters(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() && upperLetters(a) == upperLetters(b);
 }
 
+// The files of an input are written and read through the system's calls:
+// a QFile costs more in allocations than the write of a small file.
 void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size())
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (qsizetype at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        written = n > 0;
+        at += written ? n : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written)
         fail("harness: cannot write", path);
 }
 
 QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QByteArray();
-    return file.readAll();
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        bytes.truncate(at);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace palvex::fuzz

@@ -52,7 +52,18 @@ QByteArray controlLine(const QString& baseDir, int n) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return splitLines(file.readAll()).value(n - 1);
+    // The lines up to the one asked for, as splitLines reads them: a
+    // control.dat lists every conference of the BBS, thousands of lines.
+    const QByteArray bytes = file.readAll();
+    qsizetype at = 0;
+    QByteArrayView line;
+    for (int i = 0; i < n; ++i) {
+        if (!takeLine(bytes, at, line))
+            return QByteArray();
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line.toByteArray();
 }
 
 bool isUsableSessionId(const QString& id) {
