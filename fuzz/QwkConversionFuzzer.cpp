@@ -35,9 +35,11 @@ using namespace palvex::fuzz;
 
 namespace {
 
+// Every entry of dir, hidden ones too, in name order.
 QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = DirectoryNames(dir).matching(QStringLiteral("*"));
+    names.sort();
+    return names;
 }
 
 QStringList sessionFilesOf(const QString& baseDir, const QString& id) {
