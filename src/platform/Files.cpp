@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #ifdef Q_OS_WIN
@@ -228,10 +229,7 @@ bool renameFile(const QString& from, const QString& to) {
 #else
     // rename(2) replaces an existing target atomically; QFile::rename
     // refuses one, and removing it first would leave a moment without it.
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(from).filesystemFilePath(),
-                            QFileInfo(to).filesystemFilePath(), error);
-    return !error;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
 }
 
