@@ -4,13 +4,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace palvex::fuzz {
 
@@ -75,13 +79,44 @@ const QTemporaryDir& processDirectory() {
 // The scratch directories standing, for one inside another.
 int scratchDepth = 0;
 
-// Removes path with everything in it; links are removed, never followed.
+// Removes what the directory open as fd holds, and closes it; false when
+// an entry stays. Links are removed, never followed. By hand on the
+// directories' descriptors: std::filesystem::remove_all asks for the type of
+// every entry once more and makes a path of each, which was a tenth of the
+// time of a conversion target's input.
+bool emptyDirectory(int fd) {
+    DIR* const dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool emptied = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* const name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isDir = ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isDir) {
+            const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            emptied = sub >= 0 && emptyDirectory(sub) && emptied;
+        }
+        emptied = ::unlinkat(fd, name, isDir ? AT_REMOVEDIR : 0) == 0 && emptied;
+    }
+    ::closedir(dir);
+    return emptied;
+}
+
+// Removes path with everything in it.
 void removeTree(const QString& path) {
-    std::error_code error;
-    std::filesystem::remove_all(QFileInfo(path).filesystemFilePath(), error);
-    if (error)
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !emptyDirectory(fd) || ::rmdir(name.constData()) != 0)
         fail("harness: the scratch directory cannot be emptied",
-             path + QStringLiteral(": ") + QString::fromStdString(error.message()));
+             path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
@@ -115,18 +150,42 @@ bool sameLetters(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() && upperLetters(a) == upperLetters(b);
 }
 
+// The files of an input are written and read through the system's calls:
+// a QFile costs more in allocations than the write of a small file.
 void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size())
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (qsizetype at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        written = n > 0;
+        at += written ? n : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written)
         fail("harness: cannot write", path);
 }
 
 QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QByteArray();
-    return file.readAll();
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        bytes.truncate(at);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace palvex::fuzz

@@ -35,16 +35,19 @@ using namespace palvex::fuzz;
 
 namespace {
 
+// Every entry of dir, hidden ones too, in name order.
 QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = DirectoryNames(dir).matching(QStringLiteral("*"));
+    names.sort();
+    return names;
 }
 
 QStringList sessionFilesOf(const QString& baseDir, const QString& id) {
     QStringList found;
+    const DirectoryNames names(baseDir);
     for (const QString& name :
          {systemFileName(id), messageFileName(id), infoFileName(id), newFilesFileName(id)}) {
-        if (!findPath(baseDir, name).isEmpty())
+        if (!names.find(name).isEmpty())
             found << name;
     }
     return found;
@@ -309,7 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString id = makeQwkSessionId(base);
     if (id.isEmpty())
         return 0;
-    const FileValue<QwkControl> control = readQwkControl(base);
+    // The program's reading of control.dat is the conversion's own; its
+    // bytes are the input's.
+    const FileValue<QwkControl> control = parseQwkControl(parts.file(0));
     require(isUsableSessionId(id), "the session id of a packet cannot name a file", id);
 
     const QwkConversionResult result = convertQwkPacket(base, id);

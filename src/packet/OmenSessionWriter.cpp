@@ -93,26 +93,33 @@ QByteArray qwkSessionInfoText(const QByteArray& bbsId, const QByteArray& sysop) 
 
 // The buffer is written out as soon as it holds a chunk; above that there
 // is room for a header line and one piece of text, whose bytes may all
-// become CR LF.
+// become CR LF. A field longer than any header line (the question of a
+// poll is as long as VOTING.DAT has it) makes the buffer grow.
 class MessageFileWriter::Buffer {
 public:
     static constexpr qsizetype LargestChunk = 1 << 20;
     static constexpr qsizetype Room = 2 * TextPiece + 4 * 1024;
     explicit Buffer(qint64 sourceSize)
         : m_chunk(qsizetype(std::clamp<qint64>(sourceSize, QwkBlockSize, LargestChunk))),
-          m_data(new char[size_t(m_chunk + Room)]) {}
+          // A small packet's pieces of text are no larger than the packet:
+          // the room grows when a poll's text is larger still.
+          m_capacity(m_chunk + std::min(Room, 2 * m_chunk + 4 * 1024)),
+          m_data(new char[size_t(m_capacity)]) {}
 
     void put(const char* p, qsizetype n) {
-        Q_ASSERT(m_used + n <= m_chunk + Room);
         if (n == 0) // an empty field has no data pointer
             return;
+        reserve(n);
         std::memcpy(m_data.get() + m_used, p, size_t(n));
         m_used += n;
     }
     void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
-    void put(char c) { m_data[m_used++] = c; }
+    void put(char c) {
+        reserve(1);
+        m_data[m_used++] = c;
+    }
     void putBlanks(qsizetype n) {
-        Q_ASSERT(m_used + n <= m_chunk + Room);
+        reserve(n);
         std::memset(m_data.get() + m_used, ' ', size_t(n));
         m_used += n;
     }
@@ -127,7 +134,17 @@ public:
     qint64 position() const { return m_written + m_used; }
 
 private:
+    void reserve(qsizetype n) {
+        if (m_used + n <= m_capacity)
+            return;
+        m_capacity = std::max(2 * m_capacity, m_used + n);
+        std::unique_ptr<char[]> larger(new char[size_t(m_capacity)]);
+        std::memcpy(larger.get(), m_data.get(), size_t(m_used));
+        m_data = std::move(larger);
+    }
+
     const qsizetype m_chunk;
+    qsizetype m_capacity;
     std::unique_ptr<char[]> m_data;
     qsizetype m_used = 0;
     qint64 m_written = 0;

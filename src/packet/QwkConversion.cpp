@@ -107,7 +107,8 @@ class Converter {
 public:
     Converter(const QString& baseDir, const QString& sessionId,
               const QwkConversionProgress& progress, const QwkPacketHeld& held)
-        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress), m_held(held) {}
+        : m_baseDir(baseDir), m_id(sessionId), m_progress(progress), m_held(held),
+          m_packetNames(qwkPacketDir(baseDir)) {}
 
     QwkConversionResult run();
 
@@ -115,7 +116,7 @@ private:
     QString convertMessages(const QString& messagesPath, const QString& target);
     // messages.dat, from memory when the unpacking held it, opened for reading.
     std::unique_ptr<QIODevice> openMessages(const QString& messagesPath) const;
-    void readHeaders(const QString& dir);
+    void readHeaders();
     void addNote(const QString& note);
     void putHeader(MessageFileWriter& out, const QwkHeaderBlock& header);
     // The same with the names and the subject as they are shown.
@@ -123,7 +124,7 @@ private:
                    QByteArrayView sender, QByteArrayView subject);
     // Polls and votes: VOTING.DAT is read before the messages, so that each
     // poll and each message voted on is written with the new votes.
-    void readVotes(const QString& dir);
+    void readVotes();
     // False on a write error.
     [[nodiscard]] bool putPoll(MessageFileWriter& out, const QwkHeaderBlock& header, qint64 at);
     void putVotes(MessageFileWriter& out, qint64 at);
@@ -132,6 +133,14 @@ private:
     const QString m_id;
     const QwkConversionProgress& m_progress;
     const QwkPacketHeld& m_held;
+    // The names of the working directory and of the packet's directory,
+    // read once: the conversion looks for many files either may lack. Only
+    // the temporaries of m_files and the settings file are added to the
+    // working directory before the names are looked up for the last time,
+    // and none of them is looked up. The working directory's are read in
+    // run(), after a commit that a kill cut short has been completed.
+    DirectoryNames m_workNames{QString()};
+    const DirectoryNames m_packetNames;
     // The session files, written under temporary names and put in place
     // together when the whole packet has converted.
     FileTransaction m_files;
@@ -170,8 +179,8 @@ void Converter::addNote(const QString& note) {
     m_result.note += (m_result.note.isEmpty() ? QString() : QStringLiteral("\n\n")) + note;
 }
 
-void Converter::readHeaders(const QString& dir) {
-    const QString path = findPath(dir, QwkHeadersFileName);
+void Converter::readHeaders() {
+    const QString path = m_packetNames.find(QwkHeadersFileName);
     if (path.isEmpty())
         return;
     m_hasHeaders = true;
@@ -186,17 +195,21 @@ void Converter::readHeaders(const QString& dir) {
     m_headers = parseQwkHeaders(bytes);
 }
 
-// The bytes of a packet file, or nothing when it is missing, unreadable or
+// The bytes of the packet file at path, or nothing when it is unreadable or
 // larger than any such file would be.
-QByteArray readPacketFile(const QString& dir, const QString& name) {
-    return readFoundFile(dir, name, qint64(64) << 20);
+QByteArray readPacketFile(const QString& path) {
+    QFile file(path);
+    if (file.size() > (qint64(64) << 20) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
 }
 
-void Converter::readVotes(const QString& dir) {
-    m_hasVoting = !findPath(dir, QwkVotingFileName).isEmpty();
+void Converter::readVotes() {
+    const QString path = m_packetNames.find(QwkVotingFileName);
+    m_hasVoting = !path.isEmpty();
     if (!m_hasVoting)
         return;
-    m_voting = readQwkVoting(readPacketFile(dir, QwkVotingFileName));
+    m_voting = readQwkVoting(readPacketFile(path));
     // The ballots name the message voted on by its Message-ID, which
     // HEADERS.DAT gives for each header offset.
     for (auto entry = m_headers.entries.cbegin(); entry != m_headers.entries.cend(); ++entry) {
@@ -207,7 +220,8 @@ void Converter::readVotes(const QString& dir) {
     // The program's words go into the BBS's set; before the set has been
     // chosen, the PC set, which the BBS software that writes polls uses.
     const QByteArray bbsName = m_control.line(1).trimmed().left(MaxBbsNameLength);
-    m_charset = storedCharset(settingsFile(m_baseDir).load(), QString::fromLatin1(bbsName));
+    m_charset = storedCharset(IniFile(m_workNames.resolve(SettingsNames::FileName)).load(),
+                              QString::fromLatin1(bbsName));
     if (charsetCode(m_charset).isEmpty())
         m_charset.set8 = true;
 }
@@ -505,8 +519,11 @@ QwkConversionResult Converter::run() {
                        .arg(QwkControlFileName, QString::fromLatin1(m_control.line(5).trimmed())));
         return m_result;
     }
-    const QString dir = qwkPacketDir(m_baseDir);
-    const QString messagesPath = m_held.messages ? QString() : findPath(dir, QwkMessagesFileName);
+    // Its failure is the first staged file's, below.
+    (void)completeInterruptedCommit(m_baseDir);
+    m_workNames = DirectoryNames(m_baseDir);
+    const QString messagesPath =
+        m_held.messages ? QString() : m_packetNames.find(QwkMessagesFileName);
     if (!m_held.messages && messagesPath.isEmpty()) {
         m_result.error =
             failed(QStringLiteral("QWK-paketista puuttuu tiedosto %1.").arg(QwkMessagesFileName));
@@ -514,19 +531,20 @@ QwkConversionResult Converter::run() {
     }
 
     // The rights of TOREADER.EXT, for the conferences it lists.
-    const SessionRights rights = readRights(dir, QwkeDoorFileName, QwkDoorIdFileName);
+    const SessionRights rights =
+        readRights(m_packetNames.find(QwkeDoorFileName), m_packetNames.find(QwkDoorIdFileName));
     for (int i = 0; rights.hasRights && i < m_areas.size(); ++i) {
         if (const AreaRights* area = rights.rights.find(m_control.conferences[i].number)) {
             m_areas[i].flags = areaFlags(*area, rights.aliasTypes());
             m_areas[i].rightsGiven = true;
         }
     }
-    readHeaders(dir);
-    m_indexOffsets = qwkIndexOffsets(dir);
+    readHeaders();
+    m_indexOffsets = qwkIndexOffsets(m_packetNames);
 
-    readVotes(dir);
+    readVotes();
     // NEWMSG first: it is the long part, and its errors stop everything.
-    const QString error = convertMessages(messagesPath, messageFilePath(m_baseDir, m_id));
+    const QString error = convertMessages(messagesPath, m_workNames.resolve(messageFileName(m_id)));
     if (!error.isEmpty()) {
         m_result.error = failed(error);
         return m_result;
@@ -538,10 +556,10 @@ QwkConversionResult Converter::run() {
         system.areas.append({m_control.conferences[i].number, m_areas[i].flags, m_areas[i].name});
     m_result.bbsName = system.bbsName;
 
-    const QString newFiles = findPath(dir, QwkNewFilesFileName);
+    const QString newFiles = m_packetNames.find(QwkNewFilesFileName);
     if (!newFiles.isEmpty()) {
         const FileResult copied =
-            m_files.copy(newFiles, resolvePath(m_baseDir, newFilesFileName(m_id)));
+            m_files.copy(newFiles, m_workNames.resolve(newFilesFileName(m_id)));
         if (!copied.ok()) {
             m_result.error = failed(copied.error);
             return m_result;
@@ -550,12 +568,12 @@ QwkConversionResult Converter::run() {
     const QList<QPair<QString, QString>> keptFiles = {{QwkeDoorFileName, areaRightsFileName(m_id)},
                                                       {QwkDoorIdFileName, doorIdFileName(m_id)}};
     for (const auto& [packetName, sessionName] : keptFiles) {
-        const QString source = findPath(dir, packetName);
+        const QString source = m_packetNames.find(packetName);
         if (source.isEmpty()) {
             m_stale << sessionName;
             continue;
         }
-        const FileResult copied = m_files.copy(source, resolvePath(m_baseDir, sessionName));
+        const FileResult copied = m_files.copy(source, m_workNames.resolve(sessionName));
         if (!copied.ok()) {
             m_result.error = failed(copied.error);
             return m_result;
@@ -563,7 +581,7 @@ QwkConversionResult Converter::run() {
     }
     if (m_hasHeaders) {
         const FileResult written =
-            m_files.write(resolvePath(m_baseDir, messageIdsFileName(m_id)), m_idLines);
+            m_files.write(m_workNames.resolve(messageIdsFileName(m_id)), m_idLines);
         if (!written.ok()) {
             m_result.error = failed(written.error);
             return m_result;
@@ -571,16 +589,17 @@ QwkConversionResult Converter::run() {
     }
     if (m_hasVoting) {
         const FileResult written =
-            m_files.write(resolvePath(m_baseDir, votesFileName(m_id)), qwkVotesFileText(m_votes));
+            m_files.write(m_workNames.resolve(votesFileName(m_id)), qwkVotesFileText(m_votes));
         if (!written.ok()) {
             m_result.error = failed(written.error);
             return m_result;
         }
     }
     const QList<QPair<QString, QByteArray>> smallFiles = {
-        {infoFilePath(m_baseDir, m_id), qwkSessionInfoText(m_control.bbsId(), m_control.sysop())},
+        {m_workNames.resolve(infoFileName(m_id)),
+         qwkSessionInfoText(m_control.bbsId(), m_control.sysop())},
         // Last: the session is listed by its SYSTEM file.
-        {systemFilePath(m_baseDir, m_id), encodeSystemFile(system)},
+        {m_workNames.resolve(systemFileName(m_id)), encodeSystemFile(system)},
     };
     for (const auto& [target, bytes] : smallFiles) {
         const FileResult written = m_files.write(target, bytes);
@@ -593,12 +612,12 @@ QwkConversionResult Converter::run() {
     // The section is the name the session is listed under, the one every
     // later command reads.
     using namespace SettingsNames;
-    IniFile ini = settingsFile(m_baseDir);
+    IniFile ini(m_workNames.resolve(SettingsNames::FileName));
     if (!ini.write(
             QString::fromLatin1(system.bbsName),
             {{QwkDoor.name, QString::fromLatin1(m_result.producer)},
              {QwkUsed.name, BoolTrue},
-             {QwkeDoor.name, findPath(dir, QwkeDoorFileName).isEmpty() ? BoolFalse : BoolTrue},
+             {QwkeDoor.name, m_packetNames.find(QwkeDoorFileName).isEmpty() ? BoolFalse : BoolTrue},
              {LastUsedMode.name, LastUsedQwk}})) {
         m_result.error = failed(SettingsWriteFailed);
         return m_result;
@@ -617,7 +636,7 @@ QwkConversionResult Converter::run() {
     if (!m_hasVoting)
         m_stale << votesFileName(m_id);
     for (const QString& name : m_stale) {
-        const QString old = findPath(m_baseDir, name);
+        const QString old = m_workNames.find(name);
         if (!old.isEmpty() && !deleteFile(old))
             addNote(QStringLiteral("Edellisen istunnon tiedostoa %1 ei voitu poistaa.")
                         .arg(QFileInfo(old).fileName()));

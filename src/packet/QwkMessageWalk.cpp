@@ -85,9 +85,14 @@ qint64 msbinBlockNumber(QByteArrayView four) {
 }
 
 QList<qint64> qwkIndexOffsets(const QString& qwkDir) {
+    return qwkIndexOffsets(DirectoryNames(qwkDir));
+}
+
+QList<qint64> qwkIndexOffsets(const DirectoryNames& qwkDir) {
     QList<qint64> offsets;
-    for (const QString& name : findFiles(qwkDir, QStringLiteral("*.NDX"))) {
-        QFile file(QDir(qwkDir).filePath(name));
+    for (const QString& name : qwkDir.matching(QStringLiteral("*.NDX"))) {
+        // A directory of the name does not open.
+        QFile file(QDir(qwkDir.dir()).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();

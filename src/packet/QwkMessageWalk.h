@@ -8,6 +8,8 @@ class QIODevice;
 
 namespace palvex {
 
+class DirectoryNames;
+
 // Some BBS programs count a message's blocks without the 227 of each line,
 // so that a header claims fewer blocks than were written. The .NDX files of
 // a packet say where each header is, and so where each message really ends.
@@ -24,6 +26,8 @@ qint64 msbinBlockNumber(QByteArrayView four);
 // once; the offset of block n (from 1) is (n - 1) * 128. Empty when the
 // packet has no .NDX file.
 QList<qint64> qwkIndexOffsets(const QString& qwkDir);
+// The same from the names of that directory, read once for the conversion.
+QList<qint64> qwkIndexOffsets(const DirectoryNames& qwkDir);
 
 // True when the 128 bytes look like a header block: the active byte 225 or
 // 226, a message number and a block count of at least 1, and a date with

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace palvex {
 
@@ -50,7 +52,18 @@ QByteArray controlLine(const QString& baseDir, int n) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return splitLines(file.readAll()).value(n - 1);
+    // The lines up to the one asked for, as splitLines reads them: a
+    // control.dat lists every conference of the BBS, thousands of lines.
+    const QByteArray bytes = file.readAll();
+    qsizetype at = 0;
+    QByteArrayView line;
+    for (int i = 0; i < n; ++i) {
+        if (!takeLine(bytes, at, line))
+            return QByteArray();
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line.toByteArray();
 }
 
 bool isUsableSessionId(const QString& id) {
@@ -102,16 +115,19 @@ QString qwkSessionIdOf(const QByteArray& control) {
 }
 
 void emptyQwkDirectory(const QString& baseDir) {
-    const QString dir = qwkPacketDir(baseDir);
-    if (!directoryExists(dir))
-        return;
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                          QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
+    // The standard library's walk takes each entry's type from the listing
+    // itself, where QDir asks the file system about every entry once more:
+    // the walk is run after every conversion. A link is removed, never
+    // followed; what cannot be removed stays.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(QFileInfo(qwkPacketDir(baseDir)).filesystemFilePath(), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
+            fs::remove_all(entry->path(), ignored);
         else
-            QFile::remove(entry.filePath());
+            fs::remove(entry->path(), ignored);
     }
 }
 

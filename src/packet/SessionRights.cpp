@@ -11,8 +11,7 @@ namespace {
 
 constexpr qint64 ReadLimit = 4 << 20;
 
-bool readFile(const QString& dir, const QString& name, QByteArray& bytes) {
-    const QString path = findPath(dir, name);
+bool readFile(const QString& path, QByteArray& bytes) {
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -34,13 +33,17 @@ QByteArray SessionRights::signingHandle(int conference) const {
 }
 
 SessionRights readRights(const QString& dir, const QString& rightsName, const QString& doorName) {
+    return readRights(findPath(dir, rightsName), findPath(dir, doorName));
+}
+
+SessionRights readRights(const QString& rightsPath, const QString& doorPath) {
     SessionRights result;
     QByteArray bytes;
-    result.hasRights = readFile(dir, rightsName, bytes);
+    result.hasRights = readFile(rightsPath, bytes);
     if (result.hasRights)
         result.rights = parseToReaderFile(bytes);
     bytes.clear();
-    result.hasDoorId = readFile(dir, doorName, bytes);
+    result.hasDoorId = readFile(doorPath, bytes);
     if (result.hasDoorId)
         result.door = parseDoorId(bytes);
     return result;

@@ -31,6 +31,8 @@ struct SessionRights {
 // is missing or cannot be read counts as not there; of a file larger than
 // 4 MiB its beginning is read.
 SessionRights readRights(const QString& dir, const QString& rightsName, const QString& doorName);
+// The same for the files found at the paths; an empty path is a file missing.
+SessionRights readRights(const QString& rightsPath, const QString& doorPath);
 // The files of session id in baseDir.
 SessionRights readSessionRights(const QString& baseDir, const QString& id);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #ifdef Q_OS_WIN
@@ -46,6 +47,33 @@ QStringList entryNames(const QDir& dir) {
 #endif
 }
 
+// Of several spellings of name among entries the first in name order. The
+// directory is read unsorted: sorting a directory of thousands of files for
+// one look-up would cost more than the look-up.
+const QString* firstSpelling(const QStringList& entries, const QString& name) {
+    const QString* first = nullptr;
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (!first || entry < *first))
+            first = &entry;
+    }
+    return first;
+}
+
+// The names of entries that match pattern, in the program's directory order.
+QStringList matchingNames(const QStringList& entries, const QString& pattern) {
+    QStringList result;
+    for (const QString& entry : entries) {
+        if (matchesDosPattern(entry, pattern))
+            result << entry;
+    }
+    // A plain case-folded order, the same on every platform.
+    std::stable_sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return result;
+}
+
 } // namespace
 
 QString findPath(const QString& dir, const QString& name) {
@@ -59,15 +87,8 @@ QString findPath(const QString& dir, const QString& name) {
     const QString direct = d.filePath(name);
     if (QFileInfo::exists(direct))
         return direct;
-    // Of several spellings the first in name order wins. The directory is
-    // read unsorted: sorting a directory of thousands of files for one
-    // look-up would cost more than the look-up.
     const QStringList entries = entryNames(d);
-    const QString* first = nullptr;
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (!first || entry < *first))
-            first = &entry;
-    }
+    const QString* first = firstSpelling(entries, name);
     return first ? d.filePath(*first) : QString();
 }
 
@@ -117,20 +138,41 @@ bool matchesDosPattern(const QString& fileName, const QString& pattern) {
 }
 
 QStringList findFiles(const QString& dir, const QString& pattern) {
-    QStringList result;
-    // Unsorted: only the names that match are put in order below.
-    const QStringList entries =
-        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& entry : entries) {
-        if (matchesDosPattern(entry, pattern))
-            result << entry;
-    }
-    // A plain case-folded order, the same on every platform.
-    std::stable_sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    return result;
+    // Unsorted: only the names that match are put in order.
+    return matchingNames(
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted), pattern);
+}
+
+DirectoryNames::DirectoryNames(const QString& dir) : m_dir(dir), m_names(entryNames(QDir(dir))) {}
+
+QString DirectoryNames::find(const QString& name) const {
+    if (name.isEmpty())
+        return QString();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return findPath(m_dir, name);
+    const QDir d(m_dir);
+    if (m_names.contains(name))
+        return d.filePath(name);
+    const QString* first = firstSpelling(m_names, name);
+    return first ? d.filePath(*first) : QString();
+}
+
+QString DirectoryNames::resolve(const QString& name) const {
+    const QString found = find(name);
+    return found.isEmpty() ? QDir(m_dir).filePath(name) : found;
+}
+
+QStringList DirectoryNames::matching(const QString& pattern) const {
+    return matchingNames(m_names, pattern);
+}
+
+void DirectoryNames::added(const QString& name) {
+    if (!m_names.contains(name))
+        m_names << name;
+}
+
+void DirectoryNames::removed(const QString& name) {
+    m_names.removeAll(name);
 }
 
 bool fileExistsIn(const QString& dir, const QString& name) {
@@ -187,10 +229,7 @@ bool renameFile(const QString& from, const QString& to) {
 #else
     // rename(2) replaces an existing target atomically; QFile::rename
     // refuses one, and removing it first would leave a moment without it.
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(from).filesystemFilePath(),
-                            QFileInfo(to).filesystemFilePath(), error);
-    return !error;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
 }
 

@@ -20,6 +20,34 @@ QString findPath(const QString& dir, const QString& name);
 // For the small files whose absence means "nothing to read".
 QByteArray readFoundFile(const QString& dir, const QString& name, qint64 maxSize = -1);
 
+// The names of one directory, read once, for a run of look-ups in it: a
+// conversion looks for a dozen files that a packet or a working directory
+// may lack, and findPath reads the whole directory for each one missing.
+// The names are those of the moment of reading, with the changes the owner
+// tells of: nothing else is to write there while the owner works (the
+// program runs one instance at a time over a working directory).
+class DirectoryNames {
+public:
+    explicit DirectoryNames(const QString& dir);
+
+    const QString& dir() const { return m_dir; }
+    // As findPath and resolvePath, on the names read. A name with a
+    // directory part is looked up on the disk as findPath does.
+    QString find(const QString& name) const;
+    QString resolve(const QString& name) const;
+    // The entries matching pattern, as findFiles lists them (directories
+    // are among them: the caller's open of one fails).
+    QStringList matching(const QString& pattern) const;
+
+    // A name the owner created or removed there since the reading.
+    void added(const QString& name);
+    void removed(const QString& name);
+
+private:
+    QString m_dir;
+    QStringList m_names;
+};
+
 // A DOS-style "?" and "*" match of one file name, letter case ignored.
 // With a "." in the pattern, the name part and the extension part match
 // separately ("stat??.*"); "*" covers the rest of its part and "?" one

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace palvex {
@@ -51,7 +52,12 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 
 // The deepest directory that holds every target.
 QString commonDirectory(const QStringList& targets) {
-    QStringList common = QDir::cleanPath(directoryOf(targets.first())).split(QLatin1Char('/'));
+    // Mostly the files of a set stand side by side.
+    const QString first = directoryOf(targets.first());
+    if (std::all_of(targets.cbegin(), targets.cend(),
+                    [&first](const QString& target) { return directoryOf(target) == first; }))
+        return QDir::cleanPath(first);
+    QStringList common = QDir::cleanPath(first).split(QLatin1Char('/'));
     for (const QString& target : targets) {
         const QStringList parts = QDir::cleanPath(directoryOf(target)).split(QLatin1Char('/'));
         qsizetype same = 0;
@@ -65,12 +71,14 @@ QString commonDirectory(const QStringList& targets) {
 
 QByteArray journalBytes(const QString& dir, const QStringList& targets) {
     QByteArray bytes = JournalFirstLine + '\n';
-    for (const QString& target : targets)
-        bytes += QDir(dir)
-                     .relativeFilePath(QFileInfo(target).absoluteFilePath())
-                     .toUtf8()
-                     .toPercentEncoding("/") +
-                 '\n';
+    for (const QString& target : targets) {
+        const QFileInfo info(target);
+        // A file beside the journal is named by its name alone.
+        const QString relative = info.absolutePath() == dir
+                                     ? info.fileName()
+                                     : QDir(dir).relativeFilePath(info.absoluteFilePath());
+        bytes += relative.toUtf8().toPercentEncoding("/") + '\n';
+    }
     return bytes + JournalLastLine + '\n';
 }
 
@@ -130,11 +138,12 @@ FileResult followJournal(const QString& dir, const QStringList& targets, bool sy
     QStringList dirs;
     for (const QString& target : targets) {
         const QString temp = tempPathFor(target);
-        if (QFileInfo::exists(temp) && !renameFile(temp, target))
+        // The rename is tried first: the temporary is mostly there.
+        if (!renameFile(temp, target) && QFileInfo::exists(temp))
             return {cannotWriteText(target) + completedLaterText()};
         if (steps && steps->took())
             return killedResult();
-        if (!dirs.contains(directoryOf(target)))
+        if (sync && !dirs.contains(directoryOf(target)))
             dirs << directoryOf(target);
     }
     if (sync) {
@@ -190,12 +199,17 @@ QString FileTransaction::stage(const QString& target) {
             return e.temp;
     }
     // A temporary left behind may belong to a commit that a kill cut short:
-    // that commit is completed first. One that no journal names never
-    // counted and must not pass for this transaction's file.
-    if (const FileResult done = completeInterruptedCommit(directoryOf(target)); !done.ok()) {
-        if (m_failure.isEmpty())
-            m_failure = done.error;
-        return QString();
+    // that commit is completed first, once for each directory. One that no
+    // journal names never counted and must not pass for this transaction's
+    // file.
+    const QString dir = directoryOf(target);
+    if (!m_completedDirs.contains(dir)) {
+        if (const FileResult done = completeInterruptedCommit(dir); !done.ok()) {
+            if (m_failure.isEmpty())
+                m_failure = done.error;
+            return QString();
+        }
+        m_completedDirs << dir;
     }
     const QString temp = tempPathFor(target);
     QFile::remove(temp);
@@ -227,6 +241,9 @@ FileResult FileTransaction::refuse(const QString& target) {
 }
 
 FileResult FileTransaction::commit() {
+    // A commit of this transaction that stops half done leaves a journal of
+    // its own, to be completed before a file is staged again.
+    m_completedDirs.clear();
     if (!m_failure.isEmpty())
         return {m_failure + keptText()};
     const bool sync = m_sync == Sync::Synced;
@@ -297,6 +314,7 @@ void FileTransaction::cancel() {
     for (const Entry& e : m_entries)
         QFile::remove(e.temp);
     m_entries.clear();
+    m_completedDirs.clear();
     m_failure.clear();
 }
 

@@ -83,6 +83,8 @@ private:
     FileResult refuse(const QString& target);
 
     QList<Entry> m_entries;
+    // The directories where a commit cut short has been looked for.
+    QStringList m_completedDirs;
     QString m_failure;
     Sync m_sync;
 };

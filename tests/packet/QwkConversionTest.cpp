@@ -5,6 +5,7 @@
 #include "packet/QwkHeaderBlock.h"
 #include "packet/SessionFiles.h"
 #include "packet/SystemFile.h"
+#include "platform/WholeFile.h"
 #include "support/ProjectPrograms.h"
 #include "support/QwkPacketBuilder.h"
 #include "support/TestFiles.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -947,4 +949,45 @@ TEST_F(QwkConversion, TheHeadLinesOfAUtf8TextEndOnlyInLf) {
     EXPECT_TRUE(
         messages.contains("\r\nSysop => " + recipient.toUtf8() + "\r\nSubj: Aihe\x02Hei!\r\n"))
         << messages.data();
+}
+
+// Whatever the unpacking left in the packet's directory goes after the
+// conversion: hidden files, a directory with its files; a link goes, and
+// the directory it points to keeps its files.
+TEST_F(QwkConversion, EmptiesThePacketDirectoryOfEveryKindOfEntry) {
+    QTemporaryDir outside;
+    writeFile(QDir(outside.path()).filePath("KEEP.TXT"), "kept");
+    QwkPacket packet = twoMessagePacket();
+    packet.extraFiles = {{".hidden", "x"}};
+    packet.write(qwk());
+    ASSERT_TRUE(QDir(qwk()).mkpath("SUB/DEEPER"));
+    writeFile(QDir(qwk()).filePath("SUB/DEEPER/FILE.DAT"), "x");
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(qwk()).filePath("LINKKI")));
+    ASSERT_TRUE(QFile::link(QDir(qwk()).filePath("GONE"), QDir(qwk()).filePath("KATKI")));
+
+    ASSERT_TRUE(convertQwkPacket(base(), "TS").ok());
+    EXPECT_TRUE(qwkEntries().isEmpty()) << qwkEntries().join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(qwk()).isDir());
+    EXPECT_EQ(readFile(QDir(outside.path()).filePath("KEEP.TXT")), "kept");
+}
+
+// A conversion killed with its commit half done leaves the older session's
+// files to be completed. The next conversion completes them before it
+// looks at the working directory, so that a file the new packet lacks is
+// removed though it came in place only then.
+TEST_F(QwkConversion, ACommitCutShortIsCompletedBeforeTheFilesTheNewPacketLacksGo) {
+    QwkPacket withDoor = twoMessagePacket();
+    withDoor.extraFiles = {{"DOOR.ID", "DOOR = Testi\r\n"}};
+    {
+        SimulatedKill kill(2); // the journal in place, nothing renamed
+        EXPECT_FALSE(convert(withDoor).ok());
+        ASSERT_TRUE(kill.struck());
+    }
+    ASSERT_FALSE(QFileInfo::exists(inBase("DOORIDTS.BBS")));
+    ASSERT_TRUE(QFileInfo::exists(inBase("DOORIDTS.BBS.~uusi")));
+
+    const QwkConversionResult result = convert(twoMessagePacket());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(baseEntries(), QStringList({"INFOTS.BBS", "NEWMSGTS.TXT", "NFILETS.BBS", "PALVEX.INI",
+                                          "SYSTEMTS.BBS"}));
 }

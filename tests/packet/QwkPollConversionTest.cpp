@@ -220,3 +220,28 @@ TEST_F(QwkPollConversion, APollLongerThanTheWritersBufferIsWrittenWhole) {
     EXPECT_TRUE(hasLine(all[1], "\x8E\x84nestys on avoinna."));
     EXPECT_TRUE(all[2].startsWith("#110 "));
 }
+
+// The question of a poll is shown whole, however long VOTING.DAT has it:
+// here many times the room the writer keeps for a header line, in a
+// packet of a few blocks.
+TEST_F(QwkPollConversion, AQuestionLongerThanTheWritersBufferIsShownWhole) {
+    QwkPacket packet = qwkPollPacket();
+    QByteArray& voting = packet.extraFiles[0].second;
+    const QByteArray question = "Subject: Mik\x84 on paras modeemi";
+    ASSERT_TRUE(voting.contains(question));
+    QByteArray longer;
+    for (int n = 0; longer.size() < 300 * 1024; ++n)
+        longer += " kysymys " + QByteArray::number(n);
+    voting.replace(question, question + longer);
+
+    const QwkConversionResult result = convert(packet);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const QList<QByteArray> all = messages();
+    ASSERT_EQ(all.size(), 4);
+    ASSERT_TRUE(all[1].startsWith("#102 "));
+    const QByteArray header = all[1].left(all[1].indexOf('\x02'));
+    EXPECT_TRUE(
+        header.endsWith("\r\nSubj: Mik\x84 on paras modeemi" + longer + " kotik\x84ytt\x94\x94n?"))
+        << header.right(80).toStdString();
+    EXPECT_TRUE(all[2].startsWith("#110 "));
+}

@@ -90,10 +90,53 @@ TEST(FileNames, EveryKindOfEntryIsFoundInAnyLetterCase) {
         {"PISTEET", ""},
         {"sessio.bb", ""},
     };
+    // The names read once find every entry as a look-up on the disk does.
+    const DirectoryNames names(dir.path());
     for (const auto& c : cases) {
         const QString expected = c.found.isEmpty() ? QString() : d.filePath(c.found);
         EXPECT_EQ(findPath(dir.path(), c.asked).toStdString(), expected.toStdString());
+        EXPECT_EQ(names.find(c.asked).toStdString(), expected.toStdString())
+            << c.asked.toStdString();
+        EXPECT_EQ(names.resolve(c.asked).toStdString(),
+                  (c.found.isEmpty() ? d.filePath(c.asked) : expected).toStdString());
     }
+    // The spelling asked for, when it is there, before the first in order.
+    EXPECT_EQ(names.find("Sessio.BBS"), d.filePath("Sessio.BBS"));
+    EXPECT_EQ(names.find("sessio.bbs"), d.filePath("sessio.bbs"));
+}
+
+// The names are those of the reading and the changes their owner tells of:
+// a file made after the reading is found once added, in any letter case; a
+// file removed is not found once removed, even when another spelling of it
+// remains; a path with a directory part is looked up on the disk.
+TEST(FileNames, NamesReadOnceFollowTheChangesTheirOwnerTellsOf) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    touch(d.filePath("CONTROL.DAT"));
+    touch(d.filePath("voting.dat"));
+    touch(d.filePath("Voting.DAT"));
+    DirectoryNames names(dir.path());
+    EXPECT_EQ(names.dir(), dir.path());
+
+    touch(d.filePath("Headers.Dat"));
+    EXPECT_TRUE(names.find("HEADERS.DAT").isEmpty());
+    EXPECT_EQ(names.resolve("HEADERS.DAT"), d.filePath("HEADERS.DAT"));
+    names.added("Headers.Dat");
+    EXPECT_EQ(names.find("HEADERS.DAT"), d.filePath("Headers.Dat"));
+    names.added("Headers.Dat"); // told twice, listed once
+    names.removed("Headers.Dat");
+    EXPECT_TRUE(names.find("headers.dat").isEmpty());
+
+    EXPECT_EQ(names.find("VOTING.DAT"), d.filePath("Voting.DAT"));
+    names.removed("Voting.DAT");
+    EXPECT_EQ(names.find("VOTING.DAT"), d.filePath("voting.dat"));
+    names.removed("voting.dat");
+    EXPECT_TRUE(names.find("VOTING.DAT").isEmpty());
+    EXPECT_TRUE(names.find(QString()).isEmpty());
+
+    ASSERT_TRUE(d.mkdir("QWK"));
+    touch(d.filePath("QWK/Door.Id"));
+    EXPECT_EQ(names.find("QWK/DOOR.ID"), d.filePath("QWK/Door.Id"));
 }
 
 TEST(FileNames, ResolvesTheLastComponentOfARelativePath) {
@@ -127,6 +170,11 @@ TEST(FileSearch, ListsMatchesInNameOrderIgnoringCase) {
     const QStringList expected{"system01.bbs", "SYSTEM0a.BBS", "system0B.bbs"};
     EXPECT_EQ(findFiles(dir.path(), "SYSTEM??.BBS"), expected);
     EXPECT_TRUE(findFiles(dir.path(), "*.zip").isEmpty());
+    // The names read once list the directory among them.
+    const DirectoryNames names(dir.path());
+    EXPECT_EQ(names.matching("SYSTEM??.BBS"),
+              (QStringList{"system01.bbs", "system02.bbs", "SYSTEM0a.BBS", "system0B.bbs"}));
+    EXPECT_TRUE(names.matching("*.zip").isEmpty());
 }
 
 TEST(FileOperations, CopyKeepsModificationTimeAndOverwrites) {

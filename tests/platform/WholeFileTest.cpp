@@ -339,3 +339,27 @@ TEST(FileTransaction, ADamagedJournalKeepsItsFilesAndRefusesTheNextCommit) {
     EXPECT_EQ(entries(dir), before);
     EXPECT_EQ(readFile(header + ".~uusi"), "uusi");
 }
+
+// A directory is looked at for a commit cut short once for each staging
+// round. A transaction whose own commit a kill stopped with its journal in
+// place completes that journal when it stages again: otherwise the new
+// temporary would take the place of one the journal names, and a cancel
+// would leave the set half old, half new.
+TEST(FileTransaction, StagingAfterItsOwnCommitWasCutShortCompletesThatCommitFirst) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("SYSTEM12.BBS"), "vanha alue");
+    writeFile(dir.filePath("NEWMSG12.TXT"), "vanhat viestit");
+    FileTransaction transaction;
+    ASSERT_TRUE(transaction.write(dir.filePath("SYSTEM12.BBS"), "uusi alue").ok());
+    ASSERT_TRUE(transaction.write(dir.filePath("NEWMSG12.TXT"), "uudet viestit").ok());
+    {
+        SimulatedKill kill(2); // the journal in place, nothing renamed
+        EXPECT_FALSE(transaction.commit().ok());
+        ASSERT_TRUE(kill.struck());
+    }
+    ASSERT_TRUE(transaction.write(dir.filePath("SYSTEM12.BBS"), "kolmas alue").ok());
+    transaction.cancel();
+    ASSERT_TRUE(recoverInterruptedCommits({dir.path()}).ok());
+    EXPECT_EQ(readFile(dir.filePath("SYSTEM12.BBS")), "uusi alue");
+    EXPECT_EQ(readFile(dir.filePath("NEWMSG12.TXT")), "uudet viestit");
+}
