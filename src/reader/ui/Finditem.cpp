@@ -114,7 +114,8 @@ protected:
             return true;
         }
         // The modal window paints on this exposure; the reader right after.
-        if (window && window->modality() != Qt::NonModal)
+        // An exposure that ends (the search dialog's, as it closes) is none.
+        if (window && window->isExposed() && window->modality() != Qt::NonModal)
             QTimer::singleShot(0, this, [this] { release(); });
         return false;
     }

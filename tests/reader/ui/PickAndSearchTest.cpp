@@ -300,11 +300,17 @@ TEST_F(PickAndSearchTest, TheNotFoundBoxIsDrawnBeforeTheReaderPaintsTheLastMessa
     PaintOrder paints(reader.get());
     // A box as the program's desktop shows it: a modal window over the
     // reader, closed with Enter.
+    QStringList underTheBox; // the paints until the user closes it
     desktop.onMessage = [&] {
         QMessageBox box(QMessageBox::Warning, ProgramTitle, QString::fromUtf8("ei missään"),
                         QMessageBox::Ok, reader.get());
         box.setObjectName(QStringLiteral("notfound"));
-        onNextModal([](QWidget*) { typeKey(Qt::Key_Return); }, "notfound");
+        onNextModal(
+            [&](QWidget*) {
+                underTheBox = paints.order;
+                typeKey(Qt::Key_Return);
+            },
+            "notfound");
         EXPECT_EQ(box.exec(), QMessageBox::Ok);
     };
     desktop.expectMessage(QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
@@ -318,9 +324,9 @@ TEST_F(PickAndSearchTest, TheNotFoundBoxIsDrawnBeforeTheReaderPaintsTheLastMessa
     key(Qt::Key_K);
     QCoreApplication::processEvents();
     // The box first; the reader after it, while the box is still up.
-    ASSERT_FALSE(paints.order.isEmpty());
-    EXPECT_EQ(paints.order.first(), "box") << paints.order.join(' ').toStdString();
-    EXPECT_TRUE(paints.order.contains("reader")) << paints.order.join(' ').toStdString();
+    ASSERT_FALSE(underTheBox.isEmpty());
+    EXPECT_EQ(underTheBox.first(), "box") << underTheBox.join(' ').toStdString();
+    EXPECT_TRUE(underTheBox.contains("reader")) << underTheBox.join(' ').toStdString();
     // What the reader shows under the box and after it: the last message.
     EXPECT_EQ(current(), 6);
     EXPECT_EQ(panel("Panel3D4"), " 6/ 6");
