@@ -15,8 +15,8 @@ strip of the rows that change first is polled, the whole window checked once
 after each press), paired with the floor: the bare window, in which Right
 replaces its text with another message of about 2 KB. With
 --search, the text search as the user runs it: K, a word found nowhere,
-Enter, until the not-found box is painted; and the peak memory (VmHWM of
-/proc/PID/status) before and after the search.
+Enter (an XTest press), until the not-found box shows its own pixels; and
+the peak memory (VmHWM of /proc/PID/status) before and after the search.
 
 Usage (a Release build with -DPALVEX_BENCH=ON in BUILD):
     bench/open_to_first_message.py BUILD [--display :73] [--runs 7]
@@ -340,7 +340,11 @@ def xdotool(env, *args):
 
 
 def search_not_found(screen, env, proc, reader, word="zyxwvutsr"):
-    """Seconds from Enter in the search window to the painted not-found box."""
+    """Seconds from Enter in the search window to the not-found box's own pixels on the screen.
+    Enter is an XTest press from this process: xdotool would first start a process (some
+    milliseconds before its press) and keep the polling waiting until it ends (about 20 ms).
+    A box that the window manager has mapped shows what lay under it until the program paints
+    it, so the box counts as painted from the first poll whose pixels are the ones it keeps."""
     time.sleep(0.3)
     known = set(screen.clients())
     xdotool(env, "windowactivate", "--sync", str(reader))
@@ -358,13 +362,31 @@ def search_not_found(screen, env, proc, reader, word="zyxwvutsr"):
     time.sleep(0.2)
     known = set(screen.clients())
     start = time.monotonic()
-    xdotool(env, "key", "Return")
-    box = wait_painted(screen, lambda t: True, proc, min_width=0,
-                       among=lambda w: w not in known)
-    took = time.monotonic() - start
+    screen.key(0xff0d)  # Return: the search
+    box = None
+    while box is None:
+        if proc.poll() is not None or time.monotonic() - start > 120:
+            raise RuntimeError("no not-found box")
+        box = next((w for w in screen.clients() if w not in known and screen.viewable(w)), None)
+        time.sleep(0.0005)  # the X server serves the program too
+    polls, pixels = [], None
+    until = time.monotonic() + 0.5
+    while time.monotonic() < until:
+        a = screen.viewable(box)
+        pixels = screen.pixels(box, a.width, a.height) if a else None
+        polls.append((time.monotonic(), (a.width, a.height, hash(pixels)) if a else None))
+        time.sleep(0.0005)
+    final = polls[-1][1]
+    if final is None or not drawn(pixels):
+        raise RuntimeError("the not-found box was not painted")
+    painted = polls[-1][0]
+    for at, seen in reversed(polls):
+        if seen != final:
+            break
+        painted = at
     xdotool(env, "key", "Return")  # the box closes
     time.sleep(0.2)
-    return took
+    return painted - start
 
 
 def changed_rows(before, after, height):

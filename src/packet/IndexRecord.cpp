@@ -1,5 +1,7 @@
 #include "IndexRecord.h"
 
+#include <array>
+
 namespace palvex {
 
 namespace IndexRecord {
@@ -19,8 +21,36 @@ void encode(char* out, qint64 position, quint8 status, int area) {
     out[AreaAt + 1] = hex[number & 0xF];
 }
 
+namespace {
+
+// Each byte's value as a hexadecimal digit, -1 for a byte that is none.
+constexpr std::array<qint8, 256> hexDigits = [] {
+    std::array<qint8, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[size_t(c)] = qint8(c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                         : -1);
+    return digits;
+}();
+
+} // namespace
+
 qint64 position(QByteArrayView record) {
-    return record.sliced(PositionAt, PositionDigits).toLongLong(nullptr, 16);
+    // Eight hexadecimal digits, as the index is written, are read here by
+    // table: a pass over the stored messages asks for every message's
+    // position, and Qt's lenient number parse was most of the pass's work
+    // per message. Any other field (blanks, a sign, "0x", a wrong digit)
+    // gets that lenient parse, as the index always had.
+    const QByteArrayView field = record.sliced(PositionAt, PositionDigits);
+    qint64 value = 0;
+    int wrong = 0;
+    for (const char c : field) {
+        const int digit = hexDigits[uchar(c)];
+        wrong |= digit;
+        value = value << 4 | (digit & 0xF);
+    }
+    return wrong < 0 ? field.toLongLong(nullptr, 16) : value;
 }
 
 quint8 status(QByteArrayView record) {

@@ -167,6 +167,9 @@ bool ReaderModel::writeWholeMessage(int n, QIODevice& out) {
 }
 
 bool ReaderModel::isUtf8(int n) const {
+    // Without headers.dat nothing is UTF-8: a pass over every message asks.
+    if (m_messageIds.isEmpty())
+        return false;
     return n >= 1 && n <= messageCount() && m_messageIds.value(index().position(n)).utf8;
 }
 

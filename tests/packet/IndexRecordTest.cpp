@@ -33,3 +33,32 @@ TEST(IndexRecord, FieldsWrittenAreReadBackAtTheirPlaces) {
     // A status byte sits where the file is written in place.
     EXPECT_EQ(IndexRecord::statusOffset(3), 2 * 11 + 8);
 }
+
+// A position field as a damaged or hand-edited index may hold reads as the
+// lenient number parse reads it: lower-case digits, blanks, a sign, a "0x",
+// a wrong digit (nothing).
+TEST(IndexRecord, PositionFieldsNotWrittenByTheIndexReadLeniently) {
+    const struct {
+        const char* field;
+        qint64 position;
+    } cases[] = {
+        {"0000004d", 0x4D},
+        {"00a1B2c3", 0xA1B2C3},
+        {" 000004D", 0x4D},
+        {"000004D ", 0x4D},
+        {"0x00004D", 0x4D},
+        {"-000004D", -0x4D},
+        {"+000004D", 0x4D},
+        {"0000G04D", 0},
+        {"        ", 0},
+        {"000\x01"
+         "004D",
+         0},
+    };
+    for (const auto& c : cases) {
+        QByteArray record = QByteArray(c.field).leftJustified(8, '?', true);
+        record += '\x01';
+        record += "01";
+        EXPECT_EQ(IndexRecord::position(record), c.position) << c.field;
+    }
+}

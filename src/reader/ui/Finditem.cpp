@@ -4,14 +4,19 @@
 
 #include "platform/Desktop.h"
 #include "platform/ui/WindowPlacement.h"
+#include "reader/TextSearch.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace palvex {
 
@@ -74,6 +79,73 @@ void Finditem::accept() {
 void Finditem::reject() {
     m_searchText.clear();
     QDialog::reject();
+}
+
+namespace {
+
+// Holds a window's paints back until a modal window of the program has
+// been exposed (and so drawn) or the holder ends; then the window is
+// painted whole once. Qt paints the reader's changed panels and the region
+// the search dialog uncovered before it handles the box's first exposure,
+// which the window manager sends only after mapping the box.
+class PaintsAfterModal : public QObject {
+public:
+    explicit PaintsAfterModal(QWidget& window) : m_window(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintsAfterModal() override { release(); }
+    PaintsAfterModal(const PaintsAfterModal&) = delete;
+    PaintsAfterModal& operator=(const PaintsAfterModal&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_released)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::UpdateRequest && watched == &m_window) {
+            m_held = true;
+            return true;
+        }
+        if (type != QEvent::Expose)
+            return false;
+        QWindow* window = qobject_cast<QWindow*>(watched);
+        if (window && window == m_window.windowHandle()) {
+            m_held = true;
+            return true;
+        }
+        // The modal window paints on this exposure; the reader right after.
+        // An exposure that ends (the search dialog's, as it closes) is none.
+        if (window && window->isExposed() && window->modality() != Qt::NonModal)
+            QTimer::singleShot(0, this, [this] { release(); });
+        return false;
+    }
+
+private:
+    void release() {
+        if (m_released)
+            return;
+        m_released = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (!m_held)
+            return;
+        // A held update request was the window's one pending request: a
+        // new one paints everything marked since, and the whole window
+        // covers the regions held back.
+        m_window.update();
+        QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest),
+                                    Qt::LowEventPriority);
+    }
+
+    QWidget& m_window;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+} // namespace
+
+void showNotFound(Desktop& desktop, QWidget& reader, const QString& text) {
+    const PaintsAfterModal paints(reader);
+    desktop.messageBox(notFoundText(text), MsgIcon::Exclamation);
 }
 
 } // namespace palvex

@@ -37,4 +37,10 @@ private:
     QRadioButton* m_backward = nullptr;
 };
 
+// The warning that the search found nothing. The box comes on the screen
+// before the reader paints the message the search stopped at: the reader's
+// paints wait until the box has been drawn (or, when it never is, until it
+// closes), and then the whole reader is painted once.
+void showNotFound(Desktop& desktop, QWidget& reader, const QString& text);
+
 } // namespace palvex

@@ -1378,7 +1378,7 @@ void Readmsg::textSearch() {
     showLoadedMessage();
     m_body->setFocus();
     if (outcome == SearchOutcome::NotFound) {
-        m_desktop.messageBox(notFoundText(text), MsgIcon::Exclamation);
+        showNotFound(m_desktop, *this, text);
         m_body->setFocus();
         return;
     }

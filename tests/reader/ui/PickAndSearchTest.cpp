@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -267,6 +268,75 @@ TEST_F(PickAndSearchTest, DirectionDefaultsAndNothingFound) {
         },
         "finditem");
     key(Qt::Key_K);
+}
+
+// The paints of the reader and of a modal box, in the order they come.
+struct PaintOrder : QObject {
+    QWidget* reader = nullptr;
+    QStringList order; // "reader" or "box", one for each window's paint
+    bool recording = false;
+
+    explicit PaintOrder(QWidget* readerWindow) : reader(readerWindow) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (recording && widget && event->type() == QEvent::Paint) {
+            const QString which = widget->window() == reader    ? QStringLiteral("reader")
+                                  : widget->window()->isModal() ? QStringLiteral("box")
+                                                                : QString();
+            if (!which.isEmpty() && (order.isEmpty() || order.last() != which))
+                order << which;
+        }
+        return false;
+    }
+};
+
+// The box comes on the screen first, the reader's message under it right
+// after: the reader holds its paints (its changed panels, the place the
+// search dialog left) until the box has been drawn, then paints whole.
+TEST_F(PickAndSearchTest, TheNotFoundBoxIsDrawnBeforeTheReaderPaintsTheLastMessage) {
+    open(sixMessages(), 2);
+    PaintOrder paints(reader.get());
+    // A box as the program's desktop shows it: a modal window over the
+    // reader, closed with Enter.
+    QStringList underTheBox; // the paints until the user closes it
+    desktop.onMessage = [&] {
+        QMessageBox box(QMessageBox::Warning, ProgramTitle, QString::fromUtf8("ei missään"),
+                        QMessageBox::Ok, reader.get());
+        box.setObjectName(QStringLiteral("notfound"));
+        onNextModal(
+            [&](QWidget*) {
+                underTheBox = paints.order;
+                typeKey(Qt::Key_Return);
+            },
+            "notfound");
+        EXPECT_EQ(box.exec(), QMessageBox::Ok);
+    };
+    desktop.expectMessage(QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
+    onNextModal(
+        [&](QWidget* w) {
+            typeText(child<QLineEdit>(w, "Text1"), QString::fromUtf8("ei missään"));
+            typeKey(Qt::Key_Return);
+            paints.recording = true;
+        },
+        "finditem");
+    key(Qt::Key_K);
+    QCoreApplication::processEvents();
+    // The box first; the reader after it, while the box is still up.
+    ASSERT_FALSE(underTheBox.isEmpty());
+    EXPECT_EQ(underTheBox.first(), "box") << underTheBox.join(' ').toStdString();
+    EXPECT_TRUE(underTheBox.contains("reader")) << underTheBox.join(' ').toStdString();
+    // What the reader shows under the box and after it: the last message.
+    EXPECT_EQ(current(), 6);
+    EXPECT_EQ(panel("Panel3D4"), " 6/ 6");
+    EXPECT_EQ(reader->focusWidget(), pane());
+    // Painted again whenever it changes, as before the search.
+    paints.order.clear();
+    key(Qt::Key_Home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(paints.order.join(' '), "reader");
 }
 
 TEST_F(PickAndSearchTest, BackwardsByTheOptionAndUlosForgetsTheText) {
