@@ -60,6 +60,8 @@ MsgAnswer ScriptedDesktop::messageBox(const QString& text, MsgIcon icon, MsgButt
         ADD_FAILURE() << "message box \"" << text.toStdString() << "\" (title \""
                       << call.title.toStdString() << "\") where \""
                       << answer.expectedText->toStdString() << "\" was expected";
+    if (answer.whileShown)
+        answer.whileShown();
     return answer.answer;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace palvex::test {
@@ -40,10 +41,15 @@ public:
     };
 
     // Answers, used in the order given.
-    void answerMessage(MsgAnswer answer) { m_messageAnswers.push_back({answer, std::nullopt}); }
+    void answerMessage(MsgAnswer answer) { m_messageAnswers.push_back({answer, std::nullopt, {}}); }
     // The answer to a box that must show this text; another text fails the test.
     void expectMessage(const QString& text, MsgAnswer answer = MsgAnswer::Ok) {
-        m_messageAnswers.push_back({answer, text});
+        m_messageAnswers.push_back({answer, text, {}});
+    }
+    // The same, and whileShown runs as the box would be on the screen: to
+    // look at what the window shows beneath it.
+    void expectMessage(const QString& text, std::function<void()> whileShown) {
+        m_messageAnswers.push_back({MsgAnswer::Ok, text, std::move(whileShown)});
     }
     // Message boxes with no scripted answer pass, answered with the first
     // button. For tests that do not care about the boxes at all.
@@ -115,6 +121,7 @@ private:
     struct MessageAnswer {
         MsgAnswer answer;
         std::optional<QString> expectedText;
+        std::function<void()> whileShown;
     };
     enum class Unscripted { Fail, Pretend, Run };
 

@@ -656,11 +656,26 @@ bool Readmsg::open() {
 }
 
 void Readmsg::showLoadedMessage() {
+    displayLoadedMessage();
+    // Asked with the message on the screen, never over another one.
+    offerLongMessage();
+}
+
+void Readmsg::displayLoadedMessage() {
     updatePositionPanel();
     refreshDisplay();
     if (m_threadList)
         m_threadList->follow(m_model.CurrentMessage);
-    // Asked with the message on the screen, never over another one.
+}
+
+void Readmsg::showMovedToMessage() {
+    // The message moved to is on the screen before a box tells of it
+    // ("Viimeinen viesti."); a reader whose index turned out damaged shows
+    // nothing more.
+    if (m_model.isOpen() && !m_model.ended() && !m_finished)
+        displayLoadedMessage();
+    if (!showNotices() || !m_model.isOpen() || m_finished)
+        return;
     offerLongMessage();
 }
 
@@ -768,10 +783,9 @@ void Readmsg::runCommand(const std::function<void()>& command) {
         BusyPointer busy(m_desktop);
         command();
     }
-    if (showNotices() && m_model.isOpen() && !m_finished) {
-        showLoadedMessage();
+    showMovedToMessage();
+    if (m_model.isOpen() && !m_finished)
         m_body->setFocus();
-    }
 }
 
 void Readmsg::trigger(const char* actionName) {
@@ -943,8 +957,7 @@ void Readmsg::clockTick() {
         if (!m_model.clockTick(now))
             return;
     }
-    if (showNotices() && m_model.isOpen() && !m_finished)
-        showLoadedMessage();
+    showMovedToMessage();
 }
 
 void Readmsg::dateTick() {

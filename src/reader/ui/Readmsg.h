@@ -101,6 +101,9 @@ private:
     // The loaded message in the panels and the pane; a long one shown for
     // the first time is then offered to the word processor.
     void showLoadedMessage();
+    void displayLoadedMessage();
+    // After a step: the message, then the notices, then the offer.
+    void showMovedToMessage();
     // The reader's notices in order; after a damaged index has been
     // reported, the window closes and the program ends. False then.
     bool showNotices();

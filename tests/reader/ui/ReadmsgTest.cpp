@@ -487,9 +487,16 @@ TEST_F(ReadmsgTest, SavingWritesThePaneInTheChosenSet) {
 // The reader's boxes are shown with their icon and title.
 TEST_F(ReadmsgTest, TheLastMessageBoxIsToldWithItsIconAndTitle) {
     open();
-    desktop.expectMessage("Viimeinen viesti.");
+    // The box comes with the last message on the screen, not the one before.
+    QString positionUnderTheBox, subjectUnderTheBox;
+    desktop.expectMessage("Viimeinen viesti.", [&] {
+        positionUnderTheBox = panel("Panel3D4");
+        subjectUnderTheBox = panel("Panel3D8");
+    });
     for (int n = 2; n <= 6; ++n)
         key(Qt::Key_Right);
+    EXPECT_EQ(positionUnderTheBox, " 6/ 6");
+    EXPECT_EQ(subjectUnderTheBox, panel("Panel3D8"));
     ASSERT_EQ(desktop.calls().size(), 1);
     EXPECT_EQ(desktop.calls()[0].text, "Viimeinen viesti.");
     EXPECT_EQ(desktop.calls()[0].title, "Testi-BBS");
