@@ -1064,7 +1064,22 @@ void Readmsg::showBody(const QString& body) {
         // again for the character format it then gives the whole text (the
         // same plain format the text already has). The caret and the view
         // go to the top as they do there.
-        m_body->document()->setPlainText(body);
+        //
+        // The lines of the first screen keep their shaped glyphs when they
+        // are laid out: painting them then draws what the layout shaped
+        // instead of shaping each line again. One edit block around the
+        // refill lets the lines be marked after the text is in and before
+        // the pane lays any of them out for its scroll bar.
+        QTextDocument* document = m_body->document();
+        QTextCursor edit(document);
+        edit.beginEditBlock();
+        document->setPlainText(body);
+        const int lineSpacing = qMax(1, m_body->fontMetrics().lineSpacing());
+        int firstScreen = m_body->viewport()->height() / lineSpacing + 1;
+        for (QTextBlock block = document->begin(); block.isValid() && firstScreen > 0;
+             block = block.next(), --firstScreen)
+            block.layout()->setCacheEnabled(true);
+        edit.endEditBlock();
         m_body->moveCursor(QTextCursor::Start);
         return;
     }

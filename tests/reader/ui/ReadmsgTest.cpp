@@ -214,6 +214,58 @@ TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
     EXPECT_GE(withSlider, 5); // the slider was drawn at several lengths and places
 }
 
+// The lines of a message's first screen keep their shaped glyphs from the
+// layout, so that painting them does not shape them again; the lines past
+// the first screen of a long message keep nothing. Moved to by the keys,
+// long and short messages, forwards and back, the pane shows the text.
+TEST_F(ReadmsgTest, TheFirstScreenOfEveryMessageKeepsItsShapedLines) {
+    OmenPacket p = sixMessages();
+    const auto lines = [](int count) {
+        QStringList text;
+        for (int i = 1; i <= count; ++i)
+            text << QString("rivi %1: tavallista tekstiä, joka luetaan rivi riviltä").arg(i);
+        return text.join("\n");
+    };
+    p.messages[0].text = lines(300);
+    p.messages[1].text = lines(3);
+    p.messages[2].text = lines(60);
+    open(p);
+    QPlainTextEdit* body = pane();
+    const int screenLines = body->viewport()->height() / body->fontMetrics().lineSpacing();
+    ASSERT_GT(screenLines, 2);
+    ASSERT_LT(screenLines, 250); // the first message is longer than a screen
+    const struct {
+        Qt::Key key;
+        const char* position;
+        int lines;
+    } steps[] = {{Qt::Key_Home, " 1/ 6", 300},
+                 {Qt::Key_Right, " 2/ 6", 3},
+                 {Qt::Key_Right, " 3/ 6", 60},
+                 {Qt::Key_Left, " 2/ 6", 3},
+                 {Qt::Key_Home, " 1/ 6", 300}};
+    for (const auto& s : steps) {
+        key(s.key);
+        const QString at = QString::fromUtf8(s.position);
+        ASSERT_EQ(panel("Panel3D4"), at);
+        QTextDocument* document = body->document();
+        EXPECT_EQ(document->blockCount(), s.lines + 2) << at.toStdString(); // the head lines
+        EXPECT_TRUE(body->toPlainText().contains(
+            QString("rivi %1: tavallista tekstiä, joka luetaan rivi riviltä").arg(s.lines)))
+            << at.toStdString();
+        const QTextBlock first = body->cursorForPosition(QPoint(0, 0)).block(); // the top line
+        EXPECT_EQ(first.blockNumber(), 0) << at.toStdString();
+        int kept = 0;
+        for (QTextBlock b = first; b.isValid() && kept < qMin(screenLines, s.lines + 2);
+             b = b.next(), ++kept)
+            EXPECT_TRUE(b.layout()->cacheEnabled()) << at.toStdString() << " line " << kept;
+        if (s.lines > 2 * screenLines + 2) {
+            const QTextBlock past = document->findBlockByNumber(2 * screenLines + 2);
+            EXPECT_FALSE(past.layout()->cacheEnabled()) << at.toStdString();
+        }
+        EXPECT_EQ(panel("Panel3D11"), QString("Rivi:1/%1").arg(s.lines + 2)) << at.toStdString();
+    }
+}
+
 TEST_F(ReadmsgTest, AFailedOpeningShowsNoPaletteAndKeepsThePlace) {
     const struct {
         const char* what;
