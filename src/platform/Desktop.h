@@ -69,6 +69,14 @@ public:
                                  const QString& title = QString(),
                                  std::optional<MsgAnswer> defaultAnswer = std::nullopt) = 0;
 
+    // Builds the window of a box that may come soon, hidden, so that it
+    // shows without delay; the next messageBox of the same icon, buttons,
+    // title and default answer uses it, with its own text. Nothing is shown;
+    // a desktop that builds no windows ahead does nothing.
+    virtual void prepareMessageBox(MsgIcon /*icon*/, MsgButtons /*buttons*/ = MsgButtons::Ok,
+                                   const QString& /*title*/ = QString(),
+                                   std::optional<MsgAnswer> /*defaultAnswer*/ = std::nullopt) {}
+
     // The one-line input box. Cancel gives no value.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                             const QString& defaultText = QString()) = 0;

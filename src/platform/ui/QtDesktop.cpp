@@ -39,13 +39,16 @@ namespace palvex {
 QtDesktop::QtDesktop(QWidget* parent) : m_parent(parent) {
     m_runner.setOwnWindowOpener(openOwnWindow);
 }
-QtDesktop::~QtDesktop() = default;
+QtDesktop::~QtDesktop() {
+    delete m_prepared.data();
+}
 
-MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
-                                const QString& title, std::optional<MsgAnswer> defaultAnswer) {
-    QMessageBox box(m_parent);
+namespace {
+
+// Gives the box its title, icon and buttons.
+void setUpBox(QMessageBox& box, MsgIcon icon, MsgButtons buttons, const QString& title,
+              std::optional<MsgAnswer> defaultAnswer) {
     box.setWindowTitle(title.isEmpty() ? ProgramTitle : title);
-    box.setText(text);
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -103,7 +106,42 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
         if (box.button(standard))
             box.setDefaultButton(standard);
     }
-    switch (box.exec()) {
+}
+
+} // namespace
+
+bool QtDesktop::BoxKind::operator==(const BoxKind&) const = default;
+
+void QtDesktop::prepareMessageBox(MsgIcon icon, MsgButtons buttons, const QString& title,
+                                  std::optional<MsgAnswer> defaultAnswer) {
+    const BoxKind kind{icon, buttons, title, defaultAnswer};
+    if (m_prepared && m_preparedKind == kind)
+        return;
+    delete m_prepared.data();
+    m_prepared = new QMessageBox(m_parent);
+    m_preparedKind = kind;
+    setUpBox(*m_prepared, icon, buttons, title, defaultAnswer);
+    // The box's widgets take their style and the window its native
+    // counterpart now; it stays hidden until messageBox shows it.
+    m_prepared->ensurePolished();
+    for (QWidget* child : m_prepared->findChildren<QWidget*>())
+        child->ensurePolished();
+    (void)m_prepared->winId();
+}
+
+MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                                const QString& title, std::optional<MsgAnswer> defaultAnswer) {
+    std::unique_ptr<QMessageBox> box;
+    if (m_prepared && m_preparedKind == BoxKind{icon, buttons, title, defaultAnswer}) {
+        // A prepared box is shown once.
+        box.reset(m_prepared.data());
+        m_prepared.clear();
+    } else {
+        box = std::make_unique<QMessageBox>(m_parent);
+        setUpBox(*box, icon, buttons, title, defaultAnswer);
+    }
+    box->setText(text);
+    switch (box->exec()) {
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
     case QMessageBox::No:

@@ -3,8 +3,11 @@
 #include "platform/Desktop.h"
 #include "platform/ProcessRunner.h"
 
+#include <QPointer>
+
 #include <memory>
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -20,6 +23,8 @@ public:
 
     MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
                          const QString& title, std::optional<MsgAnswer> defaultAnswer) override;
+    void prepareMessageBox(MsgIcon icon, MsgButtons buttons, const QString& title,
+                           std::optional<MsgAnswer> defaultAnswer) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;
@@ -48,7 +53,19 @@ public:
     static PrintOutcome printText(QPrinter& printer, const PrintRequest& request);
 
 private:
+    // What a box is made of besides its text.
+    struct BoxKind {
+        MsgIcon icon = MsgIcon::None;
+        MsgButtons buttons = MsgButtons::Ok;
+        QString title;
+        std::optional<MsgAnswer> defaultAnswer;
+        bool operator==(const BoxKind&) const;
+    };
+
     QWidget* m_parent;
+    // The box built ahead by prepareMessageBox; its parent may delete it.
+    QPointer<QMessageBox> m_prepared;
+    BoxKind m_preparedKind;
     std::unique_ptr<SoundPlayer> m_player;
     bool m_soundFailed = false; // said once; later sounds are skipped
     ProcessRunner m_runner;

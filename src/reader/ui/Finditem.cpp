@@ -71,6 +71,16 @@ void Finditem::showEvent(QShowEvent* event) {
     centerForm(this, m_desktop);
 }
 
+void Finditem::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // While the user types, the window of the box that says nothing was
+    // found is built: after a search it only has to be shown.
+    QTimer::singleShot(0, this, [this] { m_desktop.prepareMessageBox(MsgIcon::Exclamation); });
+}
+
 void Finditem::accept() {
     m_searchText = m_text->text();
     QDialog::accept();

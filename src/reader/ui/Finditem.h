@@ -28,6 +28,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Desktop& m_desktop;
@@ -35,9 +36,11 @@ private:
     QLineEdit* m_text = nullptr;
     QRadioButton* m_forward = nullptr;
     QRadioButton* m_backward = nullptr;
+    bool m_painted = false;
 };
 
-// The warning that the search found nothing. The box comes on the screen
+// The warning that the search found nothing. Its window is built while the
+// search dialog is up, once the dialog has been drawn. The box comes on the screen
 // before the reader paints the message the search stopped at: the reader's
 // paints wait until the box has been drawn (or, when it never is, until it
 // closes), and then the whole reader is painted once.

@@ -86,6 +86,78 @@ TEST(QtDesktop, EnterTakesTheDefaultAnswerOrTheFirstButton) {
               MsgAnswer::Yes);
 }
 
+// A box prepared ahead is built and given its native window while hidden;
+// the next box of its kind is that window, with its own text, and answers
+// Enter and Esc as any box. A box of another kind is built as before.
+TEST(QtDesktop, APreparedBoxIsTheNextBoxOfItsKindShownOnce) {
+    QWidget parent;
+    QtDesktop qt(&parent);
+    Desktop& desktop = qt;
+    desktop.prepareMessageBox(MsgIcon::Exclamation);
+    QMessageBox* prepared = nullptr;
+    for (QMessageBox* box : parent.findChildren<QMessageBox*>())
+        prepared = box;
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_FALSE(prepared->isVisible());
+    EXPECT_TRUE(prepared->testAttribute(Qt::WA_WState_Created));
+    // Preparing the same kind again keeps the one window.
+    desktop.prepareMessageBox(MsgIcon::Exclamation);
+    EXPECT_EQ(parent.findChildren<QMessageBox*>().size(), 1);
+
+    struct Shown {
+        QWidget* window = nullptr;
+        QString title, text, button; // button: the one with the focus
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttons = 0;
+    };
+    const auto showsAndPresses = [](Shown& shown, Qt::Key key) {
+        return [&shown, key](QWidget* modal) {
+            auto box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            auto focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            shown = {box,         box->windowTitle(),
+                     box->text(), focused ? focused->text() : QString(),
+                     box->icon(), box->buttons().size()};
+            typeKey(key);
+        };
+    };
+    const QString notFound = QString::fromUtf8("ei missään\n\r- tekstiä ei löydy.");
+    Shown first;
+    onNextModal(showsAndPresses(first, Qt::Key_Return));
+    EXPECT_EQ(desktop.messageBox(notFound, MsgIcon::Exclamation), MsgAnswer::Ok);
+    EXPECT_EQ(first.window, prepared);
+    EXPECT_EQ(first.title, ProgramTitle);
+    EXPECT_EQ(first.text, notFound);
+    EXPECT_EQ(first.icon, QMessageBox::Warning);
+    EXPECT_EQ(first.buttons, 1);
+    EXPECT_EQ(first.button, "OK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<QMessageBox*>().isEmpty());
+
+    // Used once: the next box of the kind is a new one, alike but for its
+    // text; a box of another kind leaves a prepared one for later.
+    desktop.prepareMessageBox(MsgIcon::Exclamation);
+    Shown other, second, third;
+    onNextModal(showsAndPresses(other, Qt::Key_Escape));
+    EXPECT_EQ(desktop.messageBox("Tuhotaanko?", MsgIcon::Question, MsgButtons::YesNo),
+              MsgAnswer::No);
+    EXPECT_EQ(other.icon, QMessageBox::Question);
+    EXPECT_EQ(other.button, "&Yes");
+    onNextModal(showsAndPresses(second, Qt::Key_Escape));
+    EXPECT_EQ(desktop.messageBox("matti", MsgIcon::Exclamation), MsgAnswer::Ok);
+    onNextModal(showsAndPresses(third, Qt::Key_Return));
+    EXPECT_EQ(desktop.messageBox("pekka", MsgIcon::Exclamation), MsgAnswer::Ok);
+    EXPECT_EQ(second.text, "matti");
+    EXPECT_EQ(third.text, "pekka");
+    for (const Shown* shown : {&second, &third}) {
+        EXPECT_EQ(shown->title, ProgramTitle);
+        EXPECT_EQ(shown->icon, QMessageBox::Warning);
+        EXPECT_EQ(shown->buttons, 1);
+        EXPECT_EQ(shown->button, "OK");
+    }
+}
+
 TEST(QtDesktop, InputBoxGivesTheTextOrNothingOnCancel) {
     QtDesktop qt;
     Desktop& desktop = qt;

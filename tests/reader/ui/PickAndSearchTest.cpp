@@ -42,6 +42,14 @@ void typeText(QWidget* w, const QString& text) {
 // Runs a check when each message box comes: what the reader shows under it.
 struct WatchingDesktop : ScriptedDesktop {
     std::function<void()> onMessage;
+    QList<MsgIcon> prepared; // the boxes asked to be built ahead
+    void prepareMessageBox(MsgIcon icon, MsgButtons buttons, const QString& title,
+                           std::optional<MsgAnswer> defaultAnswer) override {
+        EXPECT_EQ(buttons, MsgButtons::Ok);
+        EXPECT_TRUE(title.isEmpty());
+        EXPECT_FALSE(defaultAnswer);
+        prepared << icon;
+    }
     MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
                          const QString& title, std::optional<MsgAnswer> defaultAnswer) override {
         if (onMessage)
@@ -337,6 +345,39 @@ TEST_F(PickAndSearchTest, TheNotFoundBoxIsDrawnBeforeTheReaderPaintsTheLastMessa
     QCoreApplication::processEvents();
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(paints.order.join(' '), "reader");
+}
+
+// While the user types in the search dialog, the not-found box is built
+// ahead, once the dialog has been drawn; a text found or Ulos shows nothing.
+TEST_F(PickAndSearchTest, TheNotFoundBoxIsPreparedWhileTheDialogIsUp) {
+    open(sixMessages(), 1);
+    QList<MsgIcon> whileTyping;
+    onNextModal(
+        [&](QWidget* w) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QCoreApplication::processEvents();
+            whileTyping = desktop.prepared;
+            typeText(child<QLineEdit>(w, "Text1"), QString::fromUtf8("ei missään"));
+            typeKey(Qt::Key_Return);
+        },
+        "finditem");
+    desktop.expectMessage(QString::fromUtf8("ei missään\n\r- tekstiä ei löydy."));
+    key(Qt::Key_K);
+    EXPECT_EQ(whileTyping, QList<MsgIcon>{MsgIcon::Exclamation});
+    EXPECT_EQ(desktop.calls().last().icon, MsgIcon::Exclamation);
+
+    desktop.prepared.clear();
+    onNextModal(
+        [&](QWidget* w) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QCoreApplication::processEvents();
+            typeKey(Qt::Key_Escape);
+        },
+        "finditem");
+    const qsizetype calls = desktop.calls().size();
+    key(Qt::Key_K);
+    EXPECT_EQ(desktop.prepared, QList<MsgIcon>{MsgIcon::Exclamation});
+    EXPECT_EQ(desktop.calls().size(), calls);
 }
 
 TEST_F(PickAndSearchTest, BackwardsByTheOptionAndUlosForgetsTheText) {
