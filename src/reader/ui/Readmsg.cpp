@@ -60,6 +60,7 @@
 #include <QTextCharFormat>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvex {
@@ -120,9 +121,8 @@ void setPanelText(QLabel* panel, const QString& text) {
 // the next message changes its slider. The groove, the bar's full height,
 // looks the same for every message: the style draws it once into a pixmap
 // kept until the bar's size, state or palette changes, and each paint
-// copies it and lets the style draw the slider and the arrows over it.
-// What remains is clipped to the bar, so that the engine fills it in fewer
-// pieces.
+// copies it and lets the style draw the slider and the arrows over it, in
+// bands of fewer rows than the engine hands to the pool.
 class ClippedScrollBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -164,7 +164,16 @@ public:
         painter->drawPixmap(option->rect.topLeft(), m_groove);
         QStyleOptionSlider over = *bar;
         over.subControls &= ~SC_ScrollBarGroove;
-        QProxyStyle::drawComplexControl(control, &over, painter, widget);
+        // The slider may be as tall as the groove: drawn band by band, each
+        // band short enough for the engine to fill it without the pool.
+        const int band = std::max(1, int(90 / ratio));
+        const QRect whole = option->rect;
+        for (int top = whole.top(); top <= whole.bottom(); top += band) {
+            painter->save();
+            painter->setClipRect(QRect(whole.left(), top, whole.width(), band), Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(control, &over, painter, widget);
+            painter->restore();
+        }
         painter->restore();
     }
 
