@@ -49,15 +49,18 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyleOptionComplex>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvex {
@@ -111,27 +114,82 @@ void setPanelText(QLabel* panel, const QString& text) {
         panel->setText(text);
 }
 
-// The pane's scroll bar drawn by the program's own style, clipped to the
-// bar. The raster engine splits a gradient fill of more than about a
-// hundred rows into pieces for Qt's global thread pool and waits for them;
-// for a bar 14 pixels wide the hand-over costs more than the fill, and the
-// bar is drawn again whenever the next message changes its slider. Clipped
-// to its own rectangle the engine fills the bar in fewer pieces: the same
-// pixels in about half the time.
+// The pane's scroll bar drawn by the program's own style. The raster engine
+// splits a gradient fill of more than about a hundred rows into pieces for
+// Qt's global thread pool and waits for them; for a bar 14 pixels wide the
+// hand-over costs more than the fill, and the bar is drawn again whenever
+// the next message changes its slider. The groove, the bar's full height,
+// looks the same for every message: the style draws it once into a pixmap
+// kept until the bar's size, state or palette changes, and each paint
+// copies it and lets the style draw the slider and the arrows over it, in
+// bands of fewer rows than the engine hands to the pool.
 class ClippedScrollBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
-        if (control != CC_ScrollBar) {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
         painter->save();
         painter->setClipRect(option->rect, Qt::IntersectClip);
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (!(bar->subControls & SC_ScrollBarGroove) || option->rect.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            painter->restore();
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const GrooveKey key{option->rect.size(),
+                            ratio,
+                            option->state,
+                            bar->activeSubControls,
+                            bar->orientation,
+                            option->direction,
+                            option->palette.cacheKey()};
+        if (m_groove.isNull() || !(key == m_grooveKey)) {
+            QPixmap groove(option->rect.size() * ratio);
+            groove.setDevicePixelRatio(ratio);
+            groove.fill(Qt::transparent);
+            QStyleOptionSlider grooveOnly = *bar;
+            grooveOnly.rect = QRect(QPoint(0, 0), option->rect.size());
+            grooveOnly.subControls = SC_ScrollBarGroove;
+            QPainter grooves(&groove);
+            QProxyStyle::drawComplexControl(control, &grooveOnly, &grooves, widget);
+            grooves.end();
+            m_groove = groove;
+            m_grooveKey = key;
+        }
+        painter->drawPixmap(option->rect.topLeft(), m_groove);
+        QStyleOptionSlider over = *bar;
+        over.subControls &= ~SC_ScrollBarGroove;
+        // The slider may be as tall as the groove: drawn band by band, each
+        // band short enough for the engine to fill it without the pool.
+        const int band = std::max(1, int(90 / ratio));
+        const QRect whole = option->rect;
+        for (int top = whole.top(); top <= whole.bottom(); top += band) {
+            painter->save();
+            painter->setClipRect(QRect(whole.left(), top, whole.width(), band), Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(control, &over, painter, widget);
+            painter->restore();
+        }
         painter->restore();
     }
+
+private:
+    struct GrooveKey {
+        QSize size;
+        qreal ratio = 0;
+        State state;
+        SubControls active;
+        Qt::Orientation orientation = Qt::Vertical;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qint64 palette = 0;
+        bool operator==(const GrooveKey&) const = default;
+    };
+    mutable QPixmap m_groove;
+    mutable GrooveKey m_grooveKey;
 };
 
 // A style the application can make again by name (a style sheet's cannot):

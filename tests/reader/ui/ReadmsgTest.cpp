@@ -214,6 +214,69 @@ TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
     EXPECT_GE(withSlider, 5); // the slider was drawn at several lengths and places
 }
 
+// The bar keeps the groove it drew last only while nothing the groove shows
+// has changed: a smaller window, the slider under the mouse or pressed, a
+// message with no slider and a bar of another colour look as the plain
+// style draws them.
+TEST_F(ReadmsgTest, ThePanesScrollBarFollowsItsSizeStateAndColours) {
+    OmenPacket p = sixMessages();
+    QStringList text;
+    for (int i = 1; i <= 120; ++i)
+        text << QString("rivi %1").arg(i);
+    p.messages[0].text = text.join("\n");
+    open(p);
+    QScrollBar* bar = pane()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 0);
+    const auto drawnByTheStyle = [bar] {
+        QStyle* own = bar->style();
+        bar->setStyle(QApplication::style());
+        const QImage plain = bar->grab().toImage();
+        bar->setStyle(own);
+        return plain;
+    };
+    const QImage first = bar->grab().toImage();
+    EXPECT_EQ(first, drawnByTheStyle());
+
+    const int tall = bar->height();
+    reader->resize(reader->width(), reader->height() - 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->height() < tall; }));
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "smaller";
+
+    const QPoint onSlider(bar->width() / 2, bar->width() + 4); // below the up arrow
+    QTest::mouseMove(bar, onSlider);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->underMouse(); }));
+    QApplication::processEvents();
+    const QImage hovered = bar->grab().toImage();
+    EXPECT_EQ(hovered, drawnByTheStyle()) << "under the mouse";
+    QTest::mousePress(bar, Qt::LeftButton, {}, onSlider);
+    ASSERT_TRUE(bar->isSliderDown());
+    const QImage pressed = bar->grab().toImage();
+    EXPECT_NE(pressed, hovered);
+    EXPECT_EQ(pressed, drawnByTheStyle()) << "pressed";
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, onSlider);
+    QTest::mouseMove(pane()->viewport(), pane()->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->underMouse(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "left by the mouse";
+
+    key(Qt::Key_Right);
+    ASSERT_EQ(panel("Panel3D4"), QString(" 2/ 6"));
+    ASSERT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "no slider";
+
+    QPalette other = bar->palette();
+    other.setColor(QPalette::Button, QColor(0x40, 0x80, 0x40));
+    other.setColor(QPalette::Window, QColor(0x40, 0x80, 0x40));
+    bar->setPalette(other);
+    key(Qt::Key_Left);
+    ASSERT_EQ(panel("Panel3D4"), QString(" 1/ 6"));
+    const QImage green = bar->grab().toImage();
+    EXPECT_NE(green, first);
+    EXPECT_EQ(green, drawnByTheStyle()) << "another colour";
+}
+
 // The lines of a message's first screen keep their shaped glyphs from the
 // layout, so that painting them does not shape them again; the lines past
 // the first screen of a long message keep nothing. Moved to by the keys,
