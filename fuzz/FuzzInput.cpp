@@ -93,7 +93,7 @@ bool emptyDirectory(int fd) {
     bool emptied = true;
     while (const dirent* entry = ::readdir(dir)) {
         const char* const name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (isDotEntry(name))
             continue;
         bool isDir = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {

@@ -74,6 +74,11 @@ private:
 QByteArray upperLetters(QByteArray text);
 bool sameLetters(const QByteArray& a, const QByteArray& b);
 
+// Whether a directory entry's name is "." or "..", which a walk skips.
+inline bool isDotEntry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Writes bytes into a new file; a failure is a broken harness, not a finding.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);

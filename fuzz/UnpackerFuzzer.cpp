@@ -51,7 +51,7 @@ bool walk(const std::string& dir, size_t prefix, Tree& tree, QString& problem) {
     bool ok = true;
     while (const dirent* entry = ::readdir(stream)) {
         const char* const name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (isDotEntry(name))
             continue;
         const std::string path = dir + name;
         const QString key = QFile::decodeName(path.c_str() + prefix);

@@ -48,6 +48,20 @@ MessageThreads threadsOf(const std::vector<Message>& messages,
     return threads;
 }
 
+// Two threads of two messages, one in each of two areas: 13 answers 12 and
+// 14 answers 11 by their reference numbers.
+test::OmenPacket twoThreadsInTwoAreas() {
+    test::OmenPacket p;
+    p.area(1, "YLEINEN").area(4001, "DOVE-Net General");
+    p.message(11, 1, "Matti", "Kaikki", "Subj: Yksi", "a");
+    p.message(12, 4001, "Liisa", "Matti", "Subj: Kaksi", "b");
+    p.message(13, 4001, "Matti", "Liisa", "Subj: Re: Kaksi", "c");
+    p.messages[2].reference = 12;
+    p.message(14, 1, "Pekka", "Matti", "Subj: Re: Yksi", "d");
+    p.messages[3].reference = 11;
+    return p;
+}
+
 std::vector<int> parents(const MessageThreads& t) {
     std::vector<int> p;
     for (int r = 1; r <= t.count(); ++r)
@@ -276,14 +290,7 @@ TEST(MessageThreadsTest, FiftyThousandMessagesInLongThreads) {
 
 TEST(MessageThreadsTest, ReadsTheSessionsMessageFile) {
     test::ReaderSession s;
-    test::OmenPacket p;
-    p.area(1, "YLEINEN").area(4001, "DOVE-Net General");
-    p.message(11, 1, "Matti", "Kaikki", "Subj: Yksi", "a");
-    p.message(12, 4001, "Liisa", "Matti", "Subj: Kaksi", "b");
-    p.message(13, 4001, "Matti", "Liisa", "Subj: Re: Kaksi", "c");
-    p.messages[2].reference = 12;
-    p.message(14, 1, "Pekka", "Matti", "Subj: Re: Yksi", "d");
-    p.messages[3].reference = 11;
+    test::OmenPacket p = twoThreadsInTwoAreas();
     s.write(p);
     const FileValue<MessageThreads> t = sessionThreads(s.shared(), {});
     ASSERT_TRUE(t.ok()) << t.error.toStdString();
@@ -310,14 +317,7 @@ TEST(MessageThreadsTest, ReadsTheSessionsMessageFile) {
 // the texts; the ids are read where the session keeps them.
 TEST(MessageThreadsTest, WithoutTheTextsTheLinksAreTheSame) {
     test::ReaderSession s;
-    test::OmenPacket p;
-    p.area(1, "YLEINEN").area(4001, "DOVE-Net General");
-    p.message(11, 1, "Matti", "Kaikki", "Subj: Yksi", "a");
-    p.message(12, 4001, "Liisa", "Matti", "Subj: Kaksi", "b");
-    p.message(13, 4001, "Matti", "Liisa", "Subj: Re: Kaksi", "c");
-    p.messages[2].reference = 12;
-    p.message(14, 1, "Pekka", "Matti", "Subj: Re: Yksi", "d");
-    p.messages[3].reference = 11;
+    test::OmenPacket p = twoThreadsInTwoAreas();
     p.message(15, 4001, "Liisa", "Matti", "Subj: Re: Yksi", "e");
     s.write(p);
     MessageIdTable ids;

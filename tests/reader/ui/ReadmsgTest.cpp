@@ -62,6 +62,25 @@ struct ReadmsgTest : ReaderWindowTest<> {
 // The palette's button that switches the info mode.
 constexpr int InfoButton = 12;
 
+// A message text of count numbered lines, each line the pattern with its
+// number for %1.
+QString numberedLines(int count, const char* pattern = "rivi %1") {
+    QStringList text;
+    for (int i = 1; i <= count; ++i)
+        text << QString::fromUtf8(pattern).arg(i);
+    return text.join("\n");
+}
+
+// The scroll bar as the application's plain style draws it, without the
+// reader's own drawing of it.
+QImage drawnByThePlainStyle(QScrollBar* bar) {
+    QStyle* own = bar->style();
+    bar->setStyle(QApplication::style());
+    const QImage plain = bar->grab().toImage();
+    bar->setStyle(own);
+    return plain;
+}
+
 // Opens a menu of the window's menu bar and chooses a command in it with the mouse.
 void chooseFromMenu(QMainWindow* window, const char* menuName, const char* commandName) {
     QMenuBar* bar = window->menuBar();
@@ -173,25 +192,12 @@ TEST_F(ReadmsgTest, EveryPanelFollowsTheMessageMovedToByTheKeys) {
 // message moved to, long and short, forwards and back.
 TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
     OmenPacket p = sixMessages();
-    const auto lines = [](int count) {
-        QStringList text;
-        for (int i = 1; i <= count; ++i)
-            text << QString("rivi %1").arg(i);
-        return text.join("\n");
-    };
-    p.messages[0].text = lines(120);
-    p.messages[2].text = lines(40);
-    p.messages[3].text = lines(400);
+    p.messages[0].text = numberedLines(120);
+    p.messages[2].text = numberedLines(40);
+    p.messages[3].text = numberedLines(400);
     open(p);
     QScrollBar* bar = pane()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    const auto drawnByTheStyle = [bar] {
-        QStyle* own = bar->style();
-        bar->setStyle(QApplication::style());
-        const QImage plain = bar->grab().toImage();
-        bar->setStyle(own);
-        return plain;
-    };
     const struct {
         Qt::Key key;
         const char *position, *lines;
@@ -209,7 +215,7 @@ TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
         }
         withSlider += bar->maximum() > 0;
         const QImage shown = bar->grab().toImage();
-        EXPECT_EQ(shown, drawnByTheStyle()) << at.toStdString();
+        EXPECT_EQ(shown, drawnByThePlainStyle(bar)) << at.toStdString();
     }
     EXPECT_GE(withSlider, 5); // the slider was drawn at several lengths and places
 }
@@ -220,51 +226,41 @@ TEST_F(ReadmsgTest, ThePanesScrollBarLooksAsTheStyleDrawsItForEveryMessage) {
 // style draws them.
 TEST_F(ReadmsgTest, ThePanesScrollBarFollowsItsSizeStateAndColours) {
     OmenPacket p = sixMessages();
-    QStringList text;
-    for (int i = 1; i <= 120; ++i)
-        text << QString("rivi %1").arg(i);
-    p.messages[0].text = text.join("\n");
+    p.messages[0].text = numberedLines(120);
     open(p);
     QScrollBar* bar = pane()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     ASSERT_GT(bar->maximum(), 0);
-    const auto drawnByTheStyle = [bar] {
-        QStyle* own = bar->style();
-        bar->setStyle(QApplication::style());
-        const QImage plain = bar->grab().toImage();
-        bar->setStyle(own);
-        return plain;
-    };
     const QImage first = bar->grab().toImage();
-    EXPECT_EQ(first, drawnByTheStyle());
+    EXPECT_EQ(first, drawnByThePlainStyle(bar));
 
     const int tall = bar->height();
     reader->resize(reader->width(), reader->height() - 120);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->height() < tall; }));
     ASSERT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "smaller";
+    EXPECT_EQ(bar->grab().toImage(), drawnByThePlainStyle(bar)) << "smaller";
 
     const QPoint onSlider(bar->width() / 2, bar->width() + 4); // below the up arrow
     QTest::mouseMove(bar, onSlider);
     ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->underMouse(); }));
     QApplication::processEvents();
     const QImage hovered = bar->grab().toImage();
-    EXPECT_EQ(hovered, drawnByTheStyle()) << "under the mouse";
+    EXPECT_EQ(hovered, drawnByThePlainStyle(bar)) << "under the mouse";
     QTest::mousePress(bar, Qt::LeftButton, {}, onSlider);
     ASSERT_TRUE(bar->isSliderDown());
     const QImage pressed = bar->grab().toImage();
     EXPECT_NE(pressed, hovered);
-    EXPECT_EQ(pressed, drawnByTheStyle()) << "pressed";
+    EXPECT_EQ(pressed, drawnByThePlainStyle(bar)) << "pressed";
     QTest::mouseRelease(bar, Qt::LeftButton, {}, onSlider);
     QTest::mouseMove(pane()->viewport(), pane()->viewport()->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->underMouse(); }));
     QApplication::processEvents();
-    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "left by the mouse";
+    EXPECT_EQ(bar->grab().toImage(), drawnByThePlainStyle(bar)) << "left by the mouse";
 
     key(Qt::Key_Right);
     ASSERT_EQ(panel("Panel3D4"), QString(" 2/ 6"));
     ASSERT_EQ(bar->maximum(), 0);
-    EXPECT_EQ(bar->grab().toImage(), drawnByTheStyle()) << "no slider";
+    EXPECT_EQ(bar->grab().toImage(), drawnByThePlainStyle(bar)) << "no slider";
 
     QPalette other = bar->palette();
     other.setColor(QPalette::Button, QColor(0x40, 0x80, 0x40));
@@ -274,7 +270,7 @@ TEST_F(ReadmsgTest, ThePanesScrollBarFollowsItsSizeStateAndColours) {
     ASSERT_EQ(panel("Panel3D4"), QString(" 1/ 6"));
     const QImage green = bar->grab().toImage();
     EXPECT_NE(green, first);
-    EXPECT_EQ(green, drawnByTheStyle()) << "another colour";
+    EXPECT_EQ(green, drawnByThePlainStyle(bar)) << "another colour";
 }
 
 // The lines of a message's first screen keep their shaped glyphs from the
@@ -283,15 +279,10 @@ TEST_F(ReadmsgTest, ThePanesScrollBarFollowsItsSizeStateAndColours) {
 // long and short messages, forwards and back, the pane shows the text.
 TEST_F(ReadmsgTest, TheFirstScreenOfEveryMessageKeepsItsShapedLines) {
     OmenPacket p = sixMessages();
-    const auto lines = [](int count) {
-        QStringList text;
-        for (int i = 1; i <= count; ++i)
-            text << QString("rivi %1: tavallista tekstiä, joka luetaan rivi riviltä").arg(i);
-        return text.join("\n");
-    };
-    p.messages[0].text = lines(300);
-    p.messages[1].text = lines(3);
-    p.messages[2].text = lines(60);
+    const char* const line = "rivi %1: tavallista tekstiä, joka luetaan rivi riviltä";
+    p.messages[0].text = numberedLines(300, line);
+    p.messages[1].text = numberedLines(3, line);
+    p.messages[2].text = numberedLines(60, line);
     open(p);
     QPlainTextEdit* body = pane();
     const int screenLines = body->viewport()->height() / body->fontMetrics().lineSpacing();
